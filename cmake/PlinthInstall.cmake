@@ -1,0 +1,24 @@
+include(CMakePackageConfigHelpers)
+
+install(TARGETS ${PLINTH_INSTALL_TARGETS} plinth-drawing
+  EXPORT PlinthTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+foreach(dir host frame settings layouts viewports layers interference section_marks markers library)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/${dir})
+    install(DIRECTORY ${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/plinth/${dir}
+      FILES_MATCHING PATTERN "*.h")
+  endif()
+endforeach()
+
+install(EXPORT PlinthTargets NAMESPACE plinth:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Plinth)
+configure_package_config_file(cmake/PlinthConfig.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/PlinthConfig.cmake
+  INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Plinth)
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/PlinthConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/PlinthConfig.cmake
+  ${CMAKE_CURRENT_BINARY_DIR}/PlinthConfigVersion.cmake
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Plinth)

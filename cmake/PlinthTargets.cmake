@@ -1,0 +1,22 @@
+# plinth_library(NAME SOURCES... [LINKS ...]): a static library of our own code, with warnings as
+# errors, headers found from the repository root (installed under include/plinth).
+set(PLINTH_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+set(PLINTH_INSTALL_TARGETS "" CACHE INTERNAL "")
+
+function(plinth_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  add_library(plinth::${name} ALIAS ${name})
+  target_compile_options(${name} PRIVATE ${PLINTH_WARNINGS})
+  target_include_directories(${name} PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/plinth>)
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  if(ARG_LINKS)
+    target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+  endif()
+  if(ARG_PRIVATE_LINKS)
+    target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_LINKS})
+  endif()
+  set(PLINTH_INSTALL_TARGETS ${PLINTH_INSTALL_TARGETS} ${name} CACHE INTERNAL "")
+endfunction()

@@ -1,0 +1,1 @@
+namespace plinth::entities::drawing {}
