@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "host/math/StringConvert.h"
+
 namespace plinth::math {
 
 double Point::Length() const { return std::sqrt(Dot(*this)); }
@@ -15,5 +17,7 @@ bool Point::IsNear(const Point& o, double tolerance) const {
   return std::fabs(X - o.X) <= tolerance && std::fabs(Y - o.Y) <= tolerance &&
          std::fabs(Z - o.Z) <= tolerance;
 }
+
+std::optional<Point> Point::Parse(std::string_view text) { return StringConvert::ToPoint(text); }
 
 }  // namespace plinth::math

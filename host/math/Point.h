@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <string_view>
+#include <vector>
+
 namespace plinth::math {
 
 // A 3-D point of the model, also used as a vector.
@@ -32,6 +36,14 @@ struct Point {
   double DistanceTo(const Point& o) const { return (*this - o).Length(); }
   // Equal within the given tolerance in every coordinate.
   bool IsNear(const Point& o, double tolerance = 1e-9) const;
+
+  // Reads the host text form "(X, Y, Z)" written by StringConvert::ToString(Point); spaces
+  // around the numbers and the parentheses may vary and the parentheses may be left out.
+  // nullopt when the text is not three numbers.
+  static std::optional<Point> Parse(std::string_view text);
 };
+
+// An ordered list of model points.
+using PointArray = std::vector<Point>;
 
 }  // namespace plinth::math

@@ -1,0 +1,126 @@
+#include "host/tools/IndexedList.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/tools/Dictionary.h"
+#include "host/tools/DictionaryIO.h"
+
+namespace plinth::tools {
+namespace {
+
+struct Pipe {
+  std::string Name;
+  double Size = 0.0;
+  std::vector<std::string> Tags;
+  bool operator==(const Pipe&) const = default;
+};
+
+void WritePipe(DictionaryWriter& w, const std::string& p, const Pipe& pipe) {
+  w.WriteString(p + "Name", pipe.Name);
+  w.WriteDouble(p + "Size", pipe.Size);
+  WriteValues(w, p + "Tags.", pipe.Tags, &DictionaryWriter::WriteString);
+}
+
+void ReadPipe(DictionaryReader& r, const std::string& p, Pipe& pipe) {
+  r.ReadString(p + "Name", pipe.Name);
+  r.ReadDouble(p + "Size", pipe.Size);
+  pipe.Tags = ReadValues<std::string>(r, p + "Tags.", &DictionaryReader::ReadString);
+}
+
+std::vector<std::string> KeysOf(const Dictionary& d) {
+  std::vector<std::string> keys;
+  for (std::size_t i = 0; i < d.Count(); ++i) keys.emplace_back(d.At(i).Key);
+  return keys;
+}
+
+TEST(IndexedList, BuildsKeys) {
+  EXPECT_EQ(IndexKey("Item.", 0), "Item.0");
+  EXPECT_EQ(IndexKey("Item.", 1234567), "Item.1234567");
+  EXPECT_EQ(IndexKey("", 7), "7");
+  EXPECT_EQ(FieldKey("P.", 12, "Name"), "P.12.Name");
+  EXPECT_EQ(ElementPrefix("P.", 3), "P.3.");
+  EXPECT_EQ(CountKey("Item."), "Item.Count");
+  EXPECT_EQ(CountKey("X.", "Count."), "X.Count.");
+}
+
+TEST(IndexedList, SingleValuesWriteCountThenOneKeyEach) {
+  Dictionary d;
+  DictionaryWriter w(d);
+  WriteValues(w, "Item.", std::vector<std::string>{"a", "b"}, &DictionaryWriter::WriteString);
+  EXPECT_EQ(KeysOf(d), (std::vector<std::string>{"Item.Count", "Item.0", "Item.1"}));
+  EXPECT_EQ(d.At(0).Type, ValueType::Int32);
+
+  DictionaryReader r(d);
+  EXPECT_EQ(ReadValues<std::string>(r, "Item.", &DictionaryReader::ReadString),
+            (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(IndexedList, NestedFieldListsRoundTripUnderAnOwnCountKey) {
+  const std::vector<Pipe> pipes = {{"P1", 25.5, {"cold", "main"}}, {"P2", 0.1, {}}};
+  Dictionary d;
+  DictionaryWriter w(d);
+  WriteList(w, "Pipes.", pipes, WritePipe, "Count.");
+  EXPECT_EQ(KeysOf(d), (std::vector<std::string>{
+                           "Pipes.Count.", "Pipes.0.Name", "Pipes.0.Size", "Pipes.0.Tags.Count",
+                           "Pipes.0.Tags.0", "Pipes.0.Tags.1", "Pipes.1.Name", "Pipes.1.Size",
+                           "Pipes.1.Tags.Count"}));
+
+  DictionaryReader r(d);
+  EXPECT_EQ(ReadList<Pipe>(r, "Pipes.", ReadPipe, "Count."), pipes);
+  DictionaryReader other(d);
+  EXPECT_TRUE(ReadList<Pipe>(other, "Pipes.", ReadPipe).empty()) << "the default count key";
+}
+
+TEST(IndexedList, MissingElementKeysLeaveTheInitialValue) {
+  Dictionary d;
+  DictionaryWriter w(d);
+  w.WriteInt32("Item.Count", 3);
+  w.WriteString("Item.1", "b");
+  w.WriteString("Pipes.0.Name", "only a name");
+  w.WriteInt32("Pipes.Count", 1);
+
+  DictionaryReader r(d);
+  EXPECT_EQ(ReadValues<std::string>(r, "Item.", &DictionaryReader::ReadString),
+            (std::vector<std::string>{"", "b", ""}));
+  EXPECT_EQ(ReadValues<std::string>(r, "Item.", &DictionaryReader::ReadString, "Count", "?"),
+            (std::vector<std::string>{"?", "b", "?"}));
+  const Pipe initial{"", 9.0, {"x"}};
+  const std::vector<Pipe> pipes = ReadList<Pipe>(r, "Pipes.", ReadPipe, "Count", initial);
+  ASSERT_EQ(pipes.size(), 1u);
+  EXPECT_EQ(pipes[0].Name, "only a name");
+  EXPECT_EQ(pipes[0].Size, 9.0);
+  EXPECT_TRUE(pipes[0].Tags.empty()) << "the nested list has no count: a new empty list";
+}
+
+TEST(IndexedList, AbsentNegativeOrWronglyTypedCountsReadAsEmpty) {
+  Dictionary d;
+  DictionaryWriter w(d);
+  w.WriteInt32("Neg.Count", -4);
+  w.WriteString("Neg.0", "x");
+  w.WriteString("Text.Count", "2");
+  DictionaryReader r(d);
+  for (const char* prefix : {"Absent.", "Neg.", "Text."}) {
+    EXPECT_EQ(ReadCount(r, prefix), 0u) << prefix;
+    EXPECT_TRUE(ReadValues<std::string>(r, prefix, &DictionaryReader::ReadString).empty())
+        << prefix;
+  }
+}
+
+TEST(IndexedList, DamagedHugeCountIsBoundedByTheInput) {
+  Dictionary d;
+  DictionaryWriter w(d);
+  w.WriteInt32("Item.Count", 2147483647);
+  w.WriteID("Item.0", 5);
+  DictionaryReader r(d);
+  const auto ids = ReadValues<std::uint32_t>(r, "Item.", &DictionaryReader::ReadID);
+  ASSERT_EQ(ids.size(), 1024u);
+  EXPECT_EQ(ids[0], 5u);
+  EXPECT_EQ(ids[1], 0u);
+}
+
+}  // namespace
+}  // namespace plinth::tools

@@ -1,0 +1,139 @@
+#include "tests/support/EntityContract.h"
+
+#include <gtest/gtest.h>
+
+#include "host/databases/Database.h"
+#include "host/tools/DictionaryIO.h"
+#include "library/Registration.h"
+#include "tests/support/ContractSamples.h"
+#include "tests/support/ProbeEntity.h"
+
+namespace plinth::test {
+
+namespace {
+
+using databases::DbEntity;
+using entities::drawing::Registry;
+
+std::unique_ptr<DbEntity> New(const std::string& typeKey) {
+  auto e = Registry().Create(typeKey);
+  EXPECT_NE(e, nullptr) << typeKey;
+  return e;
+}
+
+std::unique_ptr<DbEntity> Filled(const std::string& typeKey) {
+  const ContractSample* sample = FindContractSample(typeKey);
+  return sample && sample->Make ? sample->Make() : New(typeKey);
+}
+
+tools::Dictionary Written(DbEntity& e) {
+  tools::Dictionary d;
+  tools::DictionaryWriter w(d);
+  e.Write(w);
+  return d;
+}
+
+std::string Listing(const tools::Dictionary& d) {
+  std::string s;
+  for (std::size_t i = 0; i < d.Count(); ++i)
+    s += std::string(d.At(i).Key) + "=" + d.ValueText(i) + "\n";
+  return s;
+}
+
+}  // namespace
+
+void CheckTypeKeyAndClone(const std::string& typeKey) {
+  auto e = Filled(typeKey);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->EntityType(), typeKey);
+  auto clone = e->Clone();
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(clone->EntityType(), typeKey);
+  EXPECT_EQ(Listing(Written(*clone)), Listing(Written(*e)));
+}
+
+void CheckReadOfEmptyDictionaryEqualsNew(const std::string& typeKey) {
+  auto fresh = New(typeKey);
+  auto read = New(typeKey);
+  ASSERT_TRUE(fresh && read);
+  tools::Dictionary empty;
+  tools::DictionaryReader r(empty);
+  read->Read(r);
+  const ContractSample* sample = FindContractSample(typeKey);
+  if (sample && sample->SameAsNew)
+    EXPECT_TRUE(sample->SameAsNew(*fresh, *read));
+  else
+    EXPECT_EQ(Listing(Written(*read)), Listing(Written(*fresh)));
+}
+
+void CheckWriteReadRoundTrip(const std::string& typeKey) {
+  auto e = Filled(typeKey);
+  ASSERT_NE(e, nullptr);
+  const tools::Dictionary first = Written(*e);
+  auto back = New(typeKey);
+  tools::DictionaryReader r(first);
+  back->Read(r);
+  const tools::Dictionary second = Written(*back);
+  EXPECT_TRUE(second == first) << "written:\n" << Listing(first) << "read back:\n" << Listing(second);
+}
+
+void CheckCloneIsIndependent(const std::string& typeKey) {
+  const ContractSample* sample = FindContractSample(typeKey);
+  if (!sample || !sample->Mutate) GTEST_SKIP() << "no sample for " << typeKey;
+  auto e = Filled(typeKey);
+  auto clone = e->Clone();
+  const std::string original = Listing(Written(*e));
+  sample->Mutate(*clone);
+  EXPECT_NE(Listing(Written(*clone)), original) << "the sample's change changes nothing";
+  EXPECT_EQ(Listing(Written(*e)), original) << "changing the clone changed the source";
+  auto clone2 = e->Clone();
+  sample->Mutate(*e);
+  EXPECT_EQ(Listing(Written(*clone2)), original) << "changing the source changed the clone";
+}
+
+void CheckCopyFromOtherClassKeepsOwnFields(const std::string& typeKey) {
+  auto e = Filled(typeKey);
+  const std::string before = Listing(Written(*e));
+  ProbeEntity other;
+  other.SetValue(42);
+  e->Copy(other);
+  EXPECT_EQ(Listing(Written(*e)), before);
+}
+
+void CheckUnknownNamesAreRefused(const std::string& typeKey) {
+  auto e = Filled(typeKey);
+  std::optional<std::string> value = "untouched";
+  EXPECT_FALSE(e->GetParameter("NoSuchParameterAnywhere", value));
+  EXPECT_EQ(value, "untouched");
+  const std::string before = Listing(Written(*e));
+  EXPECT_FALSE(e->SetParameter("NoSuchParameterAnywhere", "1"));
+  EXPECT_EQ(Listing(Written(*e)), before);
+  EXPECT_EQ(e->GetPropertyState("NoSuchCategory.NoSuchParameterAnywhere"),
+            DbEntity::PropertyState::NotDecided);
+}
+
+void CheckSettingCurrentValuesTakesNoSnapshot(const std::string& typeKey) {
+  databases::Database db;
+  db.Add(Filled(typeKey));
+  db.EndStep();
+  DbEntity* e = db.Entities().back();
+  for (const std::string& id : e->GetPropertyIDs({})) {
+    if (e->GetPropertyState(id) != DbEntity::PropertyState::Editable) continue;
+    const std::string name = id.substr(id.rfind('.') + 1);
+    std::optional<std::string> value;
+    ASSERT_TRUE(e->GetParameter(name, value)) << id;
+    const std::size_t backups = db.BackupCount();
+    EXPECT_TRUE(e->SetParameter(name, value.value_or(""))) << id << " = " << value.value_or("");
+    EXPECT_EQ(db.BackupCount(), backups) << id << " took a snapshot for its own value";
+  }
+}
+
+void CheckValidationWithoutList(const std::string& typeKey) {
+  auto e = Filled(typeKey);
+  std::vector<std::string> errs;
+  const bool withList = e->CheckParameters(&errs);
+  EXPECT_EQ(e->CheckParameters(nullptr), withList);
+  EXPECT_EQ(withList, errs.empty());
+}
+
+}  // namespace plinth::test
