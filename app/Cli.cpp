@@ -37,7 +37,8 @@ struct Command {
   std::string summary;  // one line
   std::size_t minArgs;
   std::size_t maxArgs;
-  bool inScript;  // offered by `run`
+  bool inScript;    // offered by `run`
+  bool standalone;  // offered on the command line
   std::function<void(Session&, const std::vector<std::string>&, std::ostream&)> handler;
 };
 
@@ -219,31 +220,38 @@ std::istream* gInput = &std::cin;
 
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands{
-      {"info", {"", "count the entities by type key", 0, 0, true, Info}},
-      {"dump", {"[--id ID]", "show each entity's stored keys and values", 0, 2, true, Dump}},
-      {"props", {"ID", "list an entity's properties with state and value", 1, 1, true, Props}},
-      {"get", {"ID NAME", "show a parameter's value", 2, 2, true, Get}},
-      {"set", {"ID NAME VALUE", "set a parameter (the tool saves; in a script, use save)", 3, 3, true,
+      {"info", {"", "count the entities by type key", 0, 0, true, true, Info}},
+      {"dump", {"[--id ID]", "show each entity's stored keys and values", 0, 2, true, true, Dump}},
+      {"props", {"ID", "list an entity's properties with state and value", 1, 1, true, true, Props}},
+      {"get", {"ID NAME", "show a parameter's value", 2, 2, true, true, Get}},
+      {"set", {"ID NAME VALUE", "set a parameter (saves; in a script, use save)", 3, 3, true, true,
                SetValue}},
-      {"check", {"", "validate every entity and print the messages", 0, 0, true, Check}},
-      {"undo", {"", "undo the last step", 0, 0, true, UndoCommand}},
-      {"redo", {"", "redo the last undone step", 0, 0, true, RedoCommand}},
-      {"save", {"", "save the drawing", 0, 0, true, SaveCommand}},
-      {"run", {"[SCRIPT]", "run commands from a script file, or standard input", 0, 1, false,
+      {"check", {"", "validate every entity and print the messages", 0, 0, true, true, Check}},
+      {"undo", {"", "undo the last step", 0, 0, true, false, UndoCommand}},
+      {"redo", {"", "redo the last undone step", 0, 0, true, false, RedoCommand}},
+      {"save", {"", "save the drawing", 0, 0, true, false, SaveCommand}},
+      {"run", {"[SCRIPT]", "run commands from a script file, or standard input", 0, 1, false, true,
                [](Session& s, const std::vector<std::string>& a, std::ostream& o) { Run(s, a, o, *gInput); }}},
   };
   return commands;
 }
 
+void PrintLine(std::ostream& out, const std::string& left, const std::string& summary) {
+  constexpr std::size_t kColumn = 30;
+  out << "  " << left << std::string(left.size() < kColumn ? kColumn - left.size() : 1, ' ') << summary
+      << "\n";
+}
+
 void PrintHelp(std::ostream& out) {
-  out << "usage: plinth-drawing COMMAND FILE [ARGS]\n\n"
-         "  new FILE [--force]      make the sample drawing (--force replaces an existing file)\n";
+  out << "usage: plinth-drawing COMMAND FILE [ARGS]\n\n";
+  PrintLine(out, "new FILE [--force]", "make the sample drawing (--force replaces a file)");
   for (const auto& [name, c] : Commands())
-    out << "  " << name << " FILE " << c.usage << std::string(c.usage.size() < 18 ? 18 - c.usage.size() : 1, ' ')
-        << c.summary << "\n";
-  out << "\nIn a script (run), the same commands without FILE, one per line; words with blanks\n"
-         "go in double quotes; lines starting with # are comments.\n"
-         "Use `plinth-drawing COMMAND --help` for one command.\n";
+    if (c.standalone) PrintLine(out, name + " FILE " + c.usage, c.summary);
+  out << "\nIn a script (run): the same commands without FILE, one per line, and\n";
+  for (const auto& [name, c] : Commands())
+    if (c.inScript && !c.standalone) PrintLine(out, name, c.summary);
+  out << "Words with blanks go in double quotes; lines starting with # are comments.\n"
+         "plinth-drawing COMMAND --help describes one command.\n";
 }
 
 int NewDrawing(const std::vector<std::string>& args, std::ostream& out) {
@@ -338,7 +346,8 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
       return NewDrawing(rest, out);
     }
     const auto it = Commands().find(name);
-    if (it == Commands().end()) throw Failure("unknown command \"" + name + "\" (see --help)");
+    if (it == Commands().end() || !it->second.standalone)
+      throw Failure("unknown command \"" + name + "\" (see --help)");
     const Command& c = it->second;
     if (help) {
       out << "usage: plinth-drawing " << name << " FILE " << c.usage << "\n  " << c.summary << "\n";

@@ -49,7 +49,9 @@ class Mask : public KeyedTable<Mask, MaskTraits> {
 
   // Whether the layer is displayed (not Hidden).
   bool Display(std::uint32_t layerID) const { return !HasFlag(Get(layerID), Flags::Hidden); }
-  void SetDisplay(std::uint32_t layerID, bool display) { SetFlag(layerID, Flags::Hidden, !display); }
+  void SetDisplay(std::uint32_t layerID, bool display) {
+    SetFlag(layerID, Flags::Hidden, !display);
+  }
   bool Locked(std::uint32_t layerID) const { return HasFlag(Get(layerID), Flags::Locked); }
   void SetLocked(std::uint32_t layerID, bool locked) { SetFlag(layerID, Flags::Locked, locked); }
   // Whether the layer is printed (not NoPrint).

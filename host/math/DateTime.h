@@ -1,5 +1,7 @@
 #pragma once
 
+#include <compare>
+
 namespace plinth::math {
 
 // A calendar date and time of day to the second, with no time zone (the user's local time).

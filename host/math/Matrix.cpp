@@ -143,7 +143,8 @@ std::optional<Matrix> Matrix::Inverse() const {
     const double c02 = a[1][0] * a[2][1] - a[1][1] * a[2][0];
     const double det = a[0][0] * c00 + a[0][1] * c01 + a[0][2] * c02;
     double bound = 1.0;
-    for (int r = 0; r < 3; ++r) bound *= std::sqrt(a[r][0] * a[r][0] + a[r][1] * a[r][1] + a[r][2] * a[r][2]);
+    for (int r = 0; r < 3; ++r)
+      bound *= std::sqrt(a[r][0] * a[r][0] + a[r][1] * a[r][1] + a[r][2] * a[r][2]);
     if (!(bound > 0.0) || !(std::fabs(det) > kSingularRatio * bound)) return std::nullopt;
     Matrix inv;
     auto& b = inv.m_;

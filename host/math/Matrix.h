@@ -45,8 +45,8 @@ class Matrix {
 
   double Determinant() const;
   // The inverse, or nullopt when the matrix is singular: when its rows are linearly dependent
-  // or nearly so (|det| below 1e-12 times the product of the row lengths, so a small scale
-  // or a large translation alone never counts as singular), or an entry is not finite.
+  // or nearly so (judged on rows scaled to length 1, so a small scale or a large translation
+  // alone never counts as singular; threshold 1e-12), or an entry is not finite.
   std::optional<Matrix> Inverse() const;
   Matrix Transposed() const;
 
@@ -54,7 +54,7 @@ class Matrix {
   std::array<std::array<double, 4>, 4> m_;
 };
 
-// Point times matrix, as the spec writes it: the point transformed by `m`.
+// Point times matrix (row-vector form): the point transformed by `m`.
 inline Point operator*(const Point& p, const Matrix& m) { return m.Transform(p); }
 inline Point& operator*=(Point& p, const Matrix& m) { return p = m.Transform(p); }
 

@@ -78,11 +78,11 @@ std::optional<T> ParseFloat(std::string_view text) {
   const auto leading = CheckDecimal(text);
   if (!leading) return std::nullopt;
   T value{};
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                         std::chars_format::general);
+  const auto [ptr, ec] =
+      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
   if (ec == std::errc::result_out_of_range) {
-    if (*leading >= 0) return std::nullopt;  // too large
-    return text.front() == '-' ? -T(0) : T(0);   // too small: rounds to zero
+    if (*leading >= 0) return std::nullopt;     // too large
+    return text.front() == '-' ? -T(0) : T(0);  // too small: rounds to zero
   }
   if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value))
     return std::nullopt;

@@ -48,7 +48,8 @@ const CustomPatterns::Item* CustomPatterns::Get(std::int16_t id) const {
   return it != items_.end() && it->ID == id ? &*it : nullptr;
 }
 
-std::int16_t CustomPatterns::Find(std::string_view name, const std::vector<float>& pattern) const {
+std::int16_t CustomPatterns::Find(std::string_view name,
+                                  const std::vector<float>& pattern) const {
   for (const Item& item : items_) {
     if (item.Name == name && BitEqual(item.Pattern, pattern)) return item.ID;
   }

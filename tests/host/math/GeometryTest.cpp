@@ -50,9 +50,9 @@ TEST(GeometryTest, RectangleEdgesFollowTheHostNames) {
   const RectangleF r(10, 20, 100, 50);
   EXPECT_EQ(r.Left(), 10);
   EXPECT_EQ(r.Right(), 110);
-  EXPECT_EQ(r.Top(), 20);      // the edge at Y
-  EXPECT_EQ(r.Bottom(), 70);   // the edge at Y + Height
-  EXPECT_EQ(r.Lower(), 20);    // on paper, Y up: the edge at Y is the lower one
+  EXPECT_EQ(r.Top(), 20);     // the edge at Y
+  EXPECT_EQ(r.Bottom(), 70);  // the edge at Y + Height
+  EXPECT_EQ(r.Lower(), 20);   // on paper, Y up: the edge at Y is the lower one
   EXPECT_EQ(r.Upper(), 70);
   EXPECT_EQ(r.Center(), PointF(60, 45));
   EXPECT_EQ(r.Location(), PointF(10, 20));
@@ -65,19 +65,23 @@ TEST(GeometryTest, RectangleContainsAndIntersects) {
   const struct {
     PointF p;
     bool inside;
-  } points[] = {{{5, 5}, true}, {{0, 0}, true}, {{10, 10}, true}, {{10, 5}, true},
+  } points[] = {{{5, 5}, true},        {{0, 0}, true},        {{10, 10}, true}, {{10, 5}, true},
                 {{10.001f, 5}, false}, {{-0.001f, 5}, false}, {{5, 11}, false}};
-  for (const auto& c : points) EXPECT_EQ(r.Contains(c.p), c.inside) << "point " << c.p.X << "," << c.p.Y;
+  for (const auto& c : points)
+    EXPECT_EQ(r.Contains(c.p), c.inside) << "point " << c.p.X << "," << c.p.Y;
 
   const struct {
     RectangleF other;
     bool intersects;
     bool contained;
   } rects[] = {
-      {{2, 2, 3, 3}, true, true},      {{0, 0, 10, 10}, true, true},  {{5, 5, 10, 10}, true, false},
-      {{10, 0, 5, 5}, false, false},   // touching the right edge only
-      {{0, 10, 5, 5}, false, false},   // touching the upper edge only
-      {{11, 11, 1, 1}, false, false},  {{-5, -5, 30, 30}, true, false},
+      {{2, 2, 3, 3}, true, true},
+      {{0, 0, 10, 10}, true, true},
+      {{5, 5, 10, 10}, true, false},
+      {{10, 0, 5, 5}, false, false},  // touching the right edge only
+      {{0, 10, 5, 5}, false, false},  // touching the upper edge only
+      {{11, 11, 1, 1}, false, false},
+      {{-5, -5, 30, 30}, true, false},
   };
   for (const auto& c : rects) {
     EXPECT_EQ(r.Intersects(c.other), c.intersects) << ::testing::PrintToString(c.other);
@@ -211,15 +215,16 @@ TEST(MatrixTest, BasicTransforms) {
   EXPECT_EQ(Matrix::RotationZ(450).Transform({1, 0, 0}), Point(0, 1, 0));
   EXPECT_EQ(Matrix::RotationX(90).Transform({0, 1, 0}), Point(0, 0, 1));
   EXPECT_EQ(Matrix::RotationY(90).Transform({0, 0, 1}), Point(1, 0, 0));
-  EXPECT_TRUE(Near(Matrix::RotationZ(45).Transform({1, 0, 0}), Point(std::sqrt(0.5), std::sqrt(0.5), 0)));
+  EXPECT_TRUE(
+      Near(Matrix::RotationZ(45).Transform({1, 0, 0}), Point(std::sqrt(0.5), std::sqrt(0.5), 0)));
   EXPECT_EQ(Matrix::RotationZ(90, {10, 10, 0}).Transform({12, 10, 0}), Point(10, 12, 0));
 }
 
 TEST(MatrixTest, ProductAppliesLeftFirst) {
   const Matrix a = Matrix::Translation(1, 0, 0);
   const Matrix b = Matrix::RotationZ(90);
-  EXPECT_EQ((a * b).Transform({0, 0, 0}), Point(0, 1, 0));   // move, then turn
-  EXPECT_EQ((b * a).Transform({0, 0, 0}), Point(1, 0, 0));   // turn, then move
+  EXPECT_EQ((a * b).Transform({0, 0, 0}), Point(0, 1, 0));  // move, then turn
+  EXPECT_EQ((b * a).Transform({0, 0, 0}), Point(1, 0, 0));  // turn, then move
   Matrix c = a;
   c *= b;
   EXPECT_EQ(c, a * b);
@@ -231,7 +236,8 @@ TEST(MatrixTest, InverseUndoesTheTransform) {
       Matrix(),
       Matrix::Translation(5, -3, 2),
       Matrix::Scaling(2, 0.5, 4) * Matrix::RotationX(30) * Matrix::Translation(1, 2, 3),
-      Matrix::RotationZ(33) * Matrix::RotationY(-71) * Matrix::Scaling(1e-6) * Matrix::Translation(1e6, 2e5, 0),
+      Matrix::RotationZ(33) * Matrix::RotationY(-71) * Matrix::Scaling(1e-6) *
+          Matrix::Translation(1e6, 2e5, 0),
       Matrix::Scaling(-1, 1, 1),
   };
   const Point p(3, -4, 5.5);
@@ -295,8 +301,9 @@ TEST(ViewTest, AnglesTurnTheModel) {
       {View(0, 180, 0), {1, 0, 0}, {0, -1, 0}, {0, 0, -1}, 3},  // from below
   };
   for (const auto& c : cases) {
-    const std::string label = "view " + std::to_string(c.view.Direction) + "/" + std::to_string(c.view.Elevation) +
-                              "/" + std::to_string(c.view.Rotate);
+    const std::string label = "view " + std::to_string(c.view.Direction) + "/" +
+                              std::to_string(c.view.Elevation) + "/" +
+                              std::to_string(c.view.Rotate);
     const Matrix m = c.view.Matrix();
     EXPECT_TRUE(Near(m.TransformVector({1, 0, 0}), c.modelX)) << label;
     EXPECT_TRUE(Near(m.TransformVector({0, 1, 0}), c.modelY)) << label;
@@ -309,9 +316,11 @@ TEST(ViewTest, AnglesTurnTheModel) {
 }
 
 TEST(ViewTest, InverseMatrixUndoesMatrixAndAxesAreOrthonormal) {
-  const View views[] = {View(30, 45, 10), View(-120, 170, 33), View(90, 90, 90), View(359.5, 0.5, -0.5)};
+  const View views[] = {View(30, 45, 10), View(-120, 170, 33), View(90, 90, 90),
+                        View(359.5, 0.5, -0.5)};
   for (const View& v : views) {
-    EXPECT_TRUE(Near(v.Matrix() * v.InverseMatrix(), Matrix())) << v.Direction << "/" << v.Elevation;
+    EXPECT_TRUE(Near(v.Matrix() * v.InverseMatrix(), Matrix()))
+        << v.Direction << "/" << v.Elevation;
     const auto computed = v.Matrix().Inverse();
     ASSERT_TRUE(computed);
     EXPECT_TRUE(Near(*computed, v.InverseMatrix()));

@@ -1,5 +1,3 @@
-#include "host/math/StringConvert.h"
-
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -9,6 +7,8 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "host/math/StringConvert.h"
 
 namespace plinth::math {
 namespace {
@@ -20,12 +20,24 @@ TEST(StringConvertTest, ToBooleanAcceptsWordsInAnyCaseAndDigits) {
     const char* text;
     std::optional<bool> expected;
   } cases[] = {
-      {"True", true},   {"False", false}, {"true", true},     {"FALSE", false}, {"tRuE", true},
-      {"1", true},      {"0", false},     {"  True \t", true}, {"", std::nullopt},
-      {"yes", std::nullopt}, {"T", std::nullopt}, {"2", std::nullopt}, {"Truex", std::nullopt},
-      {"01", std::nullopt},  {"Tr ue", std::nullopt},
+      {"True", true},
+      {"False", false},
+      {"true", true},
+      {"FALSE", false},
+      {"tRuE", true},
+      {"1", true},
+      {"0", false},
+      {"  True \t", true},
+      {"", std::nullopt},
+      {"yes", std::nullopt},
+      {"T", std::nullopt},
+      {"2", std::nullopt},
+      {"Truex", std::nullopt},
+      {"01", std::nullopt},
+      {"Tr ue", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(SC::ToBoolean(c.text), c.expected) << "input: '" << c.text << "'";
+  for (const auto& c : cases)
+    EXPECT_EQ(SC::ToBoolean(c.text), c.expected) << "input: '" << c.text << "'";
 }
 
 TEST(StringConvertTest, BooleanText) {
@@ -76,10 +88,13 @@ TEST(StringConvertTest, IntegersParseDecimalAndRejectJunkAndOverflow) {
 }
 
 TEST(StringConvertTest, IntegerTextRoundTrips) {
-  for (std::int16_t v : {std::int16_t{0}, std::int16_t{-1}, std::int16_t{INT16_MIN}, std::int16_t{INT16_MAX}})
+  for (std::int16_t v :
+       {std::int16_t{0}, std::int16_t{-1}, std::int16_t{INT16_MIN}, std::int16_t{INT16_MAX}})
     EXPECT_EQ(SC::ToInt16(SC::ToString(v)), v) << SC::ToString(v);
-  for (std::int32_t v : {0, -7, INT32_MIN, INT32_MAX}) EXPECT_EQ(SC::ToInt32(SC::ToString(v)), v) << SC::ToString(v);
-  for (std::uint32_t v : {0u, 7u, UINT32_MAX}) EXPECT_EQ(SC::ToUInt32(SC::ToString(v)), v) << SC::ToString(v);
+  for (std::int32_t v : {0, -7, INT32_MIN, INT32_MAX})
+    EXPECT_EQ(SC::ToInt32(SC::ToString(v)), v) << SC::ToString(v);
+  for (std::uint32_t v : {0u, 7u, UINT32_MAX})
+    EXPECT_EQ(SC::ToUInt32(SC::ToString(v)), v) << SC::ToString(v);
   EXPECT_EQ(SC::ToString(std::int32_t{-123}), "-123");
   EXPECT_EQ(SC::ToString(std::uint32_t{4294967295u}), "4294967295");
 }
@@ -89,8 +104,8 @@ TEST(StringConvertTest, DoubleParsesDecimalNotation) {
     const char* text;
     double expected;
   } cases[] = {
-      {"0", 0.0},         {"1", 1.0},        {"-2.5", -2.5},   {"  3.25 ", 3.25}, {".5", 0.5},
-      {"5.", 5.0},        {"1e3", 1000.0},   {"1E-3", 0.001},  {"1.5e+2", 150.0}, {"000123.4500", 123.45},
+      {"0", 0.0},      {"1", 1.0},      {"-2.5", -2.5},  {"  3.25 ", 3.25}, {".5", 0.5},
+      {"5.", 5.0},     {"1e3", 1000.0}, {"1E-3", 0.001}, {"1.5e+2", 150.0}, {"000123.4500", 123.45},
       {"1e-400", 0.0},  // too small for a double: zero
   };
   for (const auto& c : cases) {
@@ -103,10 +118,10 @@ TEST(StringConvertTest, DoubleParsesDecimalNotation) {
 }
 
 TEST(StringConvertTest, FloatingPointRejectsJunk) {
-  const char* cases[] = {"",      " ",     "abc",  "1x",     "1.2.3", "1e",    "1e+",    "e5",
-                         ".",     "-",     "+1",   "1,5",    "1 000", "nan",   "NaN",    "inf",
-                         "-inf",  "Infinity", "0x1p3", "1e400", "-1e400", "1e39f", "--1", "1e5.0",
-                         "1.5 2", "\t-\t"};
+  const char* cases[] = {"",      " ",   "abc",   "1x",       "1.2.3", "1e",    "1e+",
+                         "e5",    ".",   "-",     "+1",       "1,5",   "1 000", "nan",
+                         "NaN",   "inf", "-inf",  "Infinity", "0x1p3", "1e400", "-1e400",
+                         "1e39f", "--1", "1e5.0", "1.5 2",    "\t-\t"};
   for (const char* c : cases) {
     EXPECT_EQ(SC::ToDouble(c), std::nullopt) << "ToDouble input: '" << c << "'";
     EXPECT_EQ(SC::ToSingle(c), std::nullopt) << "ToSingle input: '" << c << "'";
@@ -122,8 +137,15 @@ TEST(StringConvertTest, FloatText) {
     float value;
     const char* text;
   } cases[] = {
-      {0.0f, "0"},     {-0.0f, "-0"},  {1.0f, "1"},          {0.1f, "0.1"},         {-2.5f, "-2.5"},
-      {1e-30f, "1e-30"}, {1234567.0f, "1234567"}, {12345678.0f, "1.234568e+07"}, {FLT_MAX, "3.402823e+38"},
+      {0.0f, "0"},
+      {-0.0f, "-0"},
+      {1.0f, "1"},
+      {0.1f, "0.1"},
+      {-2.5f, "-2.5"},
+      {1e-30f, "1e-30"},
+      {1234567.0f, "1234567"},
+      {12345678.0f, "1.234568e+07"},
+      {FLT_MAX, "3.402823e+38"},
       {1.0f / 3.0f, "0.3333333"},
   };
   for (const auto& c : cases) EXPECT_EQ(SC::ToString(c.value), c.text) << "value: " << c.value;
@@ -134,8 +156,13 @@ TEST(StringConvertTest, DoubleText) {
     double value;
     const char* text;
   } cases[] = {
-      {0.0, "0"},        {-0.0, "-0"},  {0.1, "0.1"},  {100.0, "100"},   {1.0 / 3.0, "0.333333333333333"},
-      {1e20, "1e+20"},   {123456789012345.0, "123456789012345"},
+      {0.0, "0"},
+      {-0.0, "-0"},
+      {0.1, "0.1"},
+      {100.0, "100"},
+      {1.0 / 3.0, "0.333333333333333"},
+      {1e20, "1e+20"},
+      {123456789012345.0, "123456789012345"},
       {DBL_MAX, "1.79769313486231e+308"},  // cut, not rounded, so that it reads back
       {-DBL_MAX, "-1.79769313486231e+308"},
       {std::numeric_limits<double>::quiet_NaN(), "NaN"},
@@ -146,9 +173,9 @@ TEST(StringConvertTest, DoubleText) {
 }
 
 TEST(StringConvertTest, FloatTextRoundTrips) {
-  const float values[] = {0.0f,    -0.0f,   0.1f,           1e-30f,         FLT_MAX,        -FLT_MAX,
-                          FLT_MIN, FLT_TRUE_MIN, 1.0f / 3.0f, 16777216.0f,  3.4028235e38f, 5.0f,
-                          -123.456f, 0.7f,  2.0e-38f};
+  const float values[] = {0.0f,          -0.0f,   0.1f,         1e-30f,      FLT_MAX,
+                          -FLT_MAX,      FLT_MIN, FLT_TRUE_MIN, 1.0f / 3.0f, 16777216.0f,
+                          3.4028235e38f, 5.0f,    -123.456f,    0.7f,        2.0e-38f};
   for (float v : values) {
     const std::string text = SC::ToString(v);
     const auto back = SC::ToSingle(text);
@@ -164,8 +191,9 @@ TEST(StringConvertTest, FloatTextRoundTrips) {
 }
 
 TEST(StringConvertTest, DoubleTextRoundTrips) {
-  const double values[] = {0.0,  -0.0, 0.1, 1e-300, DBL_MIN, 4.9e-324, 1.0 / 3.0, 2.0 / 3.0, 1e15,
-                           1e16, 123.456, -987654.321, 6.02214076e23, DBL_MAX, -DBL_MAX};
+  const double values[] = {0.0,      -0.0,        0.1,           1e-300,  DBL_MIN,
+                           4.9e-324, 1.0 / 3.0,   2.0 / 3.0,     1e15,    1e16,
+                           123.456,  -987654.321, 6.02214076e23, DBL_MAX, -DBL_MAX};
   for (double v : values) {
     const std::string text = SC::ToString(v);
     const auto back = SC::ToDouble(text);
@@ -192,7 +220,8 @@ TEST(StringConvertTest, ToEnumMatchesNamesExactly) {
   std::span<const std::pair<std::string_view, Colour>> dynamic(kColourNames);
   EXPECT_EQ(SC::ToEnum(std::string("Red"), dynamic), Colour::Red);
   for (const char* bad : {"green", "Green ", " Green", "", "1", "Dark"})
-    EXPECT_EQ(SC::ToEnum<Colour>(bad, std::span(kColourNames)), std::nullopt) << "input: '" << bad << "'";
+    EXPECT_EQ(SC::ToEnum<Colour>(bad, std::span(kColourNames)), std::nullopt)
+        << "input: '" << bad << "'";
 }
 
 TEST(StringConvertTest, DateTimeTextInBothForms) {
@@ -212,12 +241,29 @@ TEST(StringConvertTest, DateTimeTextInBothForms) {
 
 TEST(StringConvertTest, DateTimeRejectsBadText) {
   const char* cases[] = {
-      "",                     "2024/02/30 00:00:00", "2023/02/29 00:00:00", "2100/02/29 00:00:00",
-      "2024/13/01 00:00:00",  "2024/00/10 00:00:00", "2024/01/00 00:00:00", "2024/04/31 12:00:00",
-      "2024/01/01 24:00:00",  "2024/01/01 23:60:00", "2024/01/01 23:59:60", "0000/01/01 00:00:00",
-      "2024/1/5 09:05:00",    "2024/01/05",          "2024/01/05 9:05:00",  "2024-01-05 09:05:00",
-      "2024/01/05T09:05:00",  "2024/01-05 09:05:00", "2024/01/05 09.05.00", "2024/01/05 09:05:00x",
-      "20x4/01/05 09:05:00",  "2024/01/05  09:05:00", "-024/01/05 09:05:00",
+      "",
+      "2024/02/30 00:00:00",
+      "2023/02/29 00:00:00",
+      "2100/02/29 00:00:00",
+      "2024/13/01 00:00:00",
+      "2024/00/10 00:00:00",
+      "2024/01/00 00:00:00",
+      "2024/04/31 12:00:00",
+      "2024/01/01 24:00:00",
+      "2024/01/01 23:60:00",
+      "2024/01/01 23:59:60",
+      "0000/01/01 00:00:00",
+      "2024/1/5 09:05:00",
+      "2024/01/05",
+      "2024/01/05 9:05:00",
+      "2024-01-05 09:05:00",
+      "2024/01/05T09:05:00",
+      "2024/01-05 09:05:00",
+      "2024/01/05 09.05.00",
+      "2024/01/05 09:05:00x",
+      "20x4/01/05 09:05:00",
+      "2024/01/05  09:05:00",
+      "-024/01/05 09:05:00",
   };
   for (const char* c : cases) EXPECT_EQ(SC::ToDateTime(c), std::nullopt) << "input: '" << c << "'";
   EXPECT_EQ(SC::ToDateTime("2024/02/29 23:59:59"), (DateTime{2024, 2, 29, 23, 59, 59}));
@@ -263,23 +309,38 @@ TEST(StringConvertTest, ArrayText) {
     const char* text;
     std::optional<U> expected;
   } uintCases[] = {
-      {"", U{}},        {"  ", U{}},        {"7", U{7}},           {"1,2,3", U{1, 2, 3}},
-      {" 1 , 2 ,3 ", U{1, 2, 3}}, {"4294967295", U{4294967295u}}, {"1,,2", std::nullopt},
-      {"1,2,", std::nullopt},     {",1", std::nullopt},           {",", std::nullopt},
-      {"1,-2", std::nullopt},     {"1;2", std::nullopt},          {"4294967296", std::nullopt},
+      {"", U{}},
+      {"  ", U{}},
+      {"7", U{7}},
+      {"1,2,3", U{1, 2, 3}},
+      {" 1 , 2 ,3 ", U{1, 2, 3}},
+      {"4294967295", U{4294967295u}},
+      {"1,,2", std::nullopt},
+      {"1,2,", std::nullopt},
+      {",1", std::nullopt},
+      {",", std::nullopt},
+      {"1,-2", std::nullopt},
+      {"1;2", std::nullopt},
+      {"4294967296", std::nullopt},
       {"1,x", std::nullopt},
   };
-  for (const auto& c : uintCases) EXPECT_EQ(SC::ToUInt32Array(c.text), c.expected) << "input: '" << c.text << "'";
+  for (const auto& c : uintCases)
+    EXPECT_EQ(SC::ToUInt32Array(c.text), c.expected) << "input: '" << c.text << "'";
 
   using D = std::vector<double>;
   const struct {
     const char* text;
     std::optional<D> expected;
   } doubleCases[] = {
-      {"", D{}}, {"0,90", D{0, 90}}, {"-1.5, 1e3", D{-1.5, 1000}}, {"1,nan", std::nullopt},
-      {"1,", std::nullopt}, {"1 2", std::nullopt},
+      {"", D{}},
+      {"0,90", D{0, 90}},
+      {"-1.5, 1e3", D{-1.5, 1000}},
+      {"1,nan", std::nullopt},
+      {"1,", std::nullopt},
+      {"1 2", std::nullopt},
   };
-  for (const auto& c : doubleCases) EXPECT_EQ(SC::ToDoubleArray(c.text), c.expected) << "input: '" << c.text << "'";
+  for (const auto& c : doubleCases)
+    EXPECT_EQ(SC::ToDoubleArray(c.text), c.expected) << "input: '" << c.text << "'";
 
   const D ds{0.1, -2.0 / 3.0, 1e-200, 123456.0};
   const auto back = SC::ToDoubleArray(SC::ToString(ds));
@@ -316,8 +377,9 @@ TEST(StringConvertTest, CsvTextQuotesOnlyWhatNeedsIt) {
 
 TEST(StringConvertTest, CsvRoundTripsAwkwardLists) {
   using L = std::vector<std::string>;
-  const L lists[] = {{}, {""}, {"", ""}, {"", "", ""}, {","}, {"\"\""}, {"a\"", "\"b"}, {" "},
-                     {"\r\n"}, {"a", ""}, {"", "a"}, {"x,y", "", "z\"w"}};
+  const L lists[] = {{},       {""},      {"", ""},       {"", "", ""},
+                     {","},    {"\"\""},  {"a\"", "\"b"}, {" "},
+                     {"\r\n"}, {"a", ""}, {"", "a"},      {"x,y", "", "z\"w"}};
   for (const auto& list : lists) {
     const std::string text = SC::GetCsvString(list);
     EXPECT_EQ(SC::SplitCsvString(text), list) << "text: '" << text << "'";
@@ -332,17 +394,18 @@ TEST(StringConvertTest, CsvSplitEdgeCases) {
   } cases[] = {
       {"a,\"b\",c", L{"a", "b", "c"}},
       {"\"\",\"\"", L{"", ""}},
-      {"a\"b", L{"a\"b"}},       // a quote inside an unquoted field is kept
+      {"a\"b", L{"a\"b"}},  // a quote inside an unquoted field is kept
       {"a,", L{"a", ""}},
       {",", L{"", ""}},
       {"\"a", std::nullopt},      // unterminated
       {"\"a\"\"", std::nullopt},  // the doubled quote leaves it unterminated
       {"\"", std::nullopt},
       {"a,\"b", std::nullopt},
-      {"\"a\"b", std::nullopt},   // text after the closing quote
+      {"\"a\"b", std::nullopt},  // text after the closing quote
       {"\"a\" ,b", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(SC::SplitCsvString(c.text), c.expected) << "text: '" << c.text << "'";
+  for (const auto& c : cases)
+    EXPECT_EQ(SC::SplitCsvString(c.text), c.expected) << "text: '" << c.text << "'";
 }
 
 TEST(StringConvertTest, GetParameterNameStripsDecoration) {
@@ -361,7 +424,8 @@ TEST(StringConvertTest, GetParameterNameStripsDecoration) {
       {"", ""},
       {"[0]", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(SC::GetParameterName(c.name), c.bare) << "input: '" << c.name << "'";
+  for (const auto& c : cases)
+    EXPECT_EQ(SC::GetParameterName(c.name), c.bare) << "input: '" << c.name << "'";
 }
 
 }  // namespace

@@ -217,6 +217,7 @@ TEST(ExternalMask, EmptyInnerMasksCountAsAbsent) {
   external.GetMask(9);
   const ExternalMask read = RoundTrip(external, &d);
   EXPECT_EQ(read, external);
+  EXPECT_EQ(external, read) << "the empty mask of 9 is ignored from either side";
   DictionaryReader r(d);
   std::int32_t count = 0;
   std::uint32_t layer = 0;

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/Cli.h"
+
+namespace plinth::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+Outcome RunTool(const std::vector<std::string>& args, const std::string& input = "") {
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  const int code = app::RunCli(args, in, out, err);
+  return {code, out.str(), err.str()};
+}
+
+std::string Bytes(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("plinth-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    file_ = (dir_ / "d.plinth").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+  std::string file_;
+};
+
+TEST_F(Cli, NewInfoAndDumpShowTheSettingHolders) {
+  ASSERT_EQ(RunTool({"new", file_}).code, 0);
+  const Outcome info = RunTool({"info", file_});
+  ASSERT_EQ(info.code, 0) << info.err;
+  for (const char* key : {"Drawing.FloorHeight.FloorHeight", "Drawing.ArchitectureBaseLine.ArchitectureBaseLine",
+                          "Drawing.CustomPatterns.CustomPatterns", "Drawing.SystematicOrder.SystematicOrder"})
+    EXPECT_NE(info.out.find(key), std::string::npos) << key;
+  const Outcome dump = RunTool({"dump", file_});
+  ASSERT_EQ(dump.code, 0);
+  EXPECT_NE(dump.out.find("Item.Count  Int32"), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find("DuctItem.0  String  \"SA\""), std::string::npos) << dump.out;
+  EXPECT_EQ(RunTool({"new", file_}).code, 1);  // never replaces without --force
+}
+
+TEST_F(Cli, ErrorsAreOneLineAndLeaveTheFileAlone) {
+  ASSERT_EQ(RunTool({"new", file_}).code, 0);
+  const std::string before = Bytes(file_);
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"get", file_, "1", "NoSuchName"}, "has no parameter \"NoSuchName\""},
+      {{"set", file_, "1", "NoSuchName", "1"}, "has no parameter"},
+      {{"props", file_, "999"}, "no entity with ID 999"},
+      {{"props", file_, "abc"}, "not an entity ID"},
+      {{"frobnicate", file_}, "unknown command"},
+      {{"info"}, "usage:"},
+      {{"run", file_}, "line 2: nothing to redo"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = RunTool(c.args, "info\nredo\nsave\n");
+    EXPECT_EQ(o.code, 1) << c.args[0];
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+  }
+  EXPECT_EQ(Bytes(file_), before);
+}
+
+TEST_F(Cli, ForeignAndDamagedFilesAreRefused) {
+  const std::string text = (dir_ / "notes.txt").string();
+  std::ofstream(text) << "not a drawing\n";
+  const Outcome o = RunTool({"info", text});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_NE(o.err.find("not a drawing file"), std::string::npos) << o.err;
+  EXPECT_EQ(Bytes(text), "not a drawing\n");
+  EXPECT_EQ(RunTool({"info", (dir_ / "missing.plinth").string()}).code, 1);
+}
+
+TEST_F(Cli, ScriptsRunCommandsWithUndoRedoAndSave) {
+  ASSERT_EQ(RunTool({"new", file_}).code, 0);
+  const Outcome o = RunTool({"run", file_}, "# a comment\n\ninfo\nprops 1\ncheck\nsave\n");
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_NE(o.out.find("4 checked, 0 invalid"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("saved"), std::string::npos);
+  EXPECT_EQ(RunTool({"run", file_}, "undo\n").code, 1);  // a fresh session has nothing to undo
+  EXPECT_EQ(RunTool({"--help"}).code, 0);
+  EXPECT_EQ(RunTool({"set", "--help"}).code, 0);
+}
+
+TEST(CliWords, SplitsQuotedWords) {
+  std::vector<std::string> words;
+  ASSERT_TRUE(app::SplitWords("set 3 Name \"Level 1 \"\"main\"\"\" x", words));
+  EXPECT_EQ(words, (std::vector<std::string>{"set", "3", "Name", "Level 1 \"main\"", "x"}));
+  EXPECT_FALSE(app::SplitWords("set 3 Name \"open", words));
+}
+
+TEST_F(Cli, TheToolExitsNonZeroWithOneLineOnStandardError) {
+  const std::string cmd = std::string(PLINTH_TOOL_PATH) + " info " + (dir_ / "none.plinth").string() +
+                          " 2>" + (dir_ / "err.txt").string() + " >/dev/null";
+  const int status = std::system(cmd.c_str());
+  EXPECT_NE(status, 0);
+  const std::string err = Bytes(dir_ / "err.txt");
+  EXPECT_EQ(err.rfind("plinth-drawing: ", 0), 0u) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+}  // namespace
+}  // namespace plinth::test
