@@ -10,10 +10,15 @@
 
 #include "app/SampleDrawing.h"
 #include "host/databases/Database.h"
+#include "host/drawing/LayerTable.h"
+#include "host/entities/HostEntityFactory.h"
+#include "host/entities/MarkerShapes.h"
 #include "host/math/StringConvert.h"
 #include "host/store/DrawingFile.h"
 #include "host/tools/DictionaryIO.h"
 #include "library/Registration.h"
+#include "markers/Marker.h"
+#include "markers/MarkerManagement.h"
 
 namespace plinth::app {
 
@@ -59,7 +64,12 @@ std::string Describe(const DbEntity& e) { return "#" + std::to_string(e.ID()) + 
 
 void Open(Session& s, const std::string& path) {
   s.path = path;
-  const store::Result r = store::OpenDrawing(path, s.db, entities::drawing::Registry().Factory());
+  // The library's classes first, then the host's own model entities.
+  const auto factory = [](std::string_view typeKey) {
+    std::unique_ptr<DbEntity> e = entities::drawing::Registry().Create(typeKey);
+    return e ? std::move(e) : entities::CreateHostEntity(typeKey);
+  };
+  const store::Result r = store::OpenDrawing(path, s.db, factory);
   if (!r.Ok) throw Failure(r.Message);
 }
 
@@ -74,6 +84,42 @@ void Info(Session& s, const std::vector<std::string>&, std::ostream& out) {
   for (const DbEntity* e : s.db.Entities()) ++counts[e->EntityType()];
   out << s.path << ": " << s.db.Count() << (s.db.Count() == 1 ? " entity" : " entities") << "\n";
   for (const auto& [type, n] : counts) out << "  " << n << "  " << type << "\n";
+}
+
+std::string GroupNamesText(const tools::GroupNameDictionary& names) {
+  std::string text;
+  for (const auto& [key, value] : names) {
+    if (!text.empty()) text += ", ";
+    text += key + "=" + value;
+  }
+  return "{" + text + "}";
+}
+
+// The layer table as the database's layer records hold it.
+void Layers(Session& s, const std::vector<std::string>&, std::ostream& out) {
+  const drawing::LayerTable& table = s.db.Layers();
+  const std::vector<const drawing::Layer*> layers = table.LayerCollection();
+  out << layers.size() << (layers.size() == 1 ? " layer" : " layers") << "\n";
+  for (const drawing::Layer* l : layers) {
+    out << "  #" << l->ID << " \"" << l->Name << "\"  category " << drawing::NameOf(l->Category).value_or("?")
+        << "  pen " << l->PenColor << "/" << l->PenWidth << "/" << l->PenPattern << "  cg " << l->CGColor;
+    if (l->PurposeID != 0) out << "  purpose #" << l->PurposeID;
+    if (l->PartsSubSetID != 0) out << "  subset #" << l->PartsSubSetID;
+    out << "  single pen " << (l->EnabledSinglePen ? "on " : "off ") << l->SinglePenWidth << "/"
+        << l->SinglePenPattern << "  groups " << GroupNamesText(l->GroupNames);
+    if (!l->Filename.empty()) out << "  file \"" << l->Filename << "\"";
+    if (l->SearchPoint) out << "  search-points";
+    if (l->HideOfCreateLayout) out << "  hidden-in-new-layouts";
+    if (l->UseNotSearchColor) out << "  not-search-colour " << l->NotSearchColor;
+    if (!s.db.LayerMask().Display(l->ID)) out << "  hidden";
+    if (s.db.LayerMask().Locked(l->ID)) out << "  locked";
+    const unsigned opacity = s.db.LayerOpacities().Get(l->ID);
+    if (opacity != 100) out << "  opacity " << opacity << "%";
+    out << "\n";
+  }
+  const std::vector<const drawing::LayerFolder*> folders = table.FolderCollection();
+  out << folders.size() << (folders.size() == 1 ? " folder" : " folders") << "\n";
+  for (const drawing::LayerFolder* f : folders) out << "  #" << f->ID << " \"" << f->Name << "\"\n";
 }
 
 void DumpEntity(DbEntity& e, std::ostream& out) {
@@ -143,10 +189,54 @@ void SetValue(Session& s, const std::vector<std::string>& args, std::ostream& ou
     s.db.Undo();  // nothing should have changed; make sure of it
     throw Failure(Describe(e) + ": \"" + args[2] + "\" is not a valid value for " + name);
   }
+  // As the property view does after an edit: the marker's panel row follows.
+  if (auto* marker = dynamic_cast<entities::drawing::Marker*>(&e)) marker->UpdatePanel(-1);
   std::optional<std::string> now;
   e.GetParameter(name, now);
   out << name << " = " << now.value_or("") << "\n";
   out << "snapshots: " << snapshots << " (Backup calls: " << s.db.BackupCount() - backups << ")\n";
+}
+
+// Shows the marker panel the first time it is asked for: the markers of the organisation,
+// in its order.
+plinth::drawing::MarkerPanel& ShownMarkerPanel(Session& s) {
+  if (plinth::drawing::MarkerPanel* panel = s.db.MarkerPanel()) return *panel;
+  plinth::drawing::MarkerPanel& panel = s.db.OpenMarkerPanel();
+  const auto managements = s.db.FindEntities<entities::drawing::MarkerManagement>();
+  if (!managements.empty())
+    for (entities::drawing::Marker* m : managements.front()->GetAllMarkerEntitiesOrderByPanel())
+      m->AddMarkerPanelList(false);
+  return panel;
+}
+
+// The marker panel's rows in panel order: number, marker, organisation, texts, shapes,
+// condition and comments; then the markers the organisation does not list.
+void Markers(Session& s, const std::vector<std::string>&, std::ostream& out) {
+  using Comment = tools::MarkerComment;
+  const plinth::drawing::MarkerPanel& panel = ShownMarkerPanel(s);
+  out << panel.Rows().size() << (panel.Rows().size() == 1 ? " marker" : " markers") << " in the panel\n";
+  for (const auto& row : panel.Rows()) {
+    const auto& item = row.Item;
+    const auto* marker = dynamic_cast<const entities::drawing::Marker*>(s.db.FindEntity(item.ID));
+    out << "  No." << row.MarkerNo << "  #" << item.ID;
+    if (marker) out << "  " << marker->Classification() << " / " << marker->Tab();
+    out << "  \"" << item.Title << "\"\n";
+    out << "      type " << item.Type << "  condition " << Comment::ConditionName(item.Condition)
+        << "  shapes " << item.ShapeType << "  layout " << item.LayoutID << "\n";
+    if (!item.ContentText.empty()) out << "      content: " << item.ContentText << "\n";
+    for (std::size_t i = 0; i < item.Comments.Count(); ++i) {
+      const Comment& c = item.Comments[i];
+      out << "      comment " << i + 1 << "  " << math::StringConvert::ToString(c.DateTime) << "  "
+          << c.Author << "  " << Comment::ConditionName(c.Condition) << "  \"" << c.CommentText << "\"\n";
+    }
+  }
+  std::size_t unlisted = 0;
+  for (const auto* m : s.db.FindEntities<entities::drawing::Marker>())
+    if (!panel.FindRow({m->ExternalID(), m->ID()})) {
+      if (unlisted++ == 0) out << "not in the organisation:";
+      out << " #" << m->ID();
+    }
+  if (unlisted) out << "\n";
 }
 
 void Check(Session& s, const std::vector<std::string>&, std::ostream& out) {
@@ -221,6 +311,10 @@ std::istream* gInput = &std::cin;
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands{
       {"info", {"", "count the entities by type key", 0, 0, true, true, Info}},
+      {"layers", {"", "list the layer table: layers with their settings, and folders", 0, 0, true, true,
+                  Layers}},
+      {"markers", {"", "list the review markers in panel order with their panel rows", 0, 0, true, true,
+                   Markers}},
       {"dump", {"[--id ID]", "show each entity's stored keys and values", 0, 2, true, true, Dump}},
       {"props", {"ID", "list an entity's properties with state and value", 1, 1, true, true, Props}},
       {"get", {"ID NAME", "show a parameter's value", 2, 2, true, true, Get}},

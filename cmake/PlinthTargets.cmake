@@ -1,6 +1,10 @@
 # plinth_library(NAME SOURCES... [LINKS ...]): a static library of our own code, with warnings as
 # errors, headers found from the repository root (installed under include/plinth).
 set(PLINTH_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+# g++ 12 reports false -Wrestrict warnings inside libstdc++ string code at -O3.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND PLINTH_WARNINGS -Wno-restrict)
+endif()
 set(PLINTH_INSTALL_TARGETS "" CACHE INTERNAL "")
 
 function(plinth_library name)

@@ -1,10 +1,16 @@
 #include "library/Registration.h"
 
+#include "layers/LayerEntities.h"
+#include "markers/MarkerEntities.h"
 #include "settings/SettingsEntities.h"
 
 namespace plinth::entities::drawing {
 
-void RegisterAllEntities(EntityRegistry& registry) { RegisterSettingsEntities(registry); }
+void RegisterAllEntities(EntityRegistry& registry) {
+  RegisterSettingsEntities(registry);
+  RegisterMarkerEntities(registry);
+  RegisterLayerEntities(registry);
+}
 
 const EntityRegistry& Registry() {
   static const EntityRegistry registry = [] {

@@ -1,12 +1,14 @@
 #include "host/databases/Database.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 
 namespace plinth::databases {
 
 Database::Database() : history_(*this) {
+  document_.database_ = this;
   std::random_device rd;
   guidState_ = (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
 }
@@ -26,7 +28,7 @@ void Database::Insert(std::unique_ptr<DbEntity> entity, std::uint32_t id) {
   DbEntity& e = *entity;
   Attach(e, id);
   entities_.emplace(id, std::move(entity));
-  if (id >= nextID_) nextID_ = id + 1;
+  if (id >= nextID_) nextID_ = std::uint64_t{id} + 1;
   IndexLinks(e);
 }
 
@@ -40,8 +42,8 @@ std::unique_ptr<DbEntity> Database::Detach(std::uint32_t id) {
 }
 
 std::uint32_t Database::Add(std::unique_ptr<DbEntity> entity) {
-  if (!entity) return 0;
-  const std::uint32_t id = nextID_;
+  if (!entity || nextID_ > UINT32_MAX) return 0;
+  const auto id = static_cast<std::uint32_t>(nextID_);
   DbEntity& e = *entity;
   Insert(std::move(entity), id);
   changes_.Added.insert(id);
@@ -177,6 +179,7 @@ void Database::SetExternalReferenceStatus(std::uint32_t externalID, int status) 
 }
 
 int Database::GetExternalReferenceStatus(std::uint32_t externalID) const {
+  ++statusQueries_;
   auto it = externals_.find(externalID);
   return it == externals_.end() ? 0 : it->second.status;
 }
@@ -192,6 +195,11 @@ std::vector<std::uint32_t> Database::ExternalIDs() const {
   for (const auto& [id, ref] : externals_) ids.push_back(id);
   std::sort(ids.begin(), ids.end());
   return ids;
+}
+
+drawing::MarkerPanel& Database::OpenMarkerPanel() {
+  if (!markerPanel_) markerPanel_ = std::make_unique<drawing::MarkerPanel>(markerManagementInfos_);
+  return *markerPanel_;
 }
 
 void Database::Request(std::string name, std::vector<std::uint32_t> arguments) {

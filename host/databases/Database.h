@@ -11,8 +11,14 @@
 #include "host/databases/DbEntity.h"
 #include "host/databases/Document.h"
 #include "host/databases/UndoHistory.h"
+#include "host/drawing/MarkerPanel.h"
+#include "host/drawing/LayerDrawLayers.h"
+#include "host/drawing/LayerTable.h"
+#include "host/drawing/Mask.h"
+#include "host/drawing/Opacities.h"
 #include "host/drawing/PatternTable.h"
 #include "host/tools/FloorHeightSetting.h"
+#include "host/tools/MarkerManagementInfos.h"
 
 namespace plinth::databases {
 
@@ -41,7 +47,8 @@ class Database {
   Database& operator=(const Database&) = delete;
 
   // --- entities --------------------------------------------------------------------------
-  // Adds an entity interactively (event code 3, part of the undo step); answers its new ID.
+  // Adds an entity interactively (event code 3, part of the undo step); answers its new ID,
+  // or 0 (the entity is dropped) when every ID has been given.
   std::uint32_t Add(std::unique_ptr<DbEntity> entity);
   // Adds an entity read from a drawing under its stored ID (event code 4, not undoable).
   // Answers false, keeping nothing, when the ID is 0 or taken.
@@ -67,7 +74,7 @@ class Database {
   // IDs of the entities holding a linkage item to the entity `id`.
   std::vector<std::uint32_t> DependentsOf(std::uint32_t id) const;
   // The next ID that Add will give.
-  std::uint32_t NextID() const { return nextID_; }
+  std::uint64_t NextID() const { return nextID_; }
 
   // --- undo ------------------------------------------------------------------------------
   UndoHistory& History() { return history_; }
@@ -90,6 +97,8 @@ class Database {
   void SetExternalReferenceStatus(std::uint32_t externalID, int status);
   // 0 when the reference is unknown or gone.
   int GetExternalReferenceStatus(std::uint32_t externalID) const;
+  // How many times GetExternalReferenceStatus was asked.
+  std::size_t ExternalReferenceStatusQueries() const { return statusQueries_; }
   Database* ExternalDatabase(std::uint32_t externalID) const;
   std::vector<std::uint32_t> ExternalIDs() const;
   // The external ID under which this database is referenced, 0 for the own drawing.
@@ -103,6 +112,35 @@ class Database {
   const tools::FloorHeightSetting& FloorHeightSetting() const { return floorHeightSetting_; }
   drawing::PatternTable& Patterns() { return patterns_; }
   const drawing::PatternTable& Patterns() const { return patterns_; }
+  // The layer and layer-folder records.
+  drawing::LayerTable& Layers() { return layers_; }
+  const drawing::LayerTable& Layers() const { return layers_; }
+  // The draw layers of the layouts' and the viewports' paper-space records.
+  drawing::DrawLayerCollection& Layouts() { return layouts_; }
+  const drawing::DrawLayerCollection& Layouts() const { return layouts_; }
+  drawing::DrawLayerCollection& Viewports() { return viewports_; }
+  const drawing::DrawLayerCollection& Viewports() const { return viewports_; }
+  // The drawing-wide layer display state: masks and opacities of the own layers and of
+  // the layers of external references, and the external group mask.
+  drawing::Mask& LayerMask() { return layerMask_; }
+  const drawing::Mask& LayerMask() const { return layerMask_; }
+  drawing::ExternalMask& ExternalLayerMask() { return externalLayerMask_; }
+  const drawing::ExternalMask& ExternalLayerMask() const { return externalLayerMask_; }
+  drawing::Mask& ExternalGroupMask() { return externalGroupMask_; }
+  const drawing::Mask& ExternalGroupMask() const { return externalGroupMask_; }
+  drawing::Opacities& LayerOpacities() { return layerOpacities_; }
+  const drawing::Opacities& LayerOpacities() const { return layerOpacities_; }
+  drawing::ExternalOpacities& ExternalLayerOpacities() { return externalLayerOpacities_; }
+  const drawing::ExternalOpacities& ExternalLayerOpacities() const { return externalLayerOpacities_; }
+  // How the review markers are organised now.
+  tools::MarkerManagementInfos& MarkerManagementInfos() { return markerManagementInfos_; }
+  const tools::MarkerManagementInfos& MarkerManagementInfos() const { return markerManagementInfos_; }
+  // The marker panel, or nullptr while the host shows none.
+  drawing::MarkerPanel* MarkerPanel() const { return markerPanel_.get(); }
+  // Shows the marker panel (an empty one when none was shown), numbering from
+  // MarkerManagementInfos().
+  drawing::MarkerPanel& OpenMarkerPanel();
+  void CloseMarkerPanel() { markerPanel_.reset(); }
   std::uint32_t CurrentLayoutID() const { return currentLayoutID_; }
   void SetCurrentLayoutID(std::uint32_t id) { currentLayoutID_ = id; }
 
@@ -116,6 +154,10 @@ class Database {
   void SetRedrawWindow(std::uint32_t layoutID) { Request("SetRedrawWindow", {layoutID}); }
   void SetUpdateDrawEntity() { Request("SetUpdateDrawEntity"); }
   void SetUpdateShadingEntity() { Request("SetUpdateShadingEntity"); }
+  // Draw entities whose look depends on layer settings must be rebuilt.
+  void SetUpdateDrawEntityByLayer() { Request("SetUpdateDrawEntityByLayer"); }
+  // Shaded entities whose look depends on layer settings must be rebuilt.
+  void SetUpdateShadingEntityByLayer() { Request("SetUpdateShadingEntityByLayer"); }
   void SetUpdateShadingEntityByLayout(std::uint32_t layoutID) {
     Request("SetUpdateShadingEntityByLayout", {layoutID});
   }
@@ -125,6 +167,8 @@ class Database {
   void UpdateTabPanel() { Request("UpdateTabPanel"); }
   void InvalidateTabPanel() { Request("InvalidateTabPanel"); }
   void UpdateExternalFloorHeightSetting() { Request("UpdateExternalFloorHeightSetting"); }
+  // The markers must be renumbered and their panel rebuilt from the organisation.
+  void SetMarkerDirty() { Request("SetMarkerDirty"); }
 
  private:
   friend class DbEntity;
@@ -143,7 +187,7 @@ class Database {
   std::string NewGUID();
 
   std::unordered_map<std::uint32_t, std::unique_ptr<DbEntity>> entities_;
-  std::uint32_t nextID_ = 1;
+  std::uint64_t nextID_ = 1;  // wider than an ID, so that it cannot wrap round to 0
   // linked entity ID -> IDs of entities holding a linkage item to it (may hold stale IDs)
   std::unordered_map<std::uint32_t, std::unordered_set<std::uint32_t>> dependents_;
   UndoHistory history_;
@@ -157,6 +201,17 @@ class Database {
   databases::Document document_;
   tools::FloorHeightSetting floorHeightSetting_;
   drawing::PatternTable patterns_;
+  drawing::LayerTable layers_;
+  drawing::DrawLayerCollection layouts_;
+  drawing::DrawLayerCollection viewports_;
+  drawing::Mask layerMask_;
+  drawing::ExternalMask externalLayerMask_;
+  drawing::Mask externalGroupMask_;
+  drawing::Opacities layerOpacities_;
+  drawing::ExternalOpacities externalLayerOpacities_;
+  tools::MarkerManagementInfos markerManagementInfos_;
+  std::unique_ptr<drawing::MarkerPanel> markerPanel_;
+  mutable std::size_t statusQueries_ = 0;
   std::uint32_t currentLayoutID_ = 0;
   std::vector<RefreshRequest> pending_;
   std::uint64_t guidState_;

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "host/entities/MarkerPinPropertyItem.h"
 
 namespace plinth::databases {
+
+class Database;
 
 // The document a database belongs to.
 class Document {
@@ -10,8 +16,14 @@ class Document {
   const std::string& FileName() const { return fileName_; }
   void SetFileName(std::string fileName) { fileName_ = std::move(fileName); }
 
+  // The property items of the pins of the review marker `markerID` (the pins whose
+  // "Marker" linkage item names it), in the database's order; empty without pins.
+  std::vector<entities::MarkerPinPropertyItem> GetMarkerPinPropertyItems(std::uint32_t markerID) const;
+
  private:
+  friend class Database;
   std::string fileName_;
+  const Database* database_ = nullptr;  // the database that owns this document
 };
 
 }  // namespace plinth::databases

@@ -1,7 +1,7 @@
 #include "host/tools/Dictionary.h"
 
+#include <algorithm>
 #include <cstring>
-#include <functional>
 
 #include "host/tools/Encoding.h"
 
@@ -30,7 +30,15 @@ int FixedSize(std::uint8_t type) {
   return -1;
 }
 
-std::size_t HashKey(std::string_view key) { return std::hash<std::string_view>{}(key); }
+// FNV-1a: fast on the short keys of entity dictionaries.
+std::uint32_t HashKey(std::string_view key) {
+  std::uint32_t h = 2166136261u;
+  for (const char c : key) {
+    h ^= static_cast<std::uint8_t>(c);
+    h *= 16777619u;
+  }
+  return h;
+}
 
 }  // namespace
 
@@ -53,7 +61,9 @@ std::string_view ValueTypeName(ValueType type) {
 }
 
 Dictionary::Dictionary(const Dictionary& other)
-    : buffer_(other.buffer_), entries_(other.entries_), garbage_(other.garbage_) {}
+    : buffer_(other.buffer_), entries_(other.entries_), garbage_(other.garbage_) {
+  std::copy(std::begin(other.filter_), std::end(other.filter_), std::begin(filter_));
+}
 
 Dictionary& Dictionary::operator=(const Dictionary& other) {
   if (this != &other) {
@@ -61,6 +71,7 @@ Dictionary& Dictionary::operator=(const Dictionary& other) {
     entries_ = other.entries_;
     garbage_ = other.garbage_;
     index_.clear();
+    std::copy(std::begin(other.filter_), std::end(other.filter_), std::begin(filter_));
   }
   return *this;
 }
@@ -70,6 +81,17 @@ void Dictionary::Clear() {
   entries_.clear();
   garbage_ = 0;
   index_.clear();
+  std::fill(std::begin(filter_), std::end(filter_), 0);
+}
+
+void Dictionary::AddToFilter(std::uint32_t hash) { filter_[(hash >> 6) & 3] |= 1ull << (hash & 63); }
+
+bool Dictionary::MayContain(std::uint32_t hash) const {
+  return (filter_[(hash >> 6) & 3] >> (hash & 63)) & 1;
+}
+
+std::string_view Dictionary::KeyOf(const Slot& s) const {
+  return std::string_view(buffer_).substr(s.keyOffset, s.keyLength);
 }
 
 Dictionary::Entry Dictionary::EntryOf(const Slot& s) const {
@@ -79,33 +101,35 @@ Dictionary::Entry Dictionary::EntryOf(const Slot& s) const {
 
 Dictionary::Entry Dictionary::At(std::size_t index) const { return EntryOf(entries_.at(index)); }
 
-void Dictionary::IndexInsert(std::uint32_t slot) const {
+std::size_t Dictionary::Probe(std::string_view key, std::uint32_t hash) const {
   const std::size_t mask = index_.size() - 1;
-  const Entry e = EntryOf(entries_[slot]);
-  for (std::size_t i = HashKey(e.Key) & mask;; i = (i + 1) & mask) {
-    if (index_[i] == 0) {
-      index_[i] = slot + 1;
-      return;
-    }
-    if (EntryOf(entries_[index_[i] - 1]).Key == e.Key) return;  // first one wins
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    if (index_[i] == 0) return i;
+    const Slot& s = entries_[index_[i] - 1];
+    if (s.hash == hash && KeyOf(s) == key) return i;
   }
 }
 
 void Dictionary::BuildIndex() const {
-  std::size_t size = 16;
+  std::size_t size = 64;
   while (size < entries_.size() * 2) size *= 2;
   index_.assign(size, 0);
-  for (std::uint32_t i = 0; i < entries_.size(); ++i) IndexInsert(i);
+  for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+    const std::size_t at = Probe(KeyOf(entries_[i]), entries_[i].hash);
+    if (index_[at] == 0) index_[at] = i + 1;  // a key stored twice: the first one wins
+  }
+}
+
+std::optional<std::size_t> Dictionary::FindHashed(std::string_view key, std::uint32_t hash) const {
+  if (entries_.empty() || !MayContain(hash)) return std::nullopt;
+  if (index_.empty()) BuildIndex();
+  const std::size_t at = Probe(key, hash);
+  if (index_[at] == 0) return std::nullopt;
+  return index_[at] - 1;
 }
 
 std::optional<std::size_t> Dictionary::Find(std::string_view key) const {
-  if (entries_.empty()) return std::nullopt;
-  if (index_.empty()) BuildIndex();
-  const std::size_t mask = index_.size() - 1;
-  for (std::size_t i = HashKey(key) & mask;; i = (i + 1) & mask) {
-    if (index_[i] == 0) return std::nullopt;
-    if (EntryOf(entries_[index_[i] - 1]).Key == key) return index_[i] - 1;
-  }
+  return FindHashed(key, HashKey(key));
 }
 
 std::optional<std::size_t> Dictionary::Find(std::string_view key, std::size_t hint) const {
@@ -119,13 +143,13 @@ std::optional<std::size_t> Dictionary::Find(std::string_view key, std::size_t hi
 }
 
 void Dictionary::Put(std::string_view key, ValueType type, std::string_view bytes) {
-  if (!entries_.empty()) {
-    if (auto existing = Find(key)) {
-      garbage_ += entries_[*existing].valueOffset + entries_[*existing].valueLength -
-                  entries_[*existing].keyOffset + 1 + encoding::VarUIntSize(key.size());
-      entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(*existing));
-      index_.clear();
-    }
+  const std::uint32_t hash = HashKey(key);
+  if (auto existing = FindHashed(key, hash)) {
+    const Slot& old = entries_[*existing];
+    garbage_ += old.valueOffset + old.valueLength - old.keyOffset + 1 +
+                encoding::VarUIntSize(old.keyLength);
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(*existing));
+    index_.clear();
   }
   buffer_.push_back(static_cast<char>(type));
   encoding::AppendVarUInt(buffer_, key.size());
@@ -135,14 +159,16 @@ void Dictionary::Put(std::string_view key, ValueType type, std::string_view byte
   buffer_.append(key);
   s.valueOffset = static_cast<std::uint32_t>(buffer_.size());
   s.valueLength = static_cast<std::uint32_t>(bytes.size());
+  s.hash = hash;
   s.type = type;
   buffer_.append(bytes);
   entries_.push_back(s);
+  AddToFilter(hash);
   if (!index_.empty()) {
     if (entries_.size() * 2 > index_.size())
       BuildIndex();
     else
-      IndexInsert(static_cast<std::uint32_t>(entries_.size() - 1));
+      index_[Probe(key, hash)] = static_cast<std::uint32_t>(entries_.size());
   }
   if (garbage_ > 0 && garbage_ * 2 > buffer_.size()) Compact();
 }
@@ -205,6 +231,8 @@ bool Dictionary::Decode(std::string_view data, std::string* error) {
     s.type = static_cast<ValueType>(type);
     s.keyOffset = static_cast<std::uint32_t>(p);
     s.keyLength = static_cast<std::uint32_t>(keyLength);
+    s.hash = HashKey(body.substr(p, keyLength));
+    AddToFilter(s.hash);
     p += keyLength;
     s.valueOffset = static_cast<std::uint32_t>(p);
     if (fixed == 0) {

@@ -33,8 +33,8 @@ std::string_view ValueTypeName(ValueType type);
 //
 // The entries are kept in their stored encoding, so that encoding a dictionary for a file
 // is a copy and decoding one is a single validating pass. A key written again replaces
-// its value. Look-ups in written order are constant time; others use a hash index built
-// on first need.
+// its value. Look-ups in written order are constant time; most absent keys are answered
+// by a small filter of key hashes; other look-ups use a hash index built on first need.
 class Dictionary {
  public:
   struct Entry {
@@ -80,17 +80,24 @@ class Dictionary {
     std::uint32_t keyLength;
     std::uint32_t valueOffset;
     std::uint32_t valueLength;
+    std::uint32_t hash;
     ValueType type;
   };
   Entry EntryOf(const Slot& s) const;
+  std::string_view KeyOf(const Slot& s) const;
   void BuildIndex() const;
-  void IndexInsert(std::uint32_t slot) const;
+  // The index position holding the key, or the empty position where it would go.
+  std::size_t Probe(std::string_view key, std::uint32_t hash) const;
+  void AddToFilter(std::uint32_t hash);
+  bool MayContain(std::uint32_t hash) const;
+  std::optional<std::size_t> FindHashed(std::string_view key, std::uint32_t hash) const;
   void Compact();
 
   std::string buffer_;         // keys and values, in the encoding of one entry after another
   std::vector<Slot> entries_;  // live entries in written order
   std::size_t garbage_ = 0;    // bytes of replaced values still in buffer_
   mutable std::vector<std::uint32_t> index_;  // open-addressing table of entry numbers + 1
+  std::uint64_t filter_[4] = {0, 0, 0, 0};    // one bit per key hash: absent keys miss it
 };
 
 }  // namespace plinth::tools

@@ -3,6 +3,12 @@
 #include <map>
 #include <string>
 
+#include "layers/Group.h"
+#include "layers/Layer.h"
+#include "layers/LayerFolder.h"
+#include "layers/LayerMask.h"
+#include "markers/Marker.h"
+#include "markers/MarkerManagement.h"
 #include "settings/ArchitectureBaseLine.h"
 #include "settings/CustomPatterns.h"
 #include "settings/FloorHeight.h"
@@ -78,6 +84,131 @@ std::map<std::string, ContractSample, std::less<>> BuildSamples() {
         auto& y = As<ed::SystematicOrder>(b);
         return x.Order() == y.Order() && x.DuctOrder() == y.DuctOrder();
       }};
+
+  samples[std::string(ed::Marker::TypeKey)] = {
+      [] {
+        auto e = std::make_unique<ed::Marker>();
+        e->SetClassification("Design review");
+        e->SetTab("Level 1");
+        e->SetType("Clash");
+        e->SetTitle("Duct through beam");
+        e->SetContentText("Reroute SA duct below B12");
+        e->SetCondition(ed::Marker::ConditionTypes::InProgress);
+        e->SetLayoutID(7);
+        e->SetCGSceneGUID("scene-1");
+        e->SetCGSceneTabName("3D view 1");
+        e->SetIsVisible(true);
+        e->AddExternalTargetEntity({3, 41});
+        e->AddExternalTargetEntity({4, 9});
+        tools::MarkerComment c;
+        c.Guid = "c-1";
+        c.DateTime = {2024, 3, 5, 14, 7, 9};
+        c.Author = "K. Ito";
+        c.Condition = ed::Marker::ConditionTypes::Open;
+        c.CommentText = "Beam depth 900";
+        e->AddComment(c);
+        c.Guid = "c-2";
+        c.Condition = ed::Marker::ConditionTypes::InProgress;
+        c.CommentText = "";
+        e->AddComment(c);
+        return e;
+      },
+      [](DbEntity& e) {
+        auto& m = As<ed::Marker>(e);
+        m.SetTitle("Other");
+        m.AddExternalTargetEntity({5, 1});
+        tools::MarkerComment c;
+        c.Guid = "c-3";
+        m.AddComment(c);
+      },
+      {}};
+
+  samples[std::string(ed::MarkerManagement::TypeKey)] = {
+      [] {
+        auto e = std::make_unique<ed::MarkerManagement>();
+        tools::MarkerManagementInfos infos;
+        infos.AddMarker("Design review", "Level 1", {0, 12});
+        infos.AddMarker("Design review", "Level 2", {0, 13});
+        infos.AddMarker("Site", "", {2, 5});
+        e->SetInfos(infos);
+        return e;
+      },
+      [](DbEntity& e) {
+        auto& m = As<ed::MarkerManagement>(e);
+        tools::MarkerManagementInfos infos = m.Infos();
+        infos.AddMarker("Design review", "Level 1", {0, 99});
+        m.SetInfos(infos);
+      },
+      {}};
+
+  samples[std::string(ed::Layer::TypeKey)] = {
+      [] {
+        auto e = std::make_unique<ed::Layer>();
+        e->SetName("Supply air duct");
+        e->SetOldName("SA duct");
+        e->SetPenColor(4);
+        e->SetPenWidth(-2);
+        e->SetPenPattern(103);
+        e->SetCGColor(0xFFEEDDCCu);
+        e->SetPurposeID(11);
+        e->SetPartsSubSetID(12);
+        e->SetSinglePenWidth(3);
+        e->SetSinglePenPattern(5);
+        e->SetCategory(ed::Layer::LayerCategory::Purpose);
+        e->SetGroupName("Air conditioning");
+        e->SetGroupName("System", "SA-1");
+        e->SetGroupName("Empty", "");
+        e->SetFilename("building.plinth");
+        e->SetSearchPoint(true);
+        e->SetHideOfCreateLayout(true);
+        e->SetUseNotSearchColor(true);
+        e->SetNotSearchColor(250);
+        return e;
+      },
+      [](DbEntity& e) {
+        As<ed::Layer>(e).SetGroupName("Zone", "North");
+        As<ed::Layer>(e).SetPenColor(9);
+      },
+      {}};
+
+  samples[std::string(ed::LayerFolder::TypeKey)] = {
+      [] {
+        auto e = std::make_unique<ed::LayerFolder>();
+        e->SetName("Mechanical");
+        return e;
+      },
+      [](DbEntity& e) { As<ed::LayerFolder>(e).SetName("Plumbing"); }, {}};
+
+  // A group holds nothing of its own to fill or change.
+  samples[std::string(ed::Group::TypeKey)] = {[] { return std::make_unique<ed::Group>(); }, {}, {}};
+
+  samples[std::string(ed::LayerMask::TypeKey)] = {
+      [] {
+        auto e = std::make_unique<ed::LayerMask>();
+        drawing::Mask mask;
+        mask.SetDisplay(3, false);
+        mask.SetLocked(4, true);
+        e->SetMask(mask);
+        drawing::ExternalMask external;
+        external.GetMask(2).SetPrint(3, false);
+        e->SetExternalMask(external);
+        drawing::Mask groups;
+        groups.SetDisplay(9, false);
+        e->SetExternalGroupMask(groups);
+        drawing::Opacities opacities;
+        opacities.Set(3, 40);
+        e->SetOpacities(opacities);
+        drawing::ExternalOpacities externalOpacities;
+        externalOpacities.Set(2, 5, 0);
+        e->SetExternalOpacities(externalOpacities);
+        return e;
+      },
+      [](DbEntity& e) {
+        drawing::Mask groups = As<ed::LayerMask>(e).ExternalGroupMask();
+        groups.SetLocked(10, true);
+        As<ed::LayerMask>(e).SetExternalGroupMask(groups);
+      },
+      {}};
 
   return samples;
 }

@@ -31,6 +31,15 @@ TEST(Database, GivesIDsThatAreNeverReused) {
   EXPECT_FALSE(db.Delete(99));
 }
 
+TEST(Database, RefusesNewEntitiesOnceEveryIDIsGiven) {
+  Database db;
+  ASSERT_TRUE(db.AddWhileOpening(std::make_unique<ProbeEntity>(), UINT32_MAX));
+  EXPECT_FALSE(db.AddWhileOpening(std::make_unique<ProbeEntity>(), UINT32_MAX));
+  EXPECT_FALSE(db.AddWhileOpening(std::make_unique<ProbeEntity>(), 0));
+  EXPECT_EQ(db.Add(std::make_unique<ProbeEntity>()), 0u);
+  EXPECT_EQ(db.Count(), 1u);
+}
+
 TEST(Database, StepKeepsFirstSnapshotAndCountsEveryBackup) {
   Database db;
   ProbeEntity* p = AddProbe(db, 1);

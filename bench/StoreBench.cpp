@@ -1,0 +1,407 @@
+// Saving and opening drawings of realistic entities, side by side with raw SQLite inserts and
+// selects of the same encoded rows into the same schema.
+//
+//   SaveDrawing      entity Write + encode + insert, into a new file (temporary + rename)
+//   RawInsert        insert of the already encoded rows, one transaction, same pragmas
+//   SaveInPlace      SaveDrawing over an existing drawing (delete all rows + insert)
+//   OpenDrawing      select + decode + create by type key + Read + add to the database
+//   RawSelect        select of the same rows, touching every column
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "host/databases/Database.h"
+#include "host/store/DrawingFile.h"
+#include "host/tools/Dictionary.h"
+#include "host/tools/DictionaryIO.h"
+#include "host/tools/IndexedList.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using plinth::databases::Database;
+using plinth::databases::DbEntity;
+using plinth::math::Point;
+using plinth::tools::DictionaryReader;
+using plinth::tools::DictionaryWriter;
+
+constexpr std::array<std::string_view, 4> kTypeKeys = {
+    "Drawing.Layer.Layer", "Drawing.Viewport.Viewport", "Drawing.Marker.Marker",
+    "Drawing.Interference.Interference"};
+
+struct Item {
+  std::string name;
+  std::uint32_t id = 0;
+  double length = 0;
+  bool visible = true;
+};
+
+// The persisted fields of the bench entity.
+struct BenchData {
+  bool visible = true, locked = false;
+  std::int16_t color = 0, lineType = 0;
+  std::int32_t order = 0, flags = 0;
+  std::uint32_t layerID = 0, ownerID = 0, parentID = 0;
+  float scale = 1, angle = 0, lineWidth = 0;
+  double elevation = 0, height = 0, offset = 0;
+  std::string name, comment, code;
+  Point origin, direction;
+  std::vector<Item> items;
+};
+
+// An entity with 20 fixed keys of mixed types and a list of 0 to 20 items of 4 keys each:
+// 21 to 101 keys. Read reads the keys in written order into fields, as entity classes do.
+class BenchEntity : public DbEntity, public BenchData {
+ public:
+  explicit BenchEntity(std::size_t typeIndex) : typeIndex_(typeIndex) {}
+
+  std::string EntityType() const override { return std::string(kTypeKeys[typeIndex_]); }
+  std::unique_ptr<DbEntity> Clone() const override {
+    auto e = std::make_unique<BenchEntity>(typeIndex_);
+    e->Copy(*this);
+    return e;
+  }
+  void Copy(const DbEntity& source) override {
+    DbEntity::Copy(source);
+    if (const auto* s = dynamic_cast<const BenchEntity*>(&source))
+      static_cast<BenchData&>(*this) = *s;
+  }
+
+  void Read(DictionaryReader& r) override {
+    DbEntity::Read(r);
+    r.ReadBoolean("Entity.Visible", visible);
+    r.ReadBoolean("Entity.Locked", locked);
+    r.ReadInt16("Entity.Color", color);
+    r.ReadInt16("Entity.LineType", lineType);
+    r.ReadInt32("Entity.Order", order);
+    r.ReadInt32("Entity.Flags", flags);
+    r.ReadID("Entity.LayerID", layerID);
+    r.ReadID("Entity.OwnerID", ownerID);
+    r.ReadUInt32("Entity.ParentID", parentID);
+    r.ReadSingle("Viewport.Scale", scale);
+    r.ReadSingle("Viewport.Angle", angle);
+    r.ReadSingle("Viewport.LineWidth", lineWidth);
+    r.ReadDouble("Viewport.Elevation", elevation);
+    r.ReadDouble("Viewport.Height", height);
+    r.ReadDouble("Viewport.Offset", offset);
+    r.ReadString("Entity.Name", name);
+    r.ReadString("Entity.Comment", comment);
+    r.ReadString("Entity.Code", code);
+    r.ReadPoint("Viewport.Origin", origin);
+    r.ReadPoint("Viewport.Direction", direction);
+    items = plinth::tools::ReadList<Item>(
+        r, "Item.", [](DictionaryReader& rd, const std::string& p, Item& item) {
+          rd.ReadString(p + "Name", item.name);
+          rd.ReadID(p + "ID", item.id);
+          rd.ReadDouble(p + "Length", item.length);
+          rd.ReadBoolean(p + "Visible", item.visible);
+        });
+  }
+
+  void Write(DictionaryWriter& w) override {
+    DbEntity::Write(w);
+    w.WriteBoolean("Entity.Visible", visible);
+    w.WriteBoolean("Entity.Locked", locked);
+    w.WriteInt16("Entity.Color", color);
+    w.WriteInt16("Entity.LineType", lineType);
+    w.WriteInt32("Entity.Order", order);
+    w.WriteInt32("Entity.Flags", flags);
+    w.WriteID("Entity.LayerID", layerID);
+    w.WriteID("Entity.OwnerID", ownerID);
+    w.WriteUInt32("Entity.ParentID", parentID);
+    w.WriteSingle("Viewport.Scale", scale);
+    w.WriteSingle("Viewport.Angle", angle);
+    w.WriteSingle("Viewport.LineWidth", lineWidth);
+    w.WriteDouble("Viewport.Elevation", elevation);
+    w.WriteDouble("Viewport.Height", height);
+    w.WriteDouble("Viewport.Offset", offset);
+    w.WriteString("Entity.Name", name);
+    w.WriteString("Entity.Comment", comment);
+    w.WriteString("Entity.Code", code);
+    w.WritePoint("Viewport.Origin", origin);
+    w.WritePoint("Viewport.Direction", direction);
+    plinth::tools::WriteList<Item>(
+        w, "Item.", items, [](DictionaryWriter& wr, const std::string& p, const Item& item) {
+          wr.WriteString(p + "Name", item.name);
+          wr.WriteID(p + "ID", item.id);
+          wr.WriteDouble(p + "Length", item.length);
+          wr.WriteBoolean(p + "Visible", item.visible);
+        });
+  }
+
+ private:
+  std::size_t typeIndex_;
+};
+
+// A small deterministic generator, so that every run measures the same drawing.
+class Random {
+ public:
+  std::uint32_t Next() {
+    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<std::uint32_t>(state_ >> 33);
+  }
+  std::uint32_t Below(std::uint32_t n) { return Next() % n; }
+  double Real() { return Next() / 4294967296.0 * 10000.0 - 5000.0; }
+  std::string Text() {
+    std::string s(5 + Below(36), ' ');
+    for (char& c : s) c = static_cast<char>('a' + Below(26));
+    return s;
+  }
+
+ private:
+  std::uint64_t state_ = 0x2545F4914F6CDD1Dull;
+};
+
+std::unique_ptr<BenchEntity> MakeEntity(Random& rnd) {
+  auto e = std::make_unique<BenchEntity>(rnd.Below(kTypeKeys.size()));
+  e->visible = rnd.Below(2) == 0;
+  e->locked = rnd.Below(2) == 0;
+  e->color = static_cast<std::int16_t>(rnd.Below(256));
+  e->lineType = static_cast<std::int16_t>(rnd.Below(16));
+  e->order = static_cast<std::int32_t>(rnd.Below(100000));
+  e->flags = static_cast<std::int32_t>(rnd.Next());
+  e->layerID = rnd.Below(500) + 1;
+  e->ownerID = rnd.Below(100000) + 1;
+  e->parentID = rnd.Below(100000);
+  e->scale = static_cast<float>(rnd.Real());
+  e->angle = static_cast<float>(rnd.Real());
+  e->lineWidth = static_cast<float>(rnd.Real());
+  e->elevation = rnd.Real();
+  e->height = rnd.Real();
+  e->offset = rnd.Real();
+  e->name = rnd.Text();
+  e->comment = rnd.Text();
+  e->code = rnd.Text();
+  e->origin = {rnd.Real(), rnd.Real(), rnd.Real()};
+  e->direction = {rnd.Real(), rnd.Real(), rnd.Real()};
+  e->items.resize(rnd.Below(21));
+  for (Item& item : e->items) {
+    item.name = rnd.Text();
+    item.id = rnd.Below(100000) + 1;
+    item.length = rnd.Real();
+    item.visible = rnd.Below(2) == 0;
+  }
+  return e;
+}
+
+plinth::databases::EntityFactory Factory() {
+  return [](std::string_view key) -> std::unique_ptr<DbEntity> {
+    static const std::unordered_map<std::string_view, std::size_t> index = [] {
+      std::unordered_map<std::string_view, std::size_t> m;
+      for (std::size_t i = 0; i < kTypeKeys.size(); ++i) m.emplace(kTypeKeys[i], i);
+      return m;
+    }();
+    auto it = index.find(key);
+    return it == index.end() ? nullptr : std::make_unique<BenchEntity>(it->second);
+  };
+}
+
+// The temporary folder of this run, removed at exit.
+const fs::path& WorkDir() {
+  struct Dir {
+    fs::path path = fs::temp_directory_path() / ("plinth-bench-" + std::to_string(::getpid()));
+    Dir() { fs::create_directories(path); }
+    ~Dir() { fs::remove_all(path); }
+  };
+  static Dir dir;
+  return dir.path;
+}
+
+struct Row {
+  std::uint32_t id;
+  std::string type;
+  std::string data;
+};
+
+// The drawing of n entities, its encoded rows and a saved file of it, made once per size.
+struct Fixture {
+  Database db;
+  std::vector<Row> rows;
+  std::string file;
+  std::size_t bytes = 0;
+};
+
+Fixture& FixtureOf(std::size_t n) {
+  static std::map<std::size_t, std::unique_ptr<Fixture>> fixtures;
+  auto& f = fixtures[n];
+  if (f) return *f;
+  f = std::make_unique<Fixture>();
+  Random rnd;
+  for (std::uint32_t id = 1; id <= n; ++id) f->db.AddWhileOpening(MakeEntity(rnd), id);
+  for (DbEntity* e : f->db.Entities()) {
+    plinth::tools::Dictionary d;
+    DictionaryWriter w(d);
+    e->Write(w);
+    f->rows.push_back({e->ID(), e->EntityType(), d.Encode()});
+    f->bytes += f->rows.back().data.size();
+  }
+  f->file = (WorkDir() / ("open-" + std::to_string(n) + ".plinth")).string();
+  plinth::store::SaveDrawing(f->db, f->file);
+  return *f;
+}
+
+const char* kSchema =
+    "PRAGMA application_id = 1347178068;"
+    "PRAGMA user_version = 1;"
+    "CREATE TABLE meta(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;"
+    "CREATE TABLE entities("
+    " id INTEGER PRIMARY KEY CHECK (id BETWEEN 1 AND 4294967295),"
+    " type TEXT NOT NULL,"
+    " data BLOB NOT NULL);";
+
+void Counters(benchmark::State& state, const Fixture& f) {
+  state.counters["entities"] = static_cast<double>(f.rows.size());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
+}
+
+void BM_SaveDrawing(benchmark::State& state) {
+  Fixture& f = FixtureOf(static_cast<std::size_t>(state.range(0)));
+  const std::string path = (WorkDir() / "save.plinth").string();
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove(path);
+    state.ResumeTiming();
+    const auto r = plinth::store::SaveDrawing(f.db, path);
+    if (!r.Ok) state.SkipWithError(r.Message.c_str());
+  }
+  Counters(state, f);
+}
+
+void BM_RawInsert(benchmark::State& state) {
+  Fixture& f = FixtureOf(static_cast<std::size_t>(state.range(0)));
+  const std::string path = (WorkDir() / "raw.sqlite").string();
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove(path);
+    state.ResumeTiming();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode = MEMORY", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO entities(id, type, data) VALUES(?1, ?2, ?3)", -1, &insert,
+                       nullptr);
+    for (const Row& row : f.rows) {
+      sqlite3_bind_int64(insert, 1, row.id);
+      sqlite3_bind_text(insert, 2, row.type.data(), static_cast<int>(row.type.size()), SQLITE_STATIC);
+      sqlite3_bind_blob(insert, 3, row.data.data(), static_cast<int>(row.data.size()), SQLITE_STATIC);
+      if (sqlite3_step(insert) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
+      sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+      state.SkipWithError(sqlite3_errmsg(db));
+    sqlite3_close(db);
+  }
+  Counters(state, f);
+}
+
+void BM_SaveInPlace(benchmark::State& state) {
+  Fixture& f = FixtureOf(static_cast<std::size_t>(state.range(0)));
+  const std::string path = (WorkDir() / "inplace.plinth").string();
+  fs::remove(path);
+  plinth::store::SaveDrawing(f.db, path);
+  for (auto _ : state) {
+    const auto r = plinth::store::SaveDrawing(f.db, path);
+    if (!r.Ok) state.SkipWithError(r.Message.c_str());
+  }
+  Counters(state, f);
+}
+
+void BM_OpenDrawing(benchmark::State& state) {
+  Fixture& f = FixtureOf(static_cast<std::size_t>(state.range(0)));
+  const auto factory = Factory();
+  for (auto _ : state) {
+    auto db = std::make_unique<Database>();
+    const auto r = plinth::store::OpenDrawing(f.file, *db, factory);
+    if (!r.Ok || db->Count() != f.rows.size()) state.SkipWithError(r.Message.c_str());
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
+  }
+  Counters(state, f);
+}
+
+void BM_RawSelect(benchmark::State& state) {
+  Fixture& f = FixtureOf(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(f.file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT id, type, data FROM entities ORDER BY id", -1, &select, nullptr);
+    std::size_t rows = 0, sum = 0;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+      sum += static_cast<std::size_t>(sqlite3_column_int64(select, 0));
+      const unsigned char* type = sqlite3_column_text(select, 1);
+      sum += static_cast<std::size_t>(sqlite3_column_bytes(select, 1));
+      const void* data = sqlite3_column_blob(select, 2);
+      sum += static_cast<std::size_t>(sqlite3_column_bytes(select, 2));
+      benchmark::DoNotOptimize(type);
+      benchmark::DoNotOptimize(data);
+      ++rows;
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    benchmark::DoNotOptimize(sum);
+    if (rows != f.rows.size()) state.SkipWithError("row count");
+  }
+  Counters(state, f);
+}
+
+// The dictionary work alone, without SQLite: every entity's Write and encoding, and every
+// row's decoding, creation and Read (the entities are thrown away).
+void BM_WriteEncode(benchmark::State& state) {
+  Fixture& f = FixtureOf(static_cast<std::size_t>(state.range(0)));
+  const std::vector<DbEntity*> entities = f.db.Entities();
+  plinth::tools::Dictionary d;
+  std::string encoded;
+  for (auto _ : state) {
+    for (DbEntity* e : entities) {
+      d.Clear();
+      DictionaryWriter w(d);
+      e->Write(w);
+      d.EncodeTo(encoded);
+      benchmark::DoNotOptimize(encoded.data());
+    }
+  }
+  Counters(state, f);
+}
+
+void BM_DecodeRead(benchmark::State& state) {
+  Fixture& f = FixtureOf(static_cast<std::size_t>(state.range(0)));
+  const auto factory = Factory();
+  plinth::tools::Dictionary d;
+  for (auto _ : state) {
+    for (const Row& row : f.rows) {
+      d.Decode(row.data);
+      auto e = factory(row.type);
+      DictionaryReader r(d);
+      e->Read(r);
+      benchmark::DoNotOptimize(e.get());
+    }
+  }
+  Counters(state, f);
+}
+
+#define PLINTH_STORE_BENCH(fn) \
+  BENCHMARK(fn)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()
+PLINTH_STORE_BENCH(BM_SaveDrawing);
+PLINTH_STORE_BENCH(BM_RawInsert);
+PLINTH_STORE_BENCH(BM_SaveInPlace);
+PLINTH_STORE_BENCH(BM_OpenDrawing);
+PLINTH_STORE_BENCH(BM_RawSelect);
+PLINTH_STORE_BENCH(BM_WriteEncode);
+PLINTH_STORE_BENCH(BM_DecodeRead);
+
+}  // namespace
