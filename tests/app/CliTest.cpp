@@ -105,6 +105,52 @@ TEST_F(Cli, ScriptsRunCommandsWithUndoRedoAndSave) {
   EXPECT_EQ(RunTool({"set", "--help"}).code, 0);
 }
 
+// The line of the output that contains `needle`, or "".
+std::string LineWith(const std::string& text, const std::string& needle) {
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line))
+    if (line.find(needle) != std::string::npos) return line;
+  return "";
+}
+
+TEST_F(Cli, UndoInAScriptRestoresTheLayerAndItsHostRecord) {
+  ASSERT_EQ(RunTool({"new", file_}).code, 0);
+  const std::string before = LineWith(RunTool({"layers", file_}).out, "\"Supply air duct\"");
+  ASSERT_NE(before, "");
+  const std::string id = before.substr(before.find('#') + 1, before.find(' ', before.find('#')) - before.find('#') - 1);
+  const Outcome o = RunTool({"run", file_}, "set " + id + " PenWidth 5\nlayers\nundo\nlayers\nredo\nlayers\n");
+  ASSERT_EQ(o.code, 0) << o.err;
+  std::vector<std::string> rows;
+  std::istringstream lines(o.out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("\"Supply air duct\"") != std::string::npos) rows.push_back(line);
+  ASSERT_EQ(rows.size(), 3u) << o.out;
+  EXPECT_NE(rows[0], before);
+  EXPECT_NE(rows[0].find("pen 4/5/"), std::string::npos) << rows[0];
+  EXPECT_EQ(rows[1], before);
+  EXPECT_EQ(rows[2], rows[0]);
+}
+
+TEST_F(Cli, UndoInAScriptKeepsTheMarkerPanelRowInStep) {
+  ASSERT_EQ(RunTool({"new", file_}).code, 0);
+  const std::string row = LineWith(RunTool({"markers", file_}).out, "\"Sprinkler head clearance\"");
+  ASSERT_NE(row, "");
+  const std::size_t hash = row.find('#');
+  const std::string id = row.substr(hash + 1, row.find(' ', hash) - hash - 1);
+  const Outcome o = RunTool({"run", file_}, "set " + id + " Title \"Head moved\"\nmarkers\nundo\nmarkers\nredo\nmarkers\nsave\n");
+  ASSERT_EQ(o.code, 0) << o.err;
+  const std::string out = o.out;
+  const std::size_t first = out.find("\"Head moved\"");
+  ASSERT_NE(first, std::string::npos) << out;
+  const std::size_t undone = out.find("undone:", first);
+  ASSERT_NE(undone, std::string::npos);
+  const std::size_t restored = out.find("\"Sprinkler head clearance\"", undone);
+  ASSERT_NE(restored, std::string::npos) << out;
+  EXPECT_NE(out.find("\"Head moved\"", out.find("redone", restored)), std::string::npos) << out;
+  EXPECT_NE(LineWith(RunTool({"markers", file_}).out, "\"Head moved\""), "");  // saved
+}
+
 TEST(CliWords, SplitsQuotedWords) {
   std::vector<std::string> words;
   ASSERT_TRUE(app::SplitWords("set 3 Name \"Level 1 \"\"main\"\"\" x", words));
