@@ -35,6 +35,8 @@ struct Failure : std::runtime_error {
 struct Session {
   std::string path;
   Database db;
+  std::istream* input = nullptr;  // where `run` reads a script from standard input
+  std::ostream* notes = nullptr;  // where notes that are not errors go
 };
 
 struct Command {
@@ -185,10 +187,7 @@ void SetValue(Session& s, const std::vector<std::string>& args, std::ostream& ou
   const bool applied = e.SetParameter(name, args[2]);
   const std::size_t snapshots = s.db.History().SnapshotsInLastStep();
   s.db.EndStep();
-  if (!applied) {
-    s.db.Undo();  // nothing should have changed; make sure of it
-    throw Failure(Describe(e) + ": \"" + args[2] + "\" is not a valid value for " + name);
-  }
+  if (!applied) throw Failure(Describe(e) + ": \"" + args[2] + "\" is not a valid value for " + name);
   // As the property view does after an edit: the marker's panel row follows.
   if (auto* marker = dynamic_cast<entities::drawing::Marker*>(&e)) marker->UpdatePanel(-1);
   std::optional<std::string> now;
@@ -293,20 +292,18 @@ void RunScript(Session& s, std::istream& script, std::ostream& out) {
     }
   }
   if (!s.db.Changes().IsEmpty() || s.db.History().IsStepOpen())
-    std::cerr << "plinth-drawing: note: unsaved changes were discarded\n";
+    *s.notes << "plinth-drawing: note: unsaved changes were discarded\n";
 }
 
-void Run(Session& s, const std::vector<std::string>& args, std::ostream& out, std::istream& in) {
+void Run(Session& s, const std::vector<std::string>& args, std::ostream& out) {
   if (args.empty() || args[0] == "-") {
-    RunScript(s, in, out);
+    RunScript(s, *s.input, out);
     return;
   }
   std::ifstream script(args[0]);
   if (!script) throw Failure("cannot read script " + args[0]);
   RunScript(s, script, out);
 }
-
-std::istream* gInput = &std::cin;
 
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands{
@@ -325,7 +322,7 @@ const std::map<std::string, Command>& Commands() {
       {"redo", {"", "redo the last undone step", 0, 0, true, false, RedoCommand}},
       {"save", {"", "save the drawing", 0, 0, true, false, SaveCommand}},
       {"run", {"[SCRIPT]", "run commands from a script file, or standard input", 0, 1, false, true,
-               [](Session& s, const std::vector<std::string>& a, std::ostream& o) { Run(s, a, o, *gInput); }}},
+               Run}},
   };
   return commands;
 }
@@ -423,7 +420,6 @@ bool SplitWords(const std::string& line, std::vector<std::string>& words) {
 
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
            std::ostream& err) {
-  gInput = &in;
   try {
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
       PrintHelp(args.empty() ? err : out);
@@ -452,6 +448,8 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     if (cmdArgs.size() < c.minArgs || cmdArgs.size() > c.maxArgs)
       throw Failure("usage: plinth-drawing " + name + " FILE " + c.usage);
     Session s;
+    s.input = &in;
+    s.notes = &err;
     Open(s, rest[0]);
     c.handler(s, cmdArgs, out);
     if (name == "set") Save(s);

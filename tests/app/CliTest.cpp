@@ -30,6 +30,15 @@ std::string Bytes(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
+// The line of the output that contains `needle`, or "".
+std::string LineWith(const std::string& text, const std::string& needle) {
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line))
+    if (line.find(needle) != std::string::npos) return line;
+  return "";
+}
+
 class Cli : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -101,17 +110,15 @@ TEST_F(Cli, ScriptsRunCommandsWithUndoRedoAndSave) {
   EXPECT_NE(o.out.find(" checked, 0 invalid"), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("saved"), std::string::npos);
   EXPECT_EQ(RunTool({"run", file_}, "undo\n").code, 1);  // a fresh session has nothing to undo
+  // A refused value stops the script with the line that failed.
+  const std::string id = LineWith(RunTool({"layers", file_}).out, "\"General\"").substr(3, 1);
+  const Outcome refused =
+      RunTool({"run", file_}, "set " + id + " PenWidth 4\nset " + id + " PenWidth wide\n");
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("line 2: "), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("is not a valid value for PenWidth"), std::string::npos) << refused.err;
   EXPECT_EQ(RunTool({"--help"}).code, 0);
   EXPECT_EQ(RunTool({"set", "--help"}).code, 0);
-}
-
-// The line of the output that contains `needle`, or "".
-std::string LineWith(const std::string& text, const std::string& needle) {
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line))
-    if (line.find(needle) != std::string::npos) return line;
-  return "";
 }
 
 TEST_F(Cli, UndoInAScriptRestoresTheLayerAndItsHostRecord) {
