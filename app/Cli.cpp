@@ -452,7 +452,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     s.notes = &err;
     Open(s, rest[0]);
     c.handler(s, cmdArgs, out);
-    if (name == "set") Save(s);
+    if (name == "set" && !s.db.Changes().IsEmpty()) Save(s);  // an equal value writes nothing
     return 0;
   } catch (const Failure& f) {
     out.flush();
