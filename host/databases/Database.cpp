@@ -21,7 +21,11 @@ Database::~Database() {
 void Database::Attach(DbEntity& entity, std::uint32_t id) {
   entity.database_ = this;
   entity.id_ = id;
-  if (entity.EnableGUID() && entity.guid_.empty()) entity.guid_ = NewGUID();
+  if (!entity.EnableGUID()) return;
+  // A copy brings its source's GUID: it gets a GUID of its own when the source is here too.
+  const auto held = entity.guid_.empty() ? guids_.end() : guids_.find(entity.guid_);
+  if (entity.guid_.empty() || (held != guids_.end() && held->second != id)) entity.guid_ = NewGUID();
+  guids_[entity.guid_] = id;
 }
 
 void Database::Insert(std::unique_ptr<DbEntity> entity, std::uint32_t id) {
@@ -37,6 +41,7 @@ std::unique_ptr<DbEntity> Database::Detach(std::uint32_t id) {
   if (it == entities_.end()) return nullptr;
   std::unique_ptr<DbEntity> entity = std::move(it->second);
   entities_.erase(it);
+  if (auto g = guids_.find(entity->guid_); g != guids_.end() && g->second == id) guids_.erase(g);
   entity->database_ = nullptr;
   return entity;
 }
@@ -76,6 +81,7 @@ void Database::Close() {
   for (DbEntity* e : Entities()) e->RemoveToDatabaseEvent({DatabaseEventArg::RemoveClosing});
   entities_.clear();
   dependents_.clear();
+  guids_.clear();
   changes_ = {};
 }
 

@@ -215,6 +215,7 @@ class Database {
   std::uint32_t currentLayoutID_ = 0;
   std::vector<RefreshRequest> pending_;
   std::uint64_t guidState_;
+  std::unordered_map<std::string, std::uint32_t> guids_;  // GUID -> the entity that holds it
 };
 
 }  // namespace plinth::databases

@@ -301,6 +301,9 @@ TEST(Marker, GuidIsKeptByCopyAndNotReplacedWhenAdded) {
   databases::Database db;
   db.Add(std::move(clone));
   EXPECT_EQ(db.Entities().back()->GUID(), "fixed-guid");
+  db.Add(db.Entities().back()->Clone());  // a second copy in the same drawing gets its own
+  EXPECT_NE(db.Entities().back()->GUID(), "fixed-guid");
+  EXPECT_FALSE(db.Entities().back()->GUID().empty());
   databases::Database other;
   other.Add(std::make_unique<ed::Marker>());
   other.Add(std::make_unique<ed::Marker>());
