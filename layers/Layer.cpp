@@ -46,6 +46,21 @@ std::int16_t RenumberedPattern(std::int16_t number, const tools::Int16Dictionary
   return 1;
 }
 
+// A single-pen parameter. Its text is the getter's, which answers 0 unless the layer is
+// purpose-bound; a text equal to that is no change, so that a layer of another category keeps
+// its stored number when its own text is set back.
+Parameter<Layer> SinglePenParameter(const char* name, std::int16_t (Layer::*getter)() const,
+                                    void (Layer::*setter)(std::int16_t)) {
+  Parameter<Layer> p = MakeParameter<std::int16_t, Layer>(name, "", getter, setter);
+  p.Set = [getter, setter](Layer& self, const std::string& text) {
+    const std::optional<std::int16_t> value = TextForm<std::int16_t>::FromText(text);
+    if (!value) return false;
+    if (*value != (self.*getter)()) (self.*setter)(*value);
+    return true;
+  };
+  return p;
+}
+
 }  // namespace
 
 std::unique_ptr<databases::DbEntity> Layer::Clone() const { return CloneOf(*this); }
@@ -147,10 +162,8 @@ const ParameterTable<Layer>& Layer::Parameters() {
       MakeParameter<std::uint32_t, Layer>(kPurposeID, "", &Layer::PurposeID, &Layer::SetPurposeID),
       MakeParameter<std::uint32_t, Layer>(kPartsSubSetID, "", &Layer::PartsSubSetID,
                                           &Layer::SetPartsSubSetID),
-      MakeParameter<std::int16_t, Layer>(kSinglePenWidth, "", &Layer::SinglePenWidth,
-                                         &Layer::SetSinglePenWidth),
-      MakeParameter<std::int16_t, Layer>(kSinglePenPattern, "", &Layer::SinglePenPattern,
-                                         &Layer::SetSinglePenPattern),
+      SinglePenParameter(kSinglePenWidth, &Layer::SinglePenWidth, &Layer::SetSinglePenWidth),
+      SinglePenParameter(kSinglePenPattern, &Layer::SinglePenPattern, &Layer::SetSinglePenPattern),
       MakeParameter<std::string, Layer>("Filename", "", &Layer::Filename, &Layer::SetFilename),
       MakeParameter<LayerCategory, Layer>(kCategory, "", &Layer::Category, &Layer::SetCategory),
       MakeParameter<std::string, Layer>(kOldName, "", &Layer::OldName, &Layer::SetOldName),

@@ -156,6 +156,33 @@ TEST_F(LayerTest, SinglePenValuesTakeEffectOnlyForPurposeLayers) {
   EXPECT_EQ(l.SinglePenPattern(), 3);
 }
 
+// A general layer shows 0 for its single-pen values; setting that text back is no change and
+// must not overwrite the stored numbers, while another number is still stored.
+TEST_F(LayerTest, SinglePenTextSetBackKeepsTheStoredNumbers) {
+  for (const char* parameter : {"SinglePenWidth", "SinglePenPattern"}) {
+    auto fresh = std::make_unique<ed::Layer>();
+    fresh->InitDesign(7, 1, 1, 5, 5, 0);
+    auto& l = Add(std::move(fresh));
+    std::optional<std::string> shown;
+    ASSERT_TRUE(l.GetParameter(parameter, shown));
+    ASSERT_EQ(shown, "0");
+    const std::size_t backups = db.BackupCount();
+    EXPECT_TRUE(l.SetParameter(parameter, *shown)) << parameter;
+    EXPECT_EQ(db.BackupCount(), backups) << parameter;
+    EXPECT_TRUE(Requests().empty()) << parameter;
+    l.SetCategory(Category::Purpose);
+    EXPECT_EQ(l.SinglePenWidth(), 5) << parameter;
+    EXPECT_EQ(l.SinglePenPattern(), 5) << parameter;
+    ExpectRecordMatches(l, *db.Layers().FindLayer(l.ID()));
+
+    l.SetCategory(Category::General);
+    ASSERT_TRUE(l.SetParameter(parameter, "3"));
+    const tools::LayerInfo stored = l.GetLayerInfo();
+    const bool width = std::string(parameter) == "SinglePenWidth";
+    EXPECT_EQ(width ? stored.SinglePenWidth : stored.SinglePenPattern, 3) << parameter;
+  }
+}
+
 TEST_F(LayerTest, EnabledSinglePenNeedsAPurposeLayerWhosePurposeUsesSingle) {
   const std::uint32_t single = AddPurpose(true, nullptr);
   const std::uint32_t notSingle = AddPurpose(false, nullptr);
