@@ -368,7 +368,7 @@ int NewDrawing(const std::vector<std::string>& args, std::ostream& out) {
   const std::string target = path;
   if (force && std::filesystem::exists(path, ec)) {
     const std::string temp = path + ".new";
-    std::filesystem::remove(temp, ec);
+    if (std::filesystem::exists(temp, ec)) throw Failure(temp + ": already exists; remove it first");
     s.path = temp;
     Save(s);
     std::filesystem::rename(temp, target, ec);

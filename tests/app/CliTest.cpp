@@ -39,6 +39,12 @@ std::string LineWith(const std::string& text, const std::string& needle) {
   return "";
 }
 
+// The entity ID after the first "#" of a listing line.
+std::string IDOf(const std::string& line) {
+  const std::size_t hash = line.find('#');
+  return hash == std::string::npos ? "" : line.substr(hash + 1, line.find(' ', hash) - hash - 1);
+}
+
 class Cli : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -111,7 +117,7 @@ TEST_F(Cli, ScriptsRunCommandsWithUndoRedoAndSave) {
   EXPECT_NE(o.out.find("saved"), std::string::npos);
   EXPECT_EQ(RunTool({"run", file_}, "undo\n").code, 1);  // a fresh session has nothing to undo
   // A refused value stops the script with the line that failed.
-  const std::string id = LineWith(RunTool({"layers", file_}).out, "\"General\"").substr(3, 1);
+  const std::string id = IDOf(LineWith(RunTool({"layers", file_}).out, "\"General\""));
   const Outcome refused =
       RunTool({"run", file_}, "set " + id + " PenWidth 4\nset " + id + " PenWidth wide\n");
   EXPECT_EQ(refused.code, 1);
@@ -125,7 +131,7 @@ TEST_F(Cli, UndoInAScriptRestoresTheLayerAndItsHostRecord) {
   ASSERT_EQ(RunTool({"new", file_}).code, 0);
   const std::string before = LineWith(RunTool({"layers", file_}).out, "\"Supply air duct\"");
   ASSERT_NE(before, "");
-  const std::string id = before.substr(before.find('#') + 1, before.find(' ', before.find('#')) - before.find('#') - 1);
+  const std::string id = IDOf(before);
   const Outcome o = RunTool({"run", file_}, "set " + id + " PenWidth 5\nlayers\nundo\nlayers\nredo\nlayers\n");
   ASSERT_EQ(o.code, 0) << o.err;
   std::vector<std::string> rows;
@@ -143,8 +149,7 @@ TEST_F(Cli, UndoInAScriptKeepsTheMarkerPanelRowInStep) {
   ASSERT_EQ(RunTool({"new", file_}).code, 0);
   const std::string row = LineWith(RunTool({"markers", file_}).out, "\"Sprinkler head clearance\"");
   ASSERT_NE(row, "");
-  const std::size_t hash = row.find('#');
-  const std::string id = row.substr(hash + 1, row.find(' ', hash) - hash - 1);
+  const std::string id = IDOf(row);
   const Outcome o = RunTool({"run", file_}, "set " + id + " Title \"Head moved\"\nmarkers\nundo\nmarkers\nredo\nmarkers\nsave\n");
   ASSERT_EQ(o.code, 0) << o.err;
   const std::string out = o.out;
