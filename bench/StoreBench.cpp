@@ -20,11 +20,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/databases/Database.h"
-#include "host/store/DrawingFile.h"
-#include "host/tools/Dictionary.h"
-#include "host/tools/DictionaryIO.h"
-#include "host/tools/IndexedList.h"
+#include "plinth/host/databases/Database.h"
+#include "plinth/host/store/DrawingFile.h"
+#include "plinth/host/tools/Dictionary.h"
+#include "plinth/host/tools/DictionaryIO.h"
+#include "plinth/host/tools/IndexedList.h"
 
 namespace {
 

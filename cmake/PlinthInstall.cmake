@@ -6,12 +6,8 @@ install(TARGETS ${PLINTH_INSTALL_TARGETS} plinth-drawing
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-foreach(dir host frame settings layouts viewports layers interference section_marks markers library)
-  if(EXISTS ${PROJECT_SOURCE_DIR}/${dir})
-    install(DIRECTORY ${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/plinth/${dir}
-      FILES_MATCHING PATTERN "*.h")
-  endif()
-endforeach()
+install(DIRECTORY plinth/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/plinth
+  FILES_MATCHING PATTERN "*.h")
 
 install(EXPORT PlinthTargets NAMESPACE plinth:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Plinth)
 configure_package_config_file(cmake/PlinthConfig.cmake.in

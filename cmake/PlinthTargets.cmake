@@ -1,5 +1,6 @@
 # plinth_library(NAME SOURCES... [LINKS ...]): a static library of our own code, with warnings as
-# errors, headers found from the repository root (installed under include/plinth).
+# errors. Headers are included as "plinth/<folder>/<file>.h" from the repository root, and
+# installed the same way under include/, so a host's own folders of the same names never shadow them.
 set(PLINTH_WARNINGS -Wall -Wextra -Wpedantic -Werror)
 # g++ 12 reports false -Wrestrict warnings inside libstdc++ string code at -O3.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
@@ -14,7 +15,8 @@ function(plinth_library name)
   target_compile_options(${name} PRIVATE ${PLINTH_WARNINGS})
   target_include_directories(${name} PUBLIC
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
-    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/plinth>)
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  target_compile_features(${name} PUBLIC cxx_std_20)
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   if(ARG_LINKS)
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})

@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh build
-tool=build/app/plinth-drawing
+tool=build/bin/plinth-drawing
 $tool new sample.plinth --force
 $tool info sample.plinth
 $tool dump sample.plinth

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/Cli.h"
+#include "plinth/app/Cli.h"
 
 namespace plinth::test {
 namespace {

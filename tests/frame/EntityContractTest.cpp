@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "library/Registration.h"
+#include "plinth/library/Registration.h"
 #include "tests/support/EntityContract.h"
 
 namespace plinth::test {

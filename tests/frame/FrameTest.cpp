@@ -2,11 +2,11 @@
 
 #include <set>
 
-#include "frame/EntityRegistry.h"
-#include "frame/LanguageText.h"
-#include "frame/TextForm.h"
-#include "frame/TypeKeys.h"
-#include "library/Registration.h"
+#include "plinth/frame/EntityRegistry.h"
+#include "plinth/frame/LanguageText.h"
+#include "plinth/frame/TextForm.h"
+#include "plinth/frame/TypeKeys.h"
+#include "plinth/library/Registration.h"
 #include "tests/support/ProbeEntity.h"
 
 namespace plinth::test {

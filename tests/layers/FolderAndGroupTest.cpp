@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "host/drawing/LayerTable.h"
-#include "host/entities/FindEntitiesByGroupID.h"
-#include "layers/Group.h"
-#include "layers/LayerFolder.h"
+#include "plinth/host/drawing/LayerTable.h"
+#include "plinth/host/entities/FindEntitiesByGroupID.h"
+#include "plinth/layers/Group.h"
+#include "plinth/layers/LayerFolder.h"
 #include "tests/layers/LayerTestSupport.h"
 
 namespace plinth::test {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "host/entities/FindEntitiesByGroupID.h"
-#include "host/entities/HostEntityFactory.h"
-#include "host/entities/Purpose.h"
+#include "plinth/host/entities/FindEntitiesByGroupID.h"
+#include "plinth/host/entities/HostEntityFactory.h"
+#include "plinth/host/entities/Purpose.h"
 #include "tests/layers/LayerTestSupport.h"
 
 namespace plinth::test {

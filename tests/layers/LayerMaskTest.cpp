@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "layers/LayerMask.h"
+#include "plinth/layers/LayerMask.h"
 #include "tests/layers/LayerTestSupport.h"
 
 namespace plinth::test {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "host/drawing/LayerTable.h"
-#include "host/entities/FindEntitiesByGroupID.h"
-#include "host/entities/Purpose.h"
-#include "host/tools/IdDictionary.h"
-#include "layers/Layer.h"
+#include "plinth/host/drawing/LayerTable.h"
+#include "plinth/host/entities/FindEntitiesByGroupID.h"
+#include "plinth/host/entities/Purpose.h"
+#include "plinth/host/tools/IdDictionary.h"
+#include "plinth/layers/Layer.h"
 #include "tests/layers/LayerTestSupport.h"
 
 namespace plinth::test {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/databases/Database.h"
-#include "host/tools/DictionaryIO.h"
+#include "plinth/host/databases/Database.h"
+#include "plinth/host/tools/DictionaryIO.h"
 
 namespace plinth::test {
 

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "host/databases/Database.h"
-#include "host/entities/MarkerShapes.h"
-#include "markers/Marker.h"
-#include "markers/MarkerManagement.h"
+#include "plinth/host/databases/Database.h"
+#include "plinth/host/entities/MarkerShapes.h"
+#include "plinth/markers/Marker.h"
+#include "plinth/markers/MarkerManagement.h"
 
 namespace plinth::test {
 

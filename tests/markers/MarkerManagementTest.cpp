@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "host/databases/ReplacedInformation.h"
-#include "host/tools/DictionaryIO.h"
-#include "host/tools/IdDictionary.h"
+#include "plinth/host/databases/ReplacedInformation.h"
+#include "plinth/host/tools/DictionaryIO.h"
+#include "plinth/host/tools/IdDictionary.h"
 #include "tests/markers/MarkerFixture.h"
 
 namespace plinth::test {

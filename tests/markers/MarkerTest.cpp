@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "host/math/StringConvert.h"
-#include "host/tools/DictionaryIO.h"
+#include "plinth/host/math/StringConvert.h"
+#include "plinth/host/tools/DictionaryIO.h"
 #include "tests/markers/MarkerFixture.h"
 
 namespace plinth::test {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "host/databases/Database.h"
-#include "host/tools/DictionaryIO.h"
-#include "settings/ArchitectureBaseLine.h"
-#include "settings/CustomPatterns.h"
-#include "settings/FloorHeight.h"
-#include "settings/SystematicOrder.h"
+#include "plinth/host/databases/Database.h"
+#include "plinth/host/tools/DictionaryIO.h"
+#include "plinth/settings/ArchitectureBaseLine.h"
+#include "plinth/settings/CustomPatterns.h"
+#include "plinth/settings/FloorHeight.h"
+#include "plinth/settings/SystematicOrder.h"
 
 namespace plinth::test {
 namespace {

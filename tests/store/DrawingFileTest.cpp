@@ -1,4 +1,4 @@
-#include "host/store/DrawingFile.h"
+#include "plinth/host/store/DrawingFile.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <limits>
 
-#include "host/store/UnknownEntity.h"
+#include "plinth/host/store/UnknownEntity.h"
 #include "tests/store/StoreTestSupport.h"
 
 namespace plinth::store::test {

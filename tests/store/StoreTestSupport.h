@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "host/databases/Database.h"
-#include "host/databases/EntityFactory.h"
-#include "host/entities/SystemEntity.h"
-#include "host/tools/DictionaryIO.h"
+#include "plinth/host/databases/Database.h"
+#include "plinth/host/databases/EntityFactory.h"
+#include "plinth/host/entities/SystemEntity.h"
+#include "plinth/host/tools/DictionaryIO.h"
 
 namespace plinth::store::test {
 

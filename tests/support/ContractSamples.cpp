@@ -3,16 +3,16 @@
 #include <map>
 #include <string>
 
-#include "layers/Group.h"
-#include "layers/Layer.h"
-#include "layers/LayerFolder.h"
-#include "layers/LayerMask.h"
-#include "markers/Marker.h"
-#include "markers/MarkerManagement.h"
-#include "settings/ArchitectureBaseLine.h"
-#include "settings/CustomPatterns.h"
-#include "settings/FloorHeight.h"
-#include "settings/SystematicOrder.h"
+#include "plinth/layers/Group.h"
+#include "plinth/layers/Layer.h"
+#include "plinth/layers/LayerFolder.h"
+#include "plinth/layers/LayerMask.h"
+#include "plinth/markers/Marker.h"
+#include "plinth/markers/MarkerManagement.h"
+#include "plinth/settings/ArchitectureBaseLine.h"
+#include "plinth/settings/CustomPatterns.h"
+#include "plinth/settings/FloorHeight.h"
+#include "plinth/settings/SystematicOrder.h"
 
 namespace plinth::test {
 

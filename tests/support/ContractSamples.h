@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "host/databases/DbEntity.h"
+#include "plinth/host/databases/DbEntity.h"
 
 namespace plinth::test {
 

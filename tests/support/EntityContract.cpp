@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "host/databases/Database.h"
-#include "host/tools/DictionaryIO.h"
-#include "library/Registration.h"
+#include "plinth/host/databases/Database.h"
+#include "plinth/host/tools/DictionaryIO.h"
+#include "plinth/library/Registration.h"
 #include "tests/support/ContractSamples.h"
 #include "tests/support/ProbeEntity.h"
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "frame/Change.h"
-#include "frame/Parameters.h"
-#include "host/databases/Database.h"
-#include "host/entities/SystemEntity.h"
-#include "host/tools/DictionaryIO.h"
+#include "plinth/frame/Change.h"
+#include "plinth/frame/Parameters.h"
+#include "plinth/host/databases/Database.h"
+#include "plinth/host/entities/SystemEntity.h"
+#include "plinth/host/tools/DictionaryIO.h"
 
 namespace plinth::test {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "host/databases/Database.h"
-#include "host/tools/DictionaryIO.h"
+#include "plinth/host/databases/Database.h"
+#include "plinth/host/tools/DictionaryIO.h"
 #include "tests/support/ProbeEntity.h"
 
 namespace plinth::test {

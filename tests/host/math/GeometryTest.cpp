@@ -5,12 +5,12 @@
 #include <sstream>
 #include <string>
 
-#include "host/math/Box.h"
-#include "host/math/Geometry2D.h"
-#include "host/math/Line.h"
-#include "host/math/Matrix.h"
-#include "host/math/StringConvert.h"
-#include "host/math/View.h"
+#include "plinth/host/math/Box.h"
+#include "plinth/host/math/Geometry2D.h"
+#include "plinth/host/math/Line.h"
+#include "plinth/host/math/Matrix.h"
+#include "plinth/host/math/StringConvert.h"
+#include "plinth/host/math/View.h"
 
 namespace plinth::math {
 

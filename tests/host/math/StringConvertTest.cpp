@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/math/StringConvert.h"
+#include "plinth/host/math/StringConvert.h"
 
 namespace plinth::math {
 namespace {

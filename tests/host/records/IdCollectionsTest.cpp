@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "host/tools/Dictionary.h"
-#include "host/tools/DictionaryIO.h"
-#include "host/tools/EntityKey.h"
-#include "host/tools/EntityKeySet.h"
-#include "host/tools/EntityKeys.h"
-#include "host/tools/IdDictionary.h"
-#include "host/tools/UInt32Collection.h"
+#include "plinth/host/tools/Dictionary.h"
+#include "plinth/host/tools/DictionaryIO.h"
+#include "plinth/host/tools/EntityKey.h"
+#include "plinth/host/tools/EntityKeySet.h"
+#include "plinth/host/tools/EntityKeys.h"
+#include "plinth/host/tools/IdDictionary.h"
+#include "plinth/host/tools/UInt32Collection.h"
 
 namespace plinth::tools {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/tools/IndexedList.h"
+#include "plinth/host/tools/IndexedList.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/tools/Dictionary.h"
-#include "host/tools/DictionaryIO.h"
+#include "plinth/host/tools/Dictionary.h"
+#include "plinth/host/tools/DictionaryIO.h"
 
 namespace plinth::tools {
 namespace {

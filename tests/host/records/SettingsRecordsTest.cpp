@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "host/tools/ArchitectureBaseLineSetting.h"
-#include "host/tools/CustomPatterns.h"
-#include "host/tools/Dictionary.h"
-#include "host/tools/DictionaryIO.h"
-#include "host/tools/FloorHeightSetting.h"
+#include "plinth/host/tools/ArchitectureBaseLineSetting.h"
+#include "plinth/host/tools/CustomPatterns.h"
+#include "plinth/host/tools/Dictionary.h"
+#include "plinth/host/tools/DictionaryIO.h"
+#include "plinth/host/tools/FloorHeightSetting.h"
 
 namespace plinth::tools {
 namespace {

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "host/drawing/ExternalDoubleSingleStatus.h"
-#include "host/drawing/FloorMask.h"
-#include "host/drawing/Mask.h"
-#include "host/drawing/Opacities.h"
-#include "host/drawing/PrintDesigns.h"
-#include "host/drawing/ViewportClip.h"
-#include "host/tools/Dictionary.h"
-#include "host/tools/DictionaryIO.h"
-#include "host/tools/IdDictionary.h"
+#include "plinth/host/drawing/ExternalDoubleSingleStatus.h"
+#include "plinth/host/drawing/FloorMask.h"
+#include "plinth/host/drawing/Mask.h"
+#include "plinth/host/drawing/Opacities.h"
+#include "plinth/host/drawing/PrintDesigns.h"
+#include "plinth/host/drawing/ViewportClip.h"
+#include "plinth/host/tools/Dictionary.h"
+#include "plinth/host/tools/DictionaryIO.h"
+#include "plinth/host/tools/IdDictionary.h"
 
 namespace plinth::drawing {
 namespace {

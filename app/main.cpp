@@ -1,8 +1,0 @@
-#include <iostream>
-
-#include "app/Cli.h"
-
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  return plinth::app::RunCli(args, std::cin, std::cout, std::cerr);
-}

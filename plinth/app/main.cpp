@@ -1,0 +1,8 @@
+#include <iostream>
+
+#include "plinth/app/Cli.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return plinth::app::RunCli(args, std::cin, std::cout, std::cerr);
+}

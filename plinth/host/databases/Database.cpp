@@ -1,0 +1,238 @@
+#include "plinth/host/databases/Database.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+
+namespace plinth::databases {
+
+Database::Database() : history_(*this) {
+  document_.database_ = this;
+  std::random_device rd;
+  guidState_ = (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+}
+
+Database::~Database() {
+  history_.Clear();
+  entities_.clear();
+}
+
+void Database::Attach(DbEntity& entity, std::uint32_t id) {
+  entity.database_ = this;
+  entity.id_ = id;
+  if (!entity.EnableGUID()) return;
+  // A copy brings its source's GUID: it gets a GUID of its own when the source is here too.
+  const auto held = entity.guid_.empty() ? guids_.end() : guids_.find(entity.guid_);
+  if (entity.guid_.empty() || (held != guids_.end() && held->second != id)) entity.guid_ = NewGUID();
+  guids_[entity.guid_] = id;
+}
+
+void Database::Insert(std::unique_ptr<DbEntity> entity, std::uint32_t id) {
+  DbEntity& e = *entity;
+  Attach(e, id);
+  entities_.emplace(id, std::move(entity));
+  if (id >= nextID_) nextID_ = std::uint64_t{id} + 1;
+  IndexLinks(e);
+}
+
+std::unique_ptr<DbEntity> Database::Detach(std::uint32_t id) {
+  auto it = entities_.find(id);
+  if (it == entities_.end()) return nullptr;
+  std::unique_ptr<DbEntity> entity = std::move(it->second);
+  entities_.erase(it);
+  if (auto g = guids_.find(entity->guid_); g != guids_.end() && g->second == id) guids_.erase(g);
+  entity->database_ = nullptr;
+  return entity;
+}
+
+std::uint32_t Database::Add(std::unique_ptr<DbEntity> entity) {
+  if (!entity || nextID_ > UINT32_MAX) return 0;
+  const auto id = static_cast<std::uint32_t>(nextID_);
+  DbEntity& e = *entity;
+  Insert(std::move(entity), id);
+  changes_.Added.insert(id);
+  history_.RecordAdded(id);
+  e.AddToDatabaseEvent({DatabaseEventArg::AddRestore});
+  return id;
+}
+
+bool Database::AddWhileOpening(std::unique_ptr<DbEntity> entity, std::uint32_t id) {
+  if (!entity || id == 0 || entities_.count(id) != 0) return false;
+  DbEntity& e = *entity;
+  Insert(std::move(entity), id);
+  e.AddToDatabaseEvent({DatabaseEventArg::AddOpening});
+  return true;
+}
+
+bool Database::Delete(std::uint32_t id) {
+  DbEntity* e = FindEntity(id);
+  if (!e) return false;
+  e->RemoveToDatabaseEvent({DatabaseEventArg::Delete});
+  NotifyDependents(*e, true);
+  std::unique_ptr<DbEntity> owned = Detach(id);
+  OnRemoved(id);
+  history_.RecordDeleted(id, std::move(owned));
+  return true;
+}
+
+void Database::Close() {
+  history_.Clear();
+  for (DbEntity* e : Entities()) e->RemoveToDatabaseEvent({DatabaseEventArg::RemoveClosing});
+  entities_.clear();
+  dependents_.clear();
+  guids_.clear();
+  changes_ = {};
+}
+
+DbEntity* Database::FindEntity(std::uint32_t id) const {
+  auto it = entities_.find(id);
+  return it == entities_.end() ? nullptr : it->second.get();
+}
+
+DbEntity* Database::FindEntity(std::uint32_t externalID, std::uint32_t id) const {
+  if (externalID == externalID_) return FindEntity(id);
+  const Database* ext = ExternalDatabase(externalID);
+  return ext ? ext->FindEntity(id) : nullptr;
+}
+
+std::vector<DbEntity*> Database::FindEntities(
+    const std::function<bool(const DbEntity&)>& filter) const {
+  std::vector<DbEntity*> out;
+  for (DbEntity* e : Entities())
+    if (!filter || filter(*e)) out.push_back(e);
+  return out;
+}
+
+std::vector<DbEntity*> Database::Entities() const {
+  std::vector<DbEntity*> out;
+  out.reserve(entities_.size());
+  for (const auto& [id, e] : entities_) out.push_back(e.get());
+  std::sort(out.begin(), out.end(), [](const DbEntity* a, const DbEntity* b) { return a->ID() < b->ID(); });
+  return out;
+}
+
+std::vector<std::uint32_t> Database::DependentsOf(std::uint32_t id) const {
+  std::vector<std::uint32_t> out;
+  auto it = dependents_.find(id);
+  if (it == dependents_.end()) return out;
+  for (std::uint32_t holderID : it->second) {
+    const DbEntity* holder = FindEntity(holderID);
+    if (!holder) continue;
+    for (const LinkageItem& item : holder->GetLinkageItems())
+      if (item.ID == id) {
+        out.push_back(holderID);
+        break;
+      }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void Database::IndexLinks(const DbEntity& holder) {
+  for (const LinkageItem& item : holder.GetLinkageItems())
+    if (item.ID != 0) dependents_[item.ID].insert(holder.ID());
+}
+
+void Database::OnBackup(DbEntity& entity) {
+  history_.RecordBackup(entity);
+  OnChanged(entity.ID());
+}
+
+void Database::OnChanged(std::uint32_t id) {
+  if (changes_.Added.count(id) == 0) changes_.Changed.insert(id);
+}
+
+void Database::OnRemoved(std::uint32_t id) {
+  changes_.Changed.erase(id);
+  if (!changes_.Added.erase(id)) changes_.Removed.insert(id);
+}
+
+void Database::OnReinserted(std::uint32_t id) {
+  if (changes_.Removed.erase(id))
+    changes_.Changed.insert(id);
+  else
+    changes_.Added.insert(id);
+}
+
+void Database::NotifyDependents(DbEntity& sender, bool deleted) {
+  for (std::uint32_t holderID : DependentsOf(sender.ID())) {
+    DbEntity* holder = FindEntity(holderID);
+    if (!holder || holder == &sender) continue;
+    // Copy: the handler may change the holder's items.
+    const std::vector<LinkageItem> items = holder->GetLinkageItems();
+    for (const LinkageItem& item : items) {
+      if (item.ID != sender.ID()) continue;
+      if (deleted)
+        holder->NotifyDeletedLinkage(item.Name, &sender, item.Parameter1, item.Parameter2);
+      else
+        holder->NotifyLinkage(item.Name, &sender, item.Parameter1, item.Parameter2);
+      if (!FindEntity(holderID)) break;  // the holder deleted itself
+    }
+  }
+}
+
+void Database::AddExternalReference(std::uint32_t externalID, std::unique_ptr<Database> database,
+                                    int status) {
+  if (externalID == 0 || !database) return;
+  database->externalID_ = externalID;
+  externals_[externalID] = ExternalReference{std::move(database), status};
+}
+
+void Database::SetExternalReferenceStatus(std::uint32_t externalID, int status) {
+  auto it = externals_.find(externalID);
+  if (it != externals_.end()) it->second.status = status;
+}
+
+int Database::GetExternalReferenceStatus(std::uint32_t externalID) const {
+  ++statusQueries_;
+  auto it = externals_.find(externalID);
+  return it == externals_.end() ? 0 : it->second.status;
+}
+
+Database* Database::ExternalDatabase(std::uint32_t externalID) const {
+  auto it = externals_.find(externalID);
+  if (it == externals_.end() || it->second.status == 0) return nullptr;
+  return it->second.database.get();
+}
+
+std::vector<std::uint32_t> Database::ExternalIDs() const {
+  std::vector<std::uint32_t> ids;
+  for (const auto& [id, ref] : externals_) ids.push_back(id);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+drawing::MarkerPanel& Database::OpenMarkerPanel() {
+  if (!markerPanel_) markerPanel_ = std::make_unique<drawing::MarkerPanel>(markerManagementInfos_);
+  return *markerPanel_;
+}
+
+void Database::Request(std::string name, std::vector<std::uint32_t> arguments) {
+  pending_.push_back({std::move(name), std::move(arguments)});
+}
+
+std::size_t Database::RequestCount(const std::string& name) const {
+  return static_cast<std::size_t>(std::count_if(pending_.begin(), pending_.end(),
+                                                [&](const RefreshRequest& r) { return r.Name == name; }));
+}
+
+std::string Database::NewGUID() {
+  // splitmix64 over a random seed: unique within the process, random across processes.
+  auto next = [this] {
+    std::uint64_t z = (guidState_ += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+  };
+  const std::uint64_t hi = (next() & 0xffffffffffff0fffULL) | 0x0000000000004000ULL;
+  const std::uint64_t lo = (next() & 0x3fffffffffffffffULL) | 0x8000000000000000ULL;
+  char text[37];
+  std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx",
+                static_cast<unsigned>(hi >> 32), static_cast<unsigned>((hi >> 16) & 0xffff),
+                static_cast<unsigned>(hi & 0xffff), static_cast<unsigned>(lo >> 48),
+                static_cast<unsigned long long>(lo & 0xffffffffffffULL));
+  return text;
+}
+
+}  // namespace plinth::databases

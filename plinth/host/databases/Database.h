@@ -1,0 +1,224 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "plinth/host/databases/DbEntity.h"
+#include "plinth/host/databases/Document.h"
+#include "plinth/host/databases/UndoHistory.h"
+#include "plinth/host/drawing/MarkerPanel.h"
+#include "plinth/host/drawing/LayerDrawLayers.h"
+#include "plinth/host/drawing/LayerTable.h"
+#include "plinth/host/drawing/Mask.h"
+#include "plinth/host/drawing/Opacities.h"
+#include "plinth/host/drawing/PatternTable.h"
+#include "plinth/host/tools/FloorHeightSetting.h"
+#include "plinth/host/tools/MarkerManagementInfos.h"
+
+namespace plinth::databases {
+
+// A redraw or refresh that an entity asked for; kept until the next Refresh().
+struct RefreshRequest {
+  std::string Name;                    // "SetRedrawLayout", "SetUpdateDrawEntity", ...
+  std::vector<std::uint32_t> Arguments;  // layout, viewport or layer IDs where the request has one
+  friend bool operator==(const RefreshRequest&, const RefreshRequest&) = default;
+};
+
+// Which entities were added, changed or removed since the drawing was last saved or opened.
+struct ChangeSet {
+  std::unordered_set<std::uint32_t> Added;
+  std::unordered_set<std::uint32_t> Changed;
+  std::unordered_set<std::uint32_t> Removed;
+  bool IsEmpty() const { return Added.empty() && Changed.empty() && Removed.empty(); }
+};
+
+// A drawing database: owns its entities, gives them IDs, keeps the undo history, the live
+// records entities publish into, external references and the pending refresh requests.
+class Database {
+ public:
+  Database();
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // --- entities --------------------------------------------------------------------------
+  // Adds an entity interactively (event code 3, part of the undo step); answers its new ID,
+  // or 0 (the entity is dropped) when every ID has been given.
+  std::uint32_t Add(std::unique_ptr<DbEntity> entity);
+  // Adds an entity read from a drawing under its stored ID (event code 4, not undoable).
+  // Answers false, keeping nothing, when the ID is 0 or taken.
+  bool AddWhileOpening(std::unique_ptr<DbEntity> entity, std::uint32_t id);
+  // Deletes an entity interactively (undoable); false when there is none with that ID.
+  bool Delete(std::uint32_t id);
+  // Removes every entity with event code 5 and forgets the undo history.
+  void Close();
+
+  DbEntity* FindEntity(std::uint32_t id) const;
+  DbEntity* FindEntity(std::uint32_t externalID, std::uint32_t id) const;
+  std::vector<DbEntity*> FindEntities(const std::function<bool(const DbEntity&)>& filter) const;
+  template <class T>
+  std::vector<T*> FindEntities() const {
+    std::vector<T*> out;
+    for (DbEntity* e : Entities())
+      if (auto* t = dynamic_cast<T*>(e)) out.push_back(t);
+    return out;
+  }
+  // Every entity, in ascending ID order.
+  std::vector<DbEntity*> Entities() const;
+  std::size_t Count() const { return entities_.size(); }
+  // IDs of the entities holding a linkage item to the entity `id`.
+  std::vector<std::uint32_t> DependentsOf(std::uint32_t id) const;
+  // The next ID that Add will give.
+  std::uint64_t NextID() const { return nextID_; }
+
+  // --- undo ------------------------------------------------------------------------------
+  UndoHistory& History() { return history_; }
+  const UndoHistory& History() const { return history_; }
+  void BeginStep(const std::string& name) { history_.BeginStep(name); }
+  void EndStep() { history_.EndStep(); }
+  bool Undo() { return history_.Undo(); }
+  bool Redo() { return history_.Redo(); }
+  // Every Backup() call made on an entity of this database, snapshot taken or not.
+  std::size_t BackupCount() const { return history_.BackupCount(); }
+
+  // --- changes since the last save ---------------------------------------------------------
+  const ChangeSet& Changes() const { return changes_; }
+  void MarkSaved() { changes_ = {}; }
+  // Records that the entity `id` changed without an undo snapshot (host code that edits a
+  // record directly, or a class that changes state outside undo); the next save writes it.
+  void MarkChanged(std::uint32_t id) { if (entities_.count(id)) OnChanged(id); }
+
+  // --- external references ------------------------------------------------------------------
+  // Attaches a referenced drawing under an external ID (not 0) with a reference status.
+  void AddExternalReference(std::uint32_t externalID, std::unique_ptr<Database> database,
+                            int status = 2);
+  void SetExternalReferenceStatus(std::uint32_t externalID, int status);
+  // 0 when the reference is unknown or gone.
+  int GetExternalReferenceStatus(std::uint32_t externalID) const;
+  // How many times GetExternalReferenceStatus was asked.
+  std::size_t ExternalReferenceStatusQueries() const { return statusQueries_; }
+  Database* ExternalDatabase(std::uint32_t externalID) const;
+  std::vector<std::uint32_t> ExternalIDs() const;
+  // The external ID under which this database is referenced, 0 for the own drawing.
+  std::uint32_t ExternalID() const { return externalID_; }
+
+  // --- shared state ------------------------------------------------------------------------
+  databases::Document& Document() { return document_; }
+  const databases::Document& Document() const { return document_; }
+  // The floor heights the drawing uses now.
+  tools::FloorHeightSetting& FloorHeightSetting() { return floorHeightSetting_; }
+  const tools::FloorHeightSetting& FloorHeightSetting() const { return floorHeightSetting_; }
+  drawing::PatternTable& Patterns() { return patterns_; }
+  const drawing::PatternTable& Patterns() const { return patterns_; }
+  // The layer and layer-folder records.
+  drawing::LayerTable& Layers() { return layers_; }
+  const drawing::LayerTable& Layers() const { return layers_; }
+  // The draw layers of the layouts' and the viewports' paper-space records.
+  drawing::DrawLayerCollection& Layouts() { return layouts_; }
+  const drawing::DrawLayerCollection& Layouts() const { return layouts_; }
+  drawing::DrawLayerCollection& Viewports() { return viewports_; }
+  const drawing::DrawLayerCollection& Viewports() const { return viewports_; }
+  // The drawing-wide layer display state: masks and opacities of the own layers and of
+  // the layers of external references, and the external group mask.
+  drawing::Mask& LayerMask() { return layerMask_; }
+  const drawing::Mask& LayerMask() const { return layerMask_; }
+  drawing::ExternalMask& ExternalLayerMask() { return externalLayerMask_; }
+  const drawing::ExternalMask& ExternalLayerMask() const { return externalLayerMask_; }
+  drawing::Mask& ExternalGroupMask() { return externalGroupMask_; }
+  const drawing::Mask& ExternalGroupMask() const { return externalGroupMask_; }
+  drawing::Opacities& LayerOpacities() { return layerOpacities_; }
+  const drawing::Opacities& LayerOpacities() const { return layerOpacities_; }
+  drawing::ExternalOpacities& ExternalLayerOpacities() { return externalLayerOpacities_; }
+  const drawing::ExternalOpacities& ExternalLayerOpacities() const { return externalLayerOpacities_; }
+  // How the review markers are organised now.
+  tools::MarkerManagementInfos& MarkerManagementInfos() { return markerManagementInfos_; }
+  const tools::MarkerManagementInfos& MarkerManagementInfos() const { return markerManagementInfos_; }
+  // The marker panel, or nullptr while the host shows none.
+  drawing::MarkerPanel* MarkerPanel() const { return markerPanel_.get(); }
+  // Shows the marker panel (an empty one when none was shown), numbering from
+  // MarkerManagementInfos().
+  drawing::MarkerPanel& OpenMarkerPanel();
+  void CloseMarkerPanel() { markerPanel_.reset(); }
+  std::uint32_t CurrentLayoutID() const { return currentLayoutID_; }
+  void SetCurrentLayoutID(std::uint32_t id) { currentLayoutID_ = id; }
+
+  // --- refresh requests --------------------------------------------------------------------
+  void Request(std::string name, std::vector<std::uint32_t> arguments = {});
+  const std::vector<RefreshRequest>& PendingRequests() const { return pending_; }
+  std::size_t RequestCount(const std::string& name) const;
+  // Carries out (here: forgets) the pending requests.
+  void Refresh() { pending_.clear(); }
+  void SetRedrawLayout() { Request("SetRedrawLayout"); }
+  void SetRedrawWindow(std::uint32_t layoutID) { Request("SetRedrawWindow", {layoutID}); }
+  void SetUpdateDrawEntity() { Request("SetUpdateDrawEntity"); }
+  void SetUpdateShadingEntity() { Request("SetUpdateShadingEntity"); }
+  // Draw entities whose look depends on layer settings must be rebuilt.
+  void SetUpdateDrawEntityByLayer() { Request("SetUpdateDrawEntityByLayer"); }
+  // Shaded entities whose look depends on layer settings must be rebuilt.
+  void SetUpdateShadingEntityByLayer() { Request("SetUpdateShadingEntityByLayer"); }
+  void SetUpdateShadingEntityByLayout(std::uint32_t layoutID) {
+    Request("SetUpdateShadingEntityByLayout", {layoutID});
+  }
+  void SetUpdateShadingEntityByViewport(std::uint32_t viewportID) {
+    Request("SetUpdateShadingEntityByViewport", {viewportID});
+  }
+  void UpdateTabPanel() { Request("UpdateTabPanel"); }
+  void InvalidateTabPanel() { Request("InvalidateTabPanel"); }
+  void UpdateExternalFloorHeightSetting() { Request("UpdateExternalFloorHeightSetting"); }
+  // The markers must be renumbered and their panel rebuilt from the organisation.
+  void SetMarkerDirty() { Request("SetMarkerDirty"); }
+
+ private:
+  friend class DbEntity;
+  friend class UndoHistory;
+  void Attach(DbEntity& entity, std::uint32_t id);
+  // Takes an entity out of the database without events; the caller owns it.
+  std::unique_ptr<DbEntity> Detach(std::uint32_t id);
+  void Insert(std::unique_ptr<DbEntity> entity, std::uint32_t id);
+  void IndexLinks(const DbEntity& holder);
+  void OnBackup(DbEntity& entity);
+  void OnChanged(std::uint32_t id);
+  void OnRemoved(std::uint32_t id);
+  void OnReinserted(std::uint32_t id);
+  // Tells the entities that follow `sender` that it changed or was deleted.
+  void NotifyDependents(DbEntity& sender, bool deleted);
+  std::string NewGUID();
+
+  std::unordered_map<std::uint32_t, std::unique_ptr<DbEntity>> entities_;
+  std::uint64_t nextID_ = 1;  // wider than an ID, so that it cannot wrap round to 0
+  // linked entity ID -> IDs of entities holding a linkage item to it (may hold stale IDs)
+  std::unordered_map<std::uint32_t, std::unordered_set<std::uint32_t>> dependents_;
+  UndoHistory history_;
+  ChangeSet changes_;
+  struct ExternalReference {
+    std::unique_ptr<Database> database;
+    int status = 2;
+  };
+  std::unordered_map<std::uint32_t, ExternalReference> externals_;
+  std::uint32_t externalID_ = 0;
+  databases::Document document_;
+  tools::FloorHeightSetting floorHeightSetting_;
+  drawing::PatternTable patterns_;
+  drawing::LayerTable layers_;
+  drawing::DrawLayerCollection layouts_;
+  drawing::DrawLayerCollection viewports_;
+  drawing::Mask layerMask_;
+  drawing::ExternalMask externalLayerMask_;
+  drawing::Mask externalGroupMask_;
+  drawing::Opacities layerOpacities_;
+  drawing::ExternalOpacities externalLayerOpacities_;
+  tools::MarkerManagementInfos markerManagementInfos_;
+  std::unique_ptr<drawing::MarkerPanel> markerPanel_;
+  mutable std::size_t statusQueries_ = 0;
+  std::uint32_t currentLayoutID_ = 0;
+  std::vector<RefreshRequest> pending_;
+  std::uint64_t guidState_;
+  std::unordered_map<std::string, std::uint32_t> guids_;  // GUID -> the entity that holds it
+};
+
+}  // namespace plinth::databases

@@ -1,0 +1,152 @@
+#include "plinth/host/databases/DbEntity.h"
+
+#include <algorithm>
+
+#include "plinth/host/databases/Database.h"
+#include "plinth/host/tools/DictionaryIO.h"
+#include "plinth/host/tools/IndexedList.h"
+
+namespace plinth::databases {
+
+namespace {
+constexpr const char* kGUIDKey = "DbEntity.GUID";
+constexpr const char* kLinkagePrefix = "DbEntity.Linkage.";
+}  // namespace
+
+DbEntity::~DbEntity() = default;
+
+void DbEntity::Copy(const DbEntity& source) {
+  if (&source == this) return;
+  guid_ = source.guid_;
+  linkageItems_ = source.linkageItems_;
+}
+
+void DbEntity::Read(tools::DictionaryReader& reader) {
+  reader.ReadString(kGUIDKey, guid_);
+  linkageItems_ = tools::ReadList<LinkageItem>(
+      reader, kLinkagePrefix, [](tools::DictionaryReader& r, const std::string& p, LinkageItem& item) {
+        r.ReadString(p + "Name", item.Name);
+        r.ReadID(p + "ID", item.ID);
+        r.ReadString(p + "Parameter1", item.Parameter1);
+        r.ReadString(p + "Parameter2", item.Parameter2);
+      });
+}
+
+void DbEntity::Write(tools::DictionaryWriter& writer) {
+  if (!guid_.empty()) writer.WriteString(kGUIDKey, guid_);
+  if (linkageItems_.empty()) return;
+  tools::WriteList<LinkageItem>(
+      writer, kLinkagePrefix, linkageItems_,
+      [](tools::DictionaryWriter& w, const std::string& p, const LinkageItem& item) {
+        w.WriteString(p + "Name", item.Name);
+        w.WriteID(p + "ID", item.ID);
+        if (!item.Parameter1.empty()) w.WriteString(p + "Parameter1", item.Parameter1);
+        if (!item.Parameter2.empty()) w.WriteString(p + "Parameter2", item.Parameter2);
+      });
+}
+
+bool DbEntity::GetParameter(const std::string&, std::optional<std::string>&) { return false; }
+bool DbEntity::SetParameter(const std::string&, const std::string&) { return false; }
+bool DbEntity::CheckParameters(std::vector<std::string>*) { return true; }
+std::vector<std::string> DbEntity::GetParameterNamesOfParameterLink() { return {}; }
+std::vector<std::string> DbEntity::GetPropertyIDs(const GetPropertyIDsArg&) { return {}; }
+DbEntity::PropertyState DbEntity::GetPropertyState(const std::string&) {
+  return PropertyState::NotDecided;
+}
+void DbEntity::ReplacedPatternNo(const tools::Int16Dictionary&) {}
+
+void DbEntity::ReplacedEntityID(const ReplacedInformation& info) {
+  for (LinkageItem& item : linkageItems_) item.ID = info.GetNewID(item.ID);
+  if (database_) database_->IndexLinks(*this);
+}
+
+void DbEntity::CopyViewportInfo(std::uint32_t, std::uint32_t) {}
+bool DbEntity::NotifyLinkage(const std::string&, DbEntity*, const std::string&, const std::string&) {
+  return false;
+}
+bool DbEntity::NotifyDeletedLinkage(const std::string&, DbEntity*, const std::string&,
+                                    const std::string&) {
+  return false;
+}
+void DbEntity::AddToDatabaseEvent(DatabaseEventArg) {}
+void DbEntity::RemoveToDatabaseEvent(DatabaseEventArg) {}
+void DbEntity::RestoreToDatabaseEvent(DatabaseEventArg) {}
+
+void DbEntity::Backup() {
+  if (database_) database_->OnBackup(*this);
+}
+
+void DbEntity::Backup(BackupHiddenLinesMode) { Backup(); }
+
+bool DbEntity::IsExternal() const { return ExternalID() != 0; }
+std::uint32_t DbEntity::ExternalID() const { return database_ ? database_->ExternalID() : 0; }
+std::uint32_t DbEntity::CurrentLayoutID() const {
+  return database_ ? database_->CurrentLayoutID() : 0;
+}
+
+DbEntity* DbEntity::FindEntity(std::uint32_t id) const {
+  return database_ ? database_->FindEntity(id) : nullptr;
+}
+
+DbEntity* DbEntity::FindEntity(std::uint32_t externalID, std::uint32_t id) const {
+  return database_ ? database_->FindEntity(externalID, id) : nullptr;
+}
+
+bool DbEntity::Delete() { return database_ && database_->Delete(id_); }
+
+int DbEntity::GetExternalReferenceStatus(std::uint32_t externalID) const {
+  return database_ ? database_->GetExternalReferenceStatus(externalID) : 0;
+}
+
+void DbEntity::AddLinkageItem(const std::string& name, const DbEntity* linked,
+                              const std::string& parameter1, const std::string& parameter2) {
+  AddLinkageItem(name, linked ? linked->ID() : 0, parameter1, parameter2);
+}
+
+void DbEntity::AddLinkageItem(const std::string& name, std::uint32_t linkedID,
+                              const std::string& parameter1, const std::string& parameter2) {
+  LinkageItem item{name, linkedID, parameter1, parameter2};
+  auto it = std::find_if(linkageItems_.begin(), linkageItems_.end(),
+                         [&](const LinkageItem& i) { return i.Name == name; });
+  if (it != linkageItems_.end())
+    *it = std::move(item);
+  else
+    linkageItems_.push_back(std::move(item));
+  if (database_) database_->IndexLinks(*this);
+}
+
+const LinkageItem* DbEntity::GetLinkageItem(const std::string& name) const {
+  for (const LinkageItem& item : linkageItems_)
+    if (item.Name == name) return &item;
+  return nullptr;
+}
+
+bool DbEntity::RemoveLinkageItem(const std::string& name) {
+  auto it = std::find_if(linkageItems_.begin(), linkageItems_.end(),
+                         [&](const LinkageItem& i) { return i.Name == name; });
+  if (it == linkageItems_.end()) return false;
+  linkageItems_.erase(it);
+  return true;
+}
+
+void DbEntity::ClearLinkageItem() { linkageItems_.clear(); }
+
+std::optional<std::vector<std::uint32_t>> DbEntity::GetLinkedList() const {
+  std::vector<std::uint32_t> ids;
+  auto add = [&](std::uint32_t id) {
+    if (id != 0 && id != id_ && std::find(ids.begin(), ids.end(), id) == ids.end())
+      ids.push_back(id);
+  };
+  for (const LinkageItem& item : linkageItems_) add(item.ID);
+  if (database_) {
+    for (std::uint32_t holder : database_->DependentsOf(id_)) add(holder);
+  }
+  if (ids.empty()) return std::nullopt;
+  return ids;
+}
+
+void DbEntity::MarkChanged() {
+  if (database_ && id_ != 0) database_->MarkChanged(id_);
+}
+
+}  // namespace plinth::databases

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plinth/host/databases/DatabaseEventArg.h"
+#include "plinth/host/databases/LinkageItem.h"
+#include "plinth/host/databases/ReplacedInformation.h"
+
+namespace plinth::tools {
+class DictionaryReader;
+class DictionaryWriter;
+class Int16Dictionary;
+}  // namespace plinth::tools
+
+namespace plinth::databases {
+
+class Database;
+
+// What the property view asks for when it lists an entity's properties.
+struct GetPropertyIDsArg {
+  bool ForParameterLink = false;
+};
+
+// Snapshot modes for entities whose hidden-line form depends on the change.
+enum class BackupHiddenLinesMode { Normal = 0, Keep = 1, Recreate = 2 };
+
+// Root of every entity of a drawing database: identity, undo snapshots, look-ups through
+// the database, linkage items and the protocol that entity classes override.
+class DbEntity {
+ public:
+  // How the property view shows a property.
+  enum class PropertyState { NotDecided = 0, ReadOnly = 1, Editable = 2 };
+
+  DbEntity() = default;
+  virtual ~DbEntity();
+  DbEntity(const DbEntity&) = delete;
+  DbEntity& operator=(const DbEntity&) = delete;
+
+  // --- protocol ------------------------------------------------------------------------
+  virtual std::string EntityType() const = 0;
+  virtual bool IsNeedForEntityTreeRecreate() const { return false; }
+  virtual bool EnableGUID() const { return false; }
+  virtual std::unique_ptr<DbEntity> Clone() const = 0;
+  // Copies the base part: linkage items and GUID. Never the ID or the database.
+  virtual void Copy(const DbEntity& source);
+  virtual void Read(tools::DictionaryReader& reader);
+  virtual void Write(tools::DictionaryWriter& writer);
+  virtual bool GetParameter(const std::string& name, std::optional<std::string>& value);
+  virtual bool SetParameter(const std::string& name, const std::string& value);
+  virtual bool CheckParameters(std::vector<std::string>* errs);
+  virtual std::vector<std::string> GetParameterNamesOfParameterLink();
+  virtual std::vector<std::string> GetPropertyIDs(const GetPropertyIDsArg& arg);
+  virtual PropertyState GetPropertyState(const std::string& propertyID);
+  virtual void ReplacedPatternNo(const tools::Int16Dictionary& oldToNew);
+  // Rewrites the linked IDs of the linkage items.
+  virtual void ReplacedEntityID(const ReplacedInformation& info);
+  virtual void CopyViewportInfo(std::uint32_t sourceViewportID, std::uint32_t copyViewportID);
+  virtual bool NotifyLinkage(const std::string& linkageName, DbEntity* sender,
+                             const std::string& parameter1, const std::string& parameter2);
+  virtual bool NotifyDeletedLinkage(const std::string& linkageName, DbEntity* sender,
+                                    const std::string& parameter1, const std::string& parameter2);
+  virtual void AddToDatabaseEvent(DatabaseEventArg e);
+  virtual void RemoveToDatabaseEvent(DatabaseEventArg e);
+  virtual void RestoreToDatabaseEvent(DatabaseEventArg e);
+
+  // --- host services ---------------------------------------------------------------------
+  // Hands the database an undo snapshot of this entity, before a change is assigned.
+  void Backup();
+  void Backup(BackupHiddenLinesMode mode);
+  // Tells the database that this entity's stored state changed without an undo snapshot,
+  // so that the next save writes it. Every change made without Backup() calls this.
+  void MarkChanged();
+
+  Database* GetDatabase() const { return database_; }
+  std::uint32_t ID() const { return id_; }
+  const std::string& GUID() const { return guid_; }
+  void SetGUID(std::string guid) { guid_ = std::move(guid); }
+  bool IsExternal() const;
+  std::uint32_t ExternalID() const;
+  std::uint32_t CurrentLayoutID() const;
+
+  DbEntity* FindEntity(std::uint32_t id) const;
+  DbEntity* FindEntity(std::uint32_t externalID, std::uint32_t id) const;
+  // Deletes this entity from its database (an undoable step).
+  bool Delete();
+  // 0: the reference is gone; 2: loaded; other values: keep references.
+  int GetExternalReferenceStatus(std::uint32_t externalID) const;
+
+  void AddLinkageItem(const std::string& name, const DbEntity* linked,
+                      const std::string& parameter1 = {}, const std::string& parameter2 = {});
+  void AddLinkageItem(const std::string& name, std::uint32_t linkedID,
+                      const std::string& parameter1 = {}, const std::string& parameter2 = {});
+  const LinkageItem* GetLinkageItem(const std::string& name) const;
+  const std::vector<LinkageItem>& GetLinkageItems() const { return linkageItems_; }
+  bool RemoveLinkageItem(const std::string& name);
+  void ClearLinkageItem();
+  // IDs of the entities this one is linked with (both directions), or none.
+  std::optional<std::vector<std::uint32_t>> GetLinkedList() const;
+
+ private:
+  friend class Database;
+  Database* database_ = nullptr;
+  std::uint32_t id_ = 0;
+  std::string guid_;
+  std::vector<LinkageItem> linkageItems_;
+};
+
+}  // namespace plinth::databases

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "plinth/host/entities/MarkerPinPropertyItem.h"
+
+namespace plinth::databases {
+
+class Database;
+
+// The document a database belongs to.
+class Document {
+ public:
+  const std::string& FileName() const { return fileName_; }
+  void SetFileName(std::string fileName) { fileName_ = std::move(fileName); }
+
+  // The property items of the pins of the review marker `markerID` (the pins whose
+  // "Marker" linkage item names it), in the database's order; empty without pins.
+  std::vector<entities::MarkerPinPropertyItem> GetMarkerPinPropertyItems(std::uint32_t markerID) const;
+
+ private:
+  friend class Database;
+  std::string fileName_;
+  const Database* database_ = nullptr;  // the database that owns this document
+};
+
+}  // namespace plinth::databases

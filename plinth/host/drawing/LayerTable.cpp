@@ -1,0 +1,66 @@
+#include "plinth/host/drawing/LayerTable.h"
+
+namespace plinth::drawing {
+
+Layer* LayerTable::AddLayer(const Layer& layer) {
+  Layer& stored = layers_[layer.ID];
+  stored = layer;
+  return &stored;
+}
+
+Layer* LayerTable::FindLayer(std::uint32_t id) {
+  const auto it = layers_.find(id);
+  return it == layers_.end() ? nullptr : &it->second;
+}
+
+const Layer* LayerTable::FindLayer(std::uint32_t id) const {
+  const auto it = layers_.find(id);
+  return it == layers_.end() ? nullptr : &it->second;
+}
+
+const Layer* LayerTable::FindLayer(const std::string& name) const {
+  for (const auto& [id, layer] : layers_)
+    if (layer.Name == name) return &layer;
+  return nullptr;
+}
+
+bool LayerTable::RemoveLayer(std::uint32_t id) { return layers_.erase(id) != 0; }
+
+std::vector<const Layer*> LayerTable::LayerCollection() const {
+  std::vector<const Layer*> out;
+  out.reserve(layers_.size());
+  for (const auto& [id, layer] : layers_) out.push_back(&layer);
+  return out;
+}
+
+LayerFolder* LayerTable::AddLayerFolder(const LayerFolder& folder) {
+  LayerFolder& stored = folders_[folder.ID];
+  stored = folder;
+  return &stored;
+}
+
+LayerFolder* LayerTable::FindLayerFolder(std::uint32_t id) {
+  const auto it = folders_.find(id);
+  return it == folders_.end() ? nullptr : &it->second;
+}
+
+const LayerFolder* LayerTable::FindLayerFolder(std::uint32_t id) const {
+  const auto it = folders_.find(id);
+  return it == folders_.end() ? nullptr : &it->second;
+}
+
+bool LayerTable::RemoveLayerFolder(std::uint32_t id) { return folders_.erase(id) != 0; }
+
+std::vector<const LayerFolder*> LayerTable::FolderCollection() const {
+  std::vector<const LayerFolder*> out;
+  out.reserve(folders_.size());
+  for (const auto& [id, folder] : folders_) out.push_back(&folder);
+  return out;
+}
+
+void LayerTable::Clear() {
+  layers_.clear();
+  folders_.clear();
+}
+
+}  // namespace plinth::drawing

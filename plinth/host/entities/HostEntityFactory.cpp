@@ -1,0 +1,16 @@
+#include "plinth/host/entities/HostEntityFactory.h"
+
+#include "plinth/host/entities/FindEntitiesByGroupID.h"
+#include "plinth/host/entities/MarkerShapes.h"
+#include "plinth/host/entities/Purpose.h"
+
+namespace plinth::entities {
+
+std::unique_ptr<databases::DbEntity> CreateHostEntity(std::string_view typeKey) {
+  if (typeKey == Purpose::TypeKey) return std::make_unique<Purpose>();
+  if (typeKey == PartsSubSet::TypeKey) return std::make_unique<PartsSubSet>();
+  if (typeKey == Symbol::TypeKey) return std::make_unique<Symbol>();
+  return CreateMarkerShapeEntity(typeKey);
+}
+
+}  // namespace plinth::entities

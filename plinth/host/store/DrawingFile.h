@@ -1,0 +1,54 @@
+#pragma once
+
+// The drawing file: an SQLite database with one row per entity (its ID, its type key and
+// its dictionary in the stored encoding) and a small table of file facts.
+//
+// Opening never changes the file. Saving is one transaction: a failed save leaves the
+// previous file as it was, and a save to a new path writes a temporary file next to it that
+// is renamed into place only once complete. Errors are answered as results with a one-line
+// message that starts with the path.
+
+#include <cstdint>
+#include <string>
+
+#include "plinth/host/databases/Database.h"
+#include "plinth/host/databases/EntityFactory.h"
+
+namespace plinth::store {
+
+// "PLNT": marks an SQLite file as one of our drawings.
+inline constexpr std::int32_t kApplicationID = 0x504C4E54;
+// The newest format this program reads and the one it writes.
+inline constexpr std::int32_t kFormatVersion = 1;
+
+// The outcome of opening or saving a drawing.
+struct Result {
+  bool Ok = true;
+  std::string Message;  // one line for the user; empty on success
+
+  static Result Success() { return {}; }
+  static Result Failure(std::string message) { return {false, std::move(message)}; }
+  explicit operator bool() const { return Ok; }
+};
+
+// Loads the drawing at `path` into `db`, which must hold no entities. Each row's entity is
+// made by `factory` from its type key, filled by Read and added under its stored ID with the
+// "add while opening" event; a row whose type key the factory does not know is kept as a
+// store::UnknownEntity. On success the document's file name is `path` and the database is
+// marked saved; on failure the database is left empty.
+Result OpenDrawing(const std::string& path, databases::Database& db,
+                   const databases::EntityFactory& factory);
+
+// Writes every entity of `db` to `path`. An existing drawing file is rewritten in place in
+// one transaction; a path that does not exist gets a new file. A file that is not one of our
+// drawings, or one of a newer format, is never overwritten. On success the document's file
+// name is `path` and the database is marked saved.
+Result SaveDrawing(databases::Database& db, const std::string& path);
+
+// Like SaveDrawing, but when `path` is the document's own file writes only the rows that
+// Database::Changes() names (added, changed, removed), in one transaction. The file must
+// be the one the database was opened from or last saved to, unchanged by others since.
+// Any other path gets a full save.
+Result SaveDrawingChanges(databases::Database& db, const std::string& path);
+
+}  // namespace plinth::store

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "plinth/host/math/Point.h"
+#include "plinth/host/tools/Dictionary.h"
+
+namespace plinth::tools {
+
+// Reads typed values from a dictionary. Each operation answers whether the key was present
+// with a value of that type; only then is the variable assigned (with exactly the value
+// written). An absent key, or one written with another type, leaves the variable as it
+// was. IDs and unsigned 32-bit values read each other.
+class DictionaryReader {
+ public:
+  explicit DictionaryReader(const Dictionary& dictionary) : dict_(dictionary) {}
+
+  bool ReadBoolean(std::string_view key, bool& value);
+  bool ReadByte(std::string_view key, std::uint8_t& value);
+  bool ReadInt16(std::string_view key, std::int16_t& value);
+  bool ReadInt32(std::string_view key, std::int32_t& value);
+  bool ReadUInt32(std::string_view key, std::uint32_t& value);
+  bool ReadUInt64(std::string_view key, std::uint64_t& value);
+  bool ReadSingle(std::string_view key, float& value);
+  bool ReadDouble(std::string_view key, double& value);
+  bool ReadString(std::string_view key, std::string& value);
+  bool ReadID(std::string_view key, std::uint32_t& value);
+  bool ReadPoint(std::string_view key, math::Point& value);
+  template <class E>
+    requires std::is_enum_v<E>
+  bool ReadEnum(std::string_view key, E& value) {
+    std::int64_t raw = 0;
+    if (!ReadEnumValue(key, raw)) return false;
+    value = static_cast<E>(raw);
+    return true;
+  }
+  bool ReadEnumValue(std::string_view key, std::int64_t& value);
+
+  // Whether the key is present, whatever its type.
+  bool Contains(std::string_view key) const { return dict_.Find(key).has_value(); }
+  const Dictionary& Source() const { return dict_; }
+
+ private:
+  // The stored bytes of the key when present with one of the two types.
+  const char* Lookup(std::string_view key, ValueType type, ValueType alternative,
+                     std::size_t* length = nullptr);
+  const Dictionary& dict_;
+  std::size_t next_ = 0;  // entry after the last one found: reads usually follow write order
+};
+
+// Writes typed values into a dictionary; a key written again replaces its value. The
+// answers are always true.
+class DictionaryWriter {
+ public:
+  explicit DictionaryWriter(Dictionary& dictionary) : dict_(dictionary) {}
+
+  bool WriteBoolean(std::string_view key, bool value);
+  bool WriteByte(std::string_view key, std::uint8_t value);
+  bool WriteInt16(std::string_view key, std::int16_t value);
+  bool WriteInt32(std::string_view key, std::int32_t value);
+  bool WriteUInt32(std::string_view key, std::uint32_t value);
+  bool WriteUInt64(std::string_view key, std::uint64_t value);
+  bool WriteSingle(std::string_view key, float value);
+  bool WriteDouble(std::string_view key, double value);
+  bool WriteString(std::string_view key, std::string_view value);
+  bool WriteID(std::string_view key, std::uint32_t value);
+  bool WritePoint(std::string_view key, const math::Point& value);
+  template <class E>
+    requires std::is_enum_v<E>
+  bool WriteEnum(std::string_view key, E value) {
+    return WriteEnumValue(key, static_cast<std::int64_t>(value));
+  }
+  bool WriteEnumValue(std::string_view key, std::int64_t value);
+
+  Dictionary& Target() { return dict_; }
+
+ private:
+  Dictionary& dict_;
+  std::string scratch_;
+};
+
+}  // namespace plinth::tools
