@@ -8,11 +8,30 @@ const char* DictionaryReader::Lookup(std::string_view key, ValueType type, Value
                                      std::size_t* length) {
   const auto index = dict_.Find(key, next_);
   if (!index) return nullptr;
+  if (asked_.empty()) asked_.resize(dict_.Count());
+  asked_[*index] = true;
   const Dictionary::Entry e = dict_.At(*index);
   if (e.Type != type && e.Type != alternative) return nullptr;
   next_ = *index + 1;
   if (length) *length = e.Bytes.size();
   return e.Bytes.data();
+}
+
+Dictionary DictionaryReader::UnreadEntries() const {
+  Dictionary out;
+  for (std::size_t i = 0; i < dict_.Count(); ++i) {
+    if (i < asked_.size() && asked_[i]) continue;
+    const Dictionary::Entry e = dict_.At(i);
+    out.Put(e.Key, e.Type, e.Bytes);
+  }
+  return out;
+}
+
+void DictionaryWriter::KeepUnwritten(const Dictionary& kept) {
+  for (std::size_t i = 0; i < kept.Count(); ++i) {
+    const Dictionary::Entry e = kept.At(i);
+    if (!dict_.Find(e.Key)) dict_.Put(e.Key, e.Type, e.Bytes);
+  }
 }
 
 #define PLINTH_READ_FIXED(Name, T, Type, Alt)                   \

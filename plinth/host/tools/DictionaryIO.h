@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "plinth/host/math/Point.h"
 #include "plinth/host/tools/Dictionary.h"
@@ -42,6 +43,9 @@ class DictionaryReader {
   // Whether the key is present, whatever its type.
   bool Contains(std::string_view key) const { return dict_.Find(key).has_value(); }
   const Dictionary& Source() const { return dict_; }
+  // The entries whose keys were never asked for by a Read (with any type), in stored
+  // order: what this version does not know, to be written back unchanged with the row.
+  Dictionary UnreadEntries() const;
 
  private:
   // The stored bytes of the key when present with one of the two types.
@@ -49,6 +53,7 @@ class DictionaryReader {
                      std::size_t* length = nullptr);
   const Dictionary& dict_;
   std::size_t next_ = 0;  // entry after the last one found: reads usually follow write order
+  std::vector<bool> asked_;  // per entry: its key was asked for
 };
 
 // Writes typed values into a dictionary; a key written again replaces its value. The
@@ -76,6 +81,8 @@ class DictionaryWriter {
   bool WriteEnumValue(std::string_view key, std::int64_t value);
 
   Dictionary& Target() { return dict_; }
+  // Adds the entries of `kept` whose keys were not written, after the written ones.
+  void KeepUnwritten(const Dictionary& kept);
 
  private:
   Dictionary& dict_;
