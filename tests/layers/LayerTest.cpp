@@ -416,14 +416,16 @@ TEST_F(LayerTest, RecordLivesWithTheEntityThroughAddRemoveAndUndo) {
   ExpectRecordMatches(l, *db.Layers().FindLayer(id));
 
   // Deleting drops the record and the layer's draw layers; undo brings the record back.
-  db.Layouts().AddDrawLayer(100, id);
-  db.Layouts().AddDrawLayer(100, 999);
-  db.Viewports().AddDrawLayer(200, id);
+  drawing::Layout* sheet = db.Layouts().Add(std::make_unique<drawing::Layout>(100));
+  drawing::Viewport* window = db.Viewports().Add(std::make_unique<drawing::Viewport>(200));
+  sheet->AddDrawLayer(id);
+  sheet->AddDrawLayer(999);
+  window->AddDrawLayer(id);
   ASSERT_TRUE(db.Delete(id));
   db.EndStep();
   EXPECT_EQ(db.Layers().FindLayer(id), nullptr);
-  EXPECT_EQ(db.Layouts().DrawLayers(100), std::vector<std::uint32_t>{999});
-  EXPECT_FALSE(db.Viewports().HasDrawLayer(200, id));
+  EXPECT_EQ(db.Layouts()[100]->DrawLayers(), std::vector<std::uint32_t>{999});
+  EXPECT_FALSE(db.Viewports()[200]->HasDrawLayer(id));
   ASSERT_TRUE(db.Undo());
   auto* back = dynamic_cast<ed::Layer*>(db.FindEntity(id));
   ASSERT_NE(back, nullptr);

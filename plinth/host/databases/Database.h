@@ -12,13 +12,16 @@
 #include "plinth/host/databases/Document.h"
 #include "plinth/host/databases/UndoHistory.h"
 #include "plinth/host/drawing/MarkerPanel.h"
-#include "plinth/host/drawing/LayerDrawLayers.h"
+#include "plinth/host/drawing/Layout.h"
 #include "plinth/host/drawing/LayerTable.h"
 #include "plinth/host/drawing/Mask.h"
 #include "plinth/host/drawing/Opacities.h"
 #include "plinth/host/drawing/PatternTable.h"
+#include "plinth/host/drawing/Viewport.h"
+#include "plinth/host/math/Geometry2D.h"
 #include "plinth/host/tools/FloorHeightSetting.h"
 #include "plinth/host/tools/MarkerManagementInfos.h"
+#include "plinth/host/tools/UInt32Collection.h"
 
 namespace plinth::databases {
 
@@ -76,6 +79,17 @@ class Database {
   // The next ID that Add will give.
   std::uint64_t NextID() const { return nextID_; }
 
+  // --- what viewports show ---------------------------------------------------------------
+  // The IDs of the model entities (entities::Entity) of the drawing, ascending.
+  tools::UInt32Collection GetEntityIDs() const;
+  // The paper extent of the model entities drawn in the viewport record at its view, scale
+  // and offset, leaving out those it hides; with `applyClip`, also those outside its clip
+  // box. (0, 0, -1, -1) when none is drawn.
+  math::RectangleF GetDrawRange(const drawing::Viewport& record, bool applyClip) const;
+  // The IDs of the model entities drawn in the record whose paper extent meets `range`.
+  tools::UInt32Collection GetDrawEntityIDs(const drawing::Viewport& record,
+                                           const math::RectangleF& range) const;
+
   // --- undo ------------------------------------------------------------------------------
   UndoHistory& History() { return history_; }
   const UndoHistory& History() const { return history_; }
@@ -118,11 +132,11 @@ class Database {
   // The layer and layer-folder records.
   drawing::LayerTable& Layers() { return layers_; }
   const drawing::LayerTable& Layers() const { return layers_; }
-  // The draw layers of the layouts' and the viewports' paper-space records.
-  drawing::DrawLayerCollection& Layouts() { return layouts_; }
-  const drawing::DrawLayerCollection& Layouts() const { return layouts_; }
-  drawing::DrawLayerCollection& Viewports() { return viewports_; }
-  const drawing::DrawLayerCollection& Viewports() const { return viewports_; }
+  // The paper-space records of the layouts and of the viewports, by entity ID.
+  drawing::LayoutCollection& Layouts() { return layouts_; }
+  const drawing::LayoutCollection& Layouts() const { return layouts_; }
+  drawing::ViewportCollection& Viewports() { return viewports_; }
+  const drawing::ViewportCollection& Viewports() const { return viewports_; }
   // The drawing-wide layer display state: masks and opacities of the own layers and of
   // the layers of external references, and the external group mask.
   drawing::Mask& LayerMask() { return layerMask_; }
@@ -153,7 +167,10 @@ class Database {
   std::size_t RequestCount(const std::string& name) const;
   // Carries out (here: forgets) the pending requests.
   void Refresh() { pending_.clear(); }
+  // Every layout must be redrawn.
   void SetRedrawLayout() { Request("SetRedrawLayout"); }
+  // The layout sheet must be redrawn (0: the current one).
+  void SetRedrawLayout(std::uint32_t layoutID) { Request("SetRedrawLayout", {layoutID}); }
   void SetRedrawWindow(std::uint32_t layoutID) { Request("SetRedrawWindow", {layoutID}); }
   void SetUpdateDrawEntity() { Request("SetUpdateDrawEntity"); }
   void SetUpdateShadingEntity() { Request("SetUpdateShadingEntity"); }
@@ -166,6 +183,20 @@ class Database {
   }
   void SetUpdateShadingEntityByViewport(std::uint32_t viewportID) {
     Request("SetUpdateShadingEntityByViewport", {viewportID});
+  }
+  // The section and elevation bars derived from the viewport must be redrawn.
+  void SetUpdateDrawEntityOfViewportBarsByBaseViewportID(std::uint32_t viewportID) {
+    Request("SetUpdateDrawEntityOfViewportBarsByBaseViewportID", {viewportID});
+  }
+  // The viewport's drawn content moved as a whole: shift it instead of rebuilding it.
+  void UpdateDrawEntityByScroll(const drawing::Viewport& record) {
+    Request("UpdateDrawEntityByScroll", {record.ID});
+  }
+  // The viewport's scale changed: scale-dependent content must be rebuilt.
+  void ChangeViewportScale(std::uint32_t viewportID) { Request("ChangeViewportScale", {viewportID}); }
+  // The host starts (or, with `keep`, continues) scrolling the viewport.
+  void StartViewportScroll(const drawing::Viewport& record, bool keep) {
+    Request("StartViewportScroll", {record.ID, keep ? 1u : 0u});
   }
   void UpdateTabPanel() { Request("UpdateTabPanel"); }
   void InvalidateTabPanel() { Request("InvalidateTabPanel"); }
@@ -205,8 +236,8 @@ class Database {
   tools::FloorHeightSetting floorHeightSetting_;
   drawing::PatternTable patterns_;
   drawing::LayerTable layers_;
-  drawing::DrawLayerCollection layouts_;
-  drawing::DrawLayerCollection viewports_;
+  drawing::ViewportCollection viewports_{this};
+  drawing::LayoutCollection layouts_{&viewports_};
   drawing::Mask layerMask_;
   drawing::ExternalMask externalLayerMask_;
   drawing::Mask externalGroupMask_;

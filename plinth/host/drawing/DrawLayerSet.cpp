@@ -1,0 +1,1 @@
+#include "plinth/host/drawing/DrawLayerSet.h"

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "plinth/host/drawing/DrawLayerSet.h"
+
+namespace plinth::drawing {
+
+class Viewport;
+
+// The viewport records of one layout sheet, front one first once sorted. It refers to the
+// records (owned by the database's viewport collection), never owns them.
+class ViewportList {
+ public:
+  // Appends the record; a record already listed is not added twice.
+  void Add(Viewport* record);
+  // Takes the record of that ID out of the list; false when it was not listed.
+  bool Remove(std::uint32_t id);
+  // The listed record of that ID, or nullptr.
+  Viewport* Find(std::uint32_t id) const;
+  // Orders the records by descending SortNo, keeping the order of equal numbers. The
+  // ordering is done when the list is next read, so that many additions sort once.
+  void Sort() { unsorted_ = true; }
+  std::size_t Count() const { return records_.size(); }
+  Viewport* operator[](std::size_t index) const;
+  const std::vector<Viewport*>& List() const;
+  void Clear();
+
+ private:
+  void SortNow() const;
+
+  mutable std::vector<Viewport*> records_;
+  std::unordered_map<std::uint32_t, Viewport*> byID_;
+  mutable bool unsorted_ = false;
+};
+
+// The run-time record of one layout sheet, under the ID of the layout entity.
+class Layout : public DrawLayerSet {
+ public:
+  explicit Layout(std::uint32_t id = 0) : ID(id) {}
+  Layout(const Layout&) = delete;
+  Layout& operator=(const Layout&) = delete;
+
+  std::uint32_t ID = 0;
+  std::string Name;
+  drawing::ViewportList ViewportList;
+};
+
+class ViewportCollection;
+
+// The database's layout records by ID. Records stay at their address until removed.
+class LayoutCollection {
+ public:
+  explicit LayoutCollection(ViewportCollection* viewports = nullptr) : viewports_(viewports) {}
+  LayoutCollection(const LayoutCollection&) = delete;
+  LayoutCollection& operator=(const LayoutCollection&) = delete;
+
+  // The record of that ID, or nullptr.
+  Layout* operator[](std::uint32_t id) const;
+  // Stores the record under its ID, replacing one of that ID; answers the stored record.
+  Layout* Add(std::unique_ptr<Layout> record);
+  // Removes the record; its viewport records are left without layout.
+  bool Remove(std::uint32_t id);
+  std::size_t Count() const { return records_.size(); }
+  // Every record, by ascending ID.
+  std::vector<Layout*> Records() const;
+  // Drops the layer's draw layer from every record; answers how many held one.
+  std::size_t RemoveDrawLayer(std::uint32_t layerID);
+  void Clear();
+
+ private:
+  ViewportCollection* viewports_;
+  std::unordered_map<std::uint32_t, std::unique_ptr<Layout>> records_;
+};
+
+}  // namespace plinth::drawing

@@ -1,0 +1,95 @@
+#include "plinth/host/drawing/Viewport.h"
+
+#include <algorithm>
+
+#include "plinth/host/databases/Database.h"
+#include "plinth/host/drawing/Layout.h"
+#include "plinth/host/math/RectangleRegions.h"
+
+namespace plinth::drawing {
+
+bool Viewport::ClipCreateDrawEntity() const {
+  return ForceClipCreateDrawEntity || PolygonClip.has_value() || !hollowOutlines_.empty();
+}
+
+void Viewport::CreateHollowEdgePoints(const math::RectangleF& range,
+                                      const std::vector<math::RectangleF>& hollowRanges,
+                                      std::vector<math::PointArray>& outlines,
+                                      std::vector<math::PointArray>& holes) {
+  outlines.clear();
+  holes.clear();
+  const bool cuts = std::any_of(hollowRanges.begin(), hollowRanges.end(),
+                                [&](const math::RectangleF& r) { return range.Intersects(r); });
+  if (!cuts) return;
+  for (const math::RegionOutline& o : math::SubtractRectangles(range, hollowRanges)) {
+    math::PointArray points;
+    points.reserve(o.Points.size());
+    for (const math::PointF& p : o.Points) points.emplace_back(p.X, p.Y, 0.0);
+    (o.IsHole ? holes : outlines).push_back(std::move(points));
+  }
+}
+
+void Viewport::UpdateHollowEdgePoints(const std::vector<math::RectangleF>& hollowRanges) {
+  CreateHollowEdgePoints(Range, hollowRanges, hollowOutlines_, hollowHoles_);
+}
+
+void Viewport::ClearAutoHiddenEntities() { ++autoHiddenClears_; }
+
+void Viewport::ClearDrawEntity() {
+  ClearDrawLayers();
+  ++drawClears_;
+}
+
+bool Viewport::GetFitRange(float marginX, float marginY, math::RectangleF& range) const {
+  if (!database_) return false;
+  math::RectangleF found = database_->GetDrawRange(*this, true);
+  if (found.Width < 0.0f || found.Height < 0.0f) return false;
+  found.Inflate(marginX, marginY);
+  range = found;
+  return true;
+}
+
+Viewport* ViewportCollection::operator[](std::uint32_t id) const {
+  const auto it = records_.find(id);
+  return it == records_.end() ? nullptr : it->second.get();
+}
+
+Viewport* ViewportCollection::Add(std::unique_ptr<Viewport> record) {
+  if (!record) return nullptr;
+  const std::uint32_t id = record->ID;
+  Remove(id);
+  record->database_ = database_;
+  Viewport* stored = record.get();
+  records_[id] = std::move(record);
+  return stored;
+}
+
+bool ViewportCollection::Remove(std::uint32_t id) {
+  const auto it = records_.find(id);
+  if (it == records_.end()) return false;
+  if (drawing::Layout* layout = it->second->Layout) layout->ViewportList.Remove(id);
+  records_.erase(it);
+  return true;
+}
+
+std::vector<Viewport*> ViewportCollection::Records() const {
+  std::vector<Viewport*> out;
+  out.reserve(records_.size());
+  for (const auto& [id, r] : records_) out.push_back(r.get());
+  std::sort(out.begin(), out.end(), [](const Viewport* a, const Viewport* b) { return a->ID < b->ID; });
+  return out;
+}
+
+std::size_t ViewportCollection::RemoveDrawLayer(std::uint32_t layerID) {
+  std::size_t n = 0;
+  for (auto& [id, r] : records_) n += r->RemoveDrawLayer(layerID) ? 1 : 0;
+  return n;
+}
+
+void ViewportCollection::Clear() {
+  for (auto& [id, r] : records_)
+    if (r->Layout) r->Layout->ViewportList.Remove(id);
+  records_.clear();
+}
+
+}  // namespace plinth::drawing
