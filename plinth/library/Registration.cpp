@@ -3,6 +3,7 @@
 #include "plinth/layers/LayerEntities.h"
 #include "plinth/markers/MarkerEntities.h"
 #include "plinth/settings/SettingsEntities.h"
+#include "plinth/viewports/ViewportEntities.h"
 
 namespace plinth::entities::drawing {
 
@@ -10,6 +11,7 @@ void RegisterAllEntities(EntityRegistry& registry) {
   RegisterSettingsEntities(registry);
   RegisterMarkerEntities(registry);
   RegisterLayerEntities(registry);
+  RegisterViewportEntities(registry);
 }
 
 const EntityRegistry& Registry() {

@@ -13,6 +13,8 @@
 #include "plinth/settings/CustomPatterns.h"
 #include "plinth/settings/FloorHeight.h"
 #include "plinth/settings/SystematicOrder.h"
+#include "plinth/host/tools/DictionaryIO.h"
+#include "plinth/viewports/Viewport.h"
 
 namespace plinth::test {
 
@@ -209,6 +211,124 @@ std::map<std::string, ContractSample, std::less<>> BuildSamples() {
         As<ed::LayerMask>(e).SetExternalGroupMask(groups);
       },
       {}};
+
+  samples[std::string(ed::Viewport::TypeKey)] = {
+      [] {
+        auto e = std::make_unique<ed::Viewport>();
+        // The last-lock fields have no setters: they come in through a read.
+        tools::Dictionary stored;
+        tools::DictionaryWriter w(stored);
+        w.WriteDouble("LastLockScale", 0.02);
+        w.WriteDouble("LastLockViewDirection", 30.0);
+        w.WriteDouble("LastLockViewElevation", 45.0);
+        w.WriteDouble("LastLockViewRotate", 5.0);
+        w.WritePoint("LastLockCenter", {1, 2, 3});
+        w.WriteByte("Bits", 0x08);  // architecture base lines: read-only otherwise
+        tools::DictionaryReader r(stored);
+        e->Read(r);
+        e->SetLayoutID(7);
+        e->SetName("Plan 1F");
+        e->SetRange({10, 20, 200, 100});
+        e->SetMarginLeft(1.5f);
+        e->SetMarginTop(-2);
+        e->SetMarginRight(3);
+        e->SetMarginBottom(4);
+        e->SetView({90, 30, 10});
+        e->SetScale(0.01);
+        e->SetOffset({5, 6, 0});
+        e->SetSavedOffset({7, 8, 0});
+        e->SetGridPitchPaperMode(true);
+        e->SetGridPitch(5);
+        e->SetGridOrigin({100, 200, 0});
+        e->SetEnabledGrid(true);
+        e->SetEnabledPlanBasePoint(true);
+        e->SetEnabledFloorHeightLine(true);
+        e->SetReferenceViewportNames("A,\"B, C\"");
+        std::vector<math::PointF> polygon{{10, 20}, {210, 20}, {110, 120}};
+        e->SetPolygonClip(&polygon);
+        drawing::Mask mask;
+        mask.SetDisplay(3, false);
+        e->SetLayerMask(mask);
+        drawing::ExternalMask externalMask;
+        externalMask.GetMask(2).SetLocked(4, true);
+        e->SetExternalLayerMask(externalMask);
+        drawing::Mask groups;
+        groups.SetPrint(9, false);
+        e->SetExternalGroupMask(groups);
+        drawing::PrintDesigns designs;
+        designs.Set(3, {false, 1, 2, 3});
+        e->SetLayerPrintDesigns(designs);
+        drawing::ExternalPrintDesigns externalDesigns;
+        externalDesigns.Set(2, 5, {true, 4, 0, 0});
+        e->SetExternalLayerPrintDesigns(externalDesigns);
+        e->SetMaskedFloors(3, {"1F", "2F"});
+        drawing::ExternalFloorMask externalFloors;
+        externalFloors.Set(2, 6, {"RF"});
+        e->SetExternalFloorMask(externalFloors);
+        drawing::FloorMask groupFloors;
+        groupFloors.Set(8, {"B1"});
+        e->SetExternalGroupFloorMask(groupFloors);
+        drawing::ExternalDoubleSingleStatus status;
+        status.Set({2, 40}, drawing::DoubleSingleStatus::Single);
+        e->SetExternalDoubleSingleStatus(status);
+        const drawing::ViewportClip clip(math::Box({0, 0, 0}, {1000, 2000, 3000}));
+        e->SetClip(&clip);
+        const tools::UInt32Collection hide{11, 12};
+        e->SetHideEntityIDs(&hide);
+        const tools::UInt32Collection show{13};
+        e->SetShowEntityIDs(&show);
+        const tools::EntityKeySet hideExternal{{2, 41}, {3, 1}};
+        e->SetHideExternalEntityIDs(&hideExternal);
+        const tools::EntityKeySet showExternal{{2, 42}};
+        e->SetShowExternalEntityIDs(&showExternal);
+        const tools::UInt32Collection marks{21};
+        e->SetSectionViewMarkIDs(&marks);
+        e->SetPointReviseOnPaper(true);
+        e->SetPointReviseBaseAngle(12.5);
+        e->SetLock(true);
+        e->SetNonBackground(true);
+        e->SetAutoHiddenLine(true);
+        tools::AutoHiddenLineSettings settings;
+        settings.DrawHiddenLines = true;
+        settings.Tolerance = 2.5;
+        e->SetAutoHiddenLineSettings(&settings);
+        e->SetSortNo(4);
+        e->SetBaseAlignment(ed::Viewport::Alignment::RightTop);
+        e->SetEnablePrint(true);
+        e->SetFramePenColor(3);
+        e->SetFramePenWidth(5);
+        e->SetFramePenPattern(2);
+        e->SetEnableViewportNamePrint(true);
+        e->SetViewportNamePrint(ed::ViewportNamePrintType::ViewportName);
+        e->SetViewportNamePosition(primitives::TextAlignment::RightBottom);
+        e->SetViewportNameColor(2);
+        e->SetViewportNameFontName("Meiryo");
+        e->SetViewportNameSize(3.5);
+        e->SetViewportNameFontRatio(90.0);
+        e->SetViewportNameBold(true);
+        e->SetViewportNameItalic(true);
+        e->SetViewportNameDecoration(primitives::TextDecoration::Box);
+        e->SetViewportNameMargin(1.25);
+        std::vector<math::RectangleF> hollows{{20, 30, 40, 20}, {150, 60, 30, 30}};
+        e->SetHollowRangeList(&hollows);
+        return e;
+      },
+      [](DbEntity& e) {
+        auto& v = As<ed::Viewport>(e);
+        v.SetScale(0.02);
+        const tools::UInt32Collection hide{99};
+        v.SetHideEntityIDs(&hide);
+        std::vector<math::RectangleF> hollows{{60, 60, 10, 10}};
+        v.SetHollowRangeList(&hollows);
+      },
+      // A read always brings hidden-line and label settings, at their defaults when absent.
+      [](DbEntity& a, DbEntity& b) {
+        ed::ViewportData x = As<ed::Viewport>(a).Data();
+        ed::ViewportData y = As<ed::Viewport>(b).Data();
+        if (!x.autoHiddenLineSettings) x.autoHiddenLineSettings.emplace();
+        if (!x.printViewportNameData) x.printViewportNameData.emplace();
+        return x == y;
+      }};
 
   return samples;
 }

@@ -1,0 +1,501 @@
+// Viewport: fields, persistence and copies.
+#include "plinth/frame/Change.h"
+#include "plinth/host/databases/Database.h"
+#include "plinth/host/tools/DictionaryIO.h"
+#include "plinth/host/tools/IndexedList.h"
+#include "plinth/viewports/Viewport.h"
+
+namespace plinth::entities::drawing {
+
+namespace {
+
+constexpr const char* kLayoutID = "LayoutID";
+constexpr const char* kName = "Name";
+constexpr const char* kDependOnLayout = "DependOnLayout";
+constexpr const char* kRangeX = "RangeX";
+constexpr const char* kRangeY = "RangeY";
+constexpr const char* kRangeHeight = "RangeHeight";
+constexpr const char* kRangeWidth = "RangeWidth";
+constexpr const char* kMarginLeft = "MarginLeft";
+constexpr const char* kMarginTop = "MarginTop";
+constexpr const char* kMarginRight = "MarginRight";
+constexpr const char* kMarginBottom = "MarginBottom";
+constexpr const char* kElevation = "Elevation";
+constexpr const char* kDirection = "Direction";
+constexpr const char* kRotate = "Rotate";
+constexpr const char* kScale = "Scale";
+constexpr const char* kOffset = "Offset";
+constexpr const char* kHasSavedOffset = "HasSavedOffset";
+constexpr const char* kSavedOffset = "SavedOffset";
+constexpr const char* kGridPitch = "GridPitch";
+constexpr const char* kGridOrigin = "GridOrigin";
+constexpr const char* kHiddenLineNo = "HiddenLineNo";
+constexpr const char* kViewportNames = "ViewportNames";
+constexpr const char* kReferenceViewportNames = "ReferenceViewportNames";
+constexpr const char* kPolygonClip = "PolygonClip.";
+constexpr const char* kLayerMask = "LM.";
+constexpr const char* kExternalLayerMask = "ELM.";
+constexpr const char* kExternalGroupMask = "EGLM.";
+constexpr const char* kLayerPrintDesigns = "LPD.";
+constexpr const char* kExternalLayerPrintDesigns = "ELPD.";
+constexpr const char* kFloorMask = "FM.";
+constexpr const char* kExternalFloorMask = "EFM.";
+constexpr const char* kExternalGroupFloorMask = "EGFM.";
+constexpr const char* kExternalDoubleSingleStatus = "EDSS.";
+constexpr const char* kClip = "Clip";
+constexpr const char* kClipPrefix = "Clip.";
+constexpr const char* kHideEntities = "HE.";
+constexpr const char* kShowEntities = "SE.";
+constexpr const char* kHideExternalEntities = "HEE.";
+constexpr const char* kShowExternalEntities = "SEE.";
+constexpr const char* kSectionViewMarks = "SectionViewMark.";
+constexpr const char* kPointReviseBaseAngle = "PointReviseBaseAngle";
+constexpr const char* kLastLockScale = "LastLockScale";
+constexpr const char* kLastLockViewElevation = "LastLockViewElevation";
+constexpr const char* kLastLockViewDirection = "LastLockViewDirection";
+constexpr const char* kLastLockViewRotate = "LastLockViewRotate";
+constexpr const char* kLastLockCenter = "LastLockCenter";
+constexpr const char* kSortNo = "SortNo";
+constexpr const char* kBaseAlignment = "BaseAlignment";
+constexpr const char* kBits = "Bits";
+constexpr const char* kBits2 = "Bits2";
+constexpr const char* kAutoHiddenLineSettings = "AHLS.";
+constexpr const char* kFramePrint = "FramePrint";
+constexpr const char* kFramePenColor = "FramePenColor";
+constexpr const char* kFramePenWidth = "FramePenWidth";
+constexpr const char* kFramePenPattern = "FramePenPattern";
+constexpr const char* kEnableViewportNamePrint = "EnableViewportNamePrint";
+constexpr const char* kViewportNamePrint = "ViewportNamePrint";
+constexpr const char* kViewportNamePosition = "ViewportNamePosition";
+constexpr const char* kViewportNameColor = "ViewportNameColor";
+constexpr const char* kViewportNameFontName = "ViewportNameFontName";
+constexpr const char* kViewportNameSize = "ViewportNameSize";
+constexpr const char* kViewportNameFontRatio = "ViewportNameFontRatio";
+constexpr const char* kViewportNameBold = "ViewportNameBold";
+constexpr const char* kViewportNameItalic = "ViewportNameItalic";
+constexpr const char* kViewportNameDecoration = "ViewportNameDecoration";
+constexpr const char* kViewportNameMargin = "ViewportNameMargin";
+constexpr const char* kHollowRanges = "HollowRanges.";
+
+constexpr std::int16_t kDefaultFramePenColor = 7;
+constexpr std::int16_t kDefaultFramePenWidth = 22;
+constexpr std::int16_t kDefaultFramePenPattern = 1;
+
+void WriteOptionalString(tools::DictionaryWriter& w, const char* key, const std::optional<std::string>& s) {
+  // The stored format has no null text: a null one is left out and reads back as null.
+  if (s) w.WriteString(key, *s);
+}
+
+void ReadOptionalString(tools::DictionaryReader& r, const char* key, std::optional<std::string>& s) {
+  std::string text;
+  if (r.ReadString(key, text))
+    s = std::move(text);
+  else
+    s.reset();
+}
+
+template <class Record>
+void WriteRecord(tools::DictionaryWriter& w, const char* prefix, const std::optional<Record>& record) {
+  if (record) record->Write(w, prefix);
+}
+
+// A record read under its prefix; none when it holds no entries.
+template <class Record>
+void ReadRecord(tools::DictionaryReader& r, const char* prefix, std::optional<Record>& record) {
+  if (!record) record.emplace();
+  record->Read(r, prefix);
+  if (record->Count() == 0) record.reset();
+}
+
+template <class List>
+void WriteIDList(tools::DictionaryWriter& w, const char* prefix, const std::optional<List>& list) {
+  if (list) list->Write(w, prefix);
+}
+
+// A list read under its prefix; none when its count is 0 or less.
+template <class List>
+void ReadIDList(tools::DictionaryReader& r, const char* prefix, std::optional<List>& list) {
+  List read;
+  read.Read(r, prefix);
+  if (tools::ReadCount(r, prefix) > 0)
+    list = std::move(read);
+  else
+    list.reset();
+}
+
+std::uint8_t Bit(bool on, int bit) { return on ? static_cast<std::uint8_t>(1u << bit) : std::uint8_t{0}; }
+
+}  // namespace
+
+std::unique_ptr<databases::DbEntity> Viewport::Clone() const { return CloneOf(*this); }
+
+void Viewport::Copy(const databases::DbEntity& source) {
+  SystemEntity::Copy(source);
+  const auto* s = dynamic_cast<const Viewport*>(&source);
+  if (!s || s == this) return;
+  const bool ownBaseAngleSwitch = d.enabledPointReviseBaseAngle;
+  d = s->d;
+  d.enabledPointReviseBaseAngle = ownBaseAngleSwitch;
+  d.autoHiddenLineSettings = s->AutoHiddenLineSettings();
+}
+
+std::unique_ptr<databases::DbEntity> Viewport::CloneByCopyPaste() const {
+  auto copy = std::make_unique<Viewport>();
+  copy->CopyByCopyPaste(*this);
+  return copy;
+}
+
+void Viewport::CopyByCopyPaste(const databases::DbEntity& source) {
+  SystemEntity::Copy(source);  // the base part only: this class pastes less than a copy
+  const auto* s = dynamic_cast<const Viewport*>(&source);
+  if (!s || s == this) return;
+  d.name = s->d.name;
+  d.view = s->d.view;
+  d.scale = s->d.scale;
+}
+
+void Viewport::Write(tools::DictionaryWriter& writer) {
+  SystemEntity::Write(writer);
+  UpdateMember();
+  writer.WriteID(kLayoutID, d.layoutID);
+  WriteOptionalString(writer, kName, d.name);
+  writer.WriteBoolean(kDependOnLayout, d.dependOnLayout);
+  writer.WriteSingle(kRangeX, d.range.X);
+  writer.WriteSingle(kRangeY, d.range.Y);
+  writer.WriteSingle(kRangeHeight, d.range.Height);
+  writer.WriteSingle(kRangeWidth, d.range.Width);
+  writer.WriteSingle(kMarginLeft, d.marginLeft);
+  writer.WriteSingle(kMarginTop, d.marginTop);
+  writer.WriteSingle(kMarginRight, d.marginRight);
+  writer.WriteSingle(kMarginBottom, d.marginBottom);
+  writer.WriteDouble(kElevation, d.view.Elevation);
+  writer.WriteDouble(kDirection, d.view.Direction);
+  writer.WriteDouble(kRotate, d.view.Rotate);
+  writer.WriteDouble(kScale, d.scale);
+  writer.WritePoint(kOffset, d.offset);
+  writer.WriteBoolean(kHasSavedOffset, d.hasSavedOffset);
+  writer.WritePoint(kSavedOffset, d.savedOffset);
+  writer.WriteDouble(kGridPitch, d.gridPitch);
+  writer.WritePoint(kGridOrigin, d.gridOrigin);
+  writer.WriteUInt32(kHiddenLineNo, d.hiddenLineNo);
+  WriteOptionalString(writer, kViewportNames, d.viewportNames);
+  WriteOptionalString(writer, kReferenceViewportNames, d.referenceViewportNames);
+  if (d.polygonClip)
+    tools::WriteList(writer, kPolygonClip, *d.polygonClip,
+                     [](tools::DictionaryWriter& w, const std::string& p, const math::PointF& pt) {
+                       w.WriteSingle(p + "X", pt.X);
+                       w.WriteSingle(p + "Y", pt.Y);
+                     });
+  WriteRecord(writer, kLayerMask, d.layerMask);
+  WriteRecord(writer, kExternalLayerMask, d.externalLayerMask);
+  WriteRecord(writer, kExternalGroupMask, d.externalGroupMask);
+  WriteRecord(writer, kLayerPrintDesigns, d.layerPrintDesigns);
+  WriteRecord(writer, kExternalLayerPrintDesigns, d.externalLayerPrintDesigns);
+  WriteRecord(writer, kFloorMask, d.floorMask);
+  WriteRecord(writer, kExternalFloorMask, d.externalFloorMask);
+  WriteRecord(writer, kExternalGroupFloorMask, d.externalGroupFloorMask);
+  WriteRecord(writer, kExternalDoubleSingleStatus, d.externalDoubleSingleStatus);
+  writer.WriteBoolean(kClip, d.clip.has_value());
+  if (d.clip) d.clip->Write(writer, kClipPrefix);
+  WriteIDList(writer, kHideEntities, d.hideEntityIDs);
+  WriteIDList(writer, kShowEntities, d.showEntityIDs);
+  WriteIDList(writer, kHideExternalEntities, d.hideExternalEntityIDs);
+  WriteIDList(writer, kShowExternalEntities, d.showExternalEntityIDs);
+  WriteIDList(writer, kSectionViewMarks, d.sectionViewMarkIDs);
+  writer.WriteDouble(kPointReviseBaseAngle, d.pointReviseBaseAngle);
+  writer.WriteDouble(kLastLockScale, d.lastLockScale);
+  writer.WriteDouble(kLastLockViewElevation, d.lastLockView.Elevation);
+  writer.WriteDouble(kLastLockViewDirection, d.lastLockView.Direction);
+  writer.WriteDouble(kLastLockViewRotate, d.lastLockView.Rotate);
+  writer.WritePoint(kLastLockCenter, d.lastLockCenter);
+  writer.WriteInt32(kSortNo, d.sortNo);
+  writer.WriteEnum(kBaseAlignment, d.baseAlignment);
+  writer.WriteByte(kBits, Bit(d.enabledGrid, 0) | Bit(d.gridPitchPaperMode, 1) | Bit(d.enabledPlanBasePoint, 2) |
+                              Bit(d.enabledArchitectureBaseLine, 3) | Bit(d.enabledFloorHeightLine, 4) |
+                              Bit(d.lock, 5) | Bit(d.nonBackground, 6) | Bit(d.pointReviseOnPaper, 7));
+  writer.WriteByte(kBits2, Bit(d.autoHiddenLine, 0));
+  if (d.autoHiddenLineSettings) d.autoHiddenLineSettings->Write(writer, kAutoHiddenLineSettings);
+  writer.WriteBoolean(kFramePrint, d.enablePrint);
+  writer.WriteInt16(kFramePenColor, d.framePenColor);
+  writer.WriteInt16(kFramePenWidth, d.framePenWidth);
+  writer.WriteInt16(kFramePenPattern, d.framePenPattern);
+  const PrintViewportNameData& label = Label();
+  writer.WriteBoolean(kEnableViewportNamePrint, label.Enable);
+  writer.WriteEnum(kViewportNamePrint, label.PrintType);
+  writer.WriteEnum(kViewportNamePosition, label.Position);
+  writer.WriteInt16(kViewportNameColor, label.Color);
+  writer.WriteString(kViewportNameFontName, label.FontName);
+  writer.WriteDouble(kViewportNameSize, label.Size);
+  writer.WriteDouble(kViewportNameFontRatio, label.FontRatio);
+  writer.WriteBoolean(kViewportNameBold, label.Bold);
+  writer.WriteBoolean(kViewportNameItalic, label.Italic);
+  writer.WriteEnum(kViewportNameDecoration, label.Decoration);
+  writer.WriteDouble(kViewportNameMargin, label.Margin);
+  tools::WriteList(writer, kHollowRanges, d.hollowRangeList.value_or(std::vector<math::RectangleF>{}),
+                   [](tools::DictionaryWriter& w, const std::string& p, const math::RectangleF& r) {
+                     w.WriteSingle(p + "X", r.X);
+                     w.WriteSingle(p + "Y", r.Y);
+                     w.WriteSingle(p + "Width", r.Width);
+                     w.WriteSingle(p + "Height", r.Height);
+                   });
+}
+
+void Viewport::Read(tools::DictionaryReader& reader) {
+  SystemEntity::Read(reader);
+  reader.ReadID(kLayoutID, d.layoutID);
+  ReadOptionalString(reader, kName, d.name);
+  reader.ReadBoolean(kDependOnLayout, d.dependOnLayout);
+  math::RectangleF range;
+  reader.ReadSingle(kRangeX, range.X);
+  reader.ReadSingle(kRangeY, range.Y);
+  reader.ReadSingle(kRangeHeight, range.Height);
+  reader.ReadSingle(kRangeWidth, range.Width);
+  d.range = range;
+  reader.ReadSingle(kMarginLeft, d.marginLeft);
+  reader.ReadSingle(kMarginTop, d.marginTop);
+  reader.ReadSingle(kMarginRight, d.marginRight);
+  reader.ReadSingle(kMarginBottom, d.marginBottom);
+  reader.ReadDouble(kElevation, d.view.Elevation);
+  reader.ReadDouble(kDirection, d.view.Direction);
+  reader.ReadDouble(kRotate, d.view.Rotate);
+  reader.ReadDouble(kScale, d.scale);
+  reader.ReadPoint(kOffset, d.offset);
+  if (reader.ReadBoolean(kHasSavedOffset, d.hasSavedOffset)) {
+    reader.ReadPoint(kSavedOffset, d.savedOffset);
+  } else {
+    d.hasSavedOffset = false;
+    d.savedOffset = d.offset;
+  }
+  reader.ReadDouble(kGridPitch, d.gridPitch);
+  reader.ReadPoint(kGridOrigin, d.gridOrigin);
+  reader.ReadUInt32(kHiddenLineNo, d.hiddenLineNo);
+  ReadOptionalString(reader, kViewportNames, d.viewportNames);
+  ReadOptionalString(reader, kReferenceViewportNames, d.referenceViewportNames);
+  std::vector<math::PointF> polygon = tools::ReadList<math::PointF>(
+      reader, kPolygonClip, [](tools::DictionaryReader& r, const std::string& p, math::PointF& pt) {
+        r.ReadSingle(p + "X", pt.X);
+        r.ReadSingle(p + "Y", pt.Y);
+      });
+  if (polygon.empty())
+    d.polygonClip.reset();
+  else
+    d.polygonClip = std::move(polygon);
+  ReadRecord(reader, kLayerMask, d.layerMask);
+  ReadRecord(reader, kExternalLayerMask, d.externalLayerMask);
+  ReadRecord(reader, kExternalGroupMask, d.externalGroupMask);
+  ReadRecord(reader, kLayerPrintDesigns, d.layerPrintDesigns);
+  ReadRecord(reader, kExternalLayerPrintDesigns, d.externalLayerPrintDesigns);
+  ReadRecord(reader, kFloorMask, d.floorMask);
+  ReadRecord(reader, kExternalFloorMask, d.externalFloorMask);
+  ReadRecord(reader, kExternalGroupFloorMask, d.externalGroupFloorMask);
+  ReadRecord(reader, kExternalDoubleSingleStatus, d.externalDoubleSingleStatus);
+  bool hasClip = false;
+  reader.ReadBoolean(kClip, hasClip);
+  if (hasClip) {
+    plinth::drawing::ViewportClip clip;
+    clip.Read(reader, kClipPrefix);
+    d.clip = clip;
+  } else {
+    d.clip.reset();
+  }
+  ReadIDList(reader, kHideEntities, d.hideEntityIDs);
+  ReadIDList(reader, kShowEntities, d.showEntityIDs);
+  ReadIDList(reader, kHideExternalEntities, d.hideExternalEntityIDs);
+  ReadIDList(reader, kShowExternalEntities, d.showExternalEntityIDs);
+  ReadIDList(reader, kSectionViewMarks, d.sectionViewMarkIDs);
+  reader.ReadDouble(kPointReviseBaseAngle, d.pointReviseBaseAngle);
+  reader.ReadDouble(kLastLockScale, d.lastLockScale);
+  reader.ReadDouble(kLastLockViewElevation, d.lastLockView.Elevation);
+  reader.ReadDouble(kLastLockViewDirection, d.lastLockView.Direction);
+  reader.ReadDouble(kLastLockViewRotate, d.lastLockView.Rotate);
+  reader.ReadPoint(kLastLockCenter, d.lastLockCenter);
+  reader.ReadInt32(kSortNo, d.sortNo);
+  reader.ReadEnum(kBaseAlignment, d.baseAlignment);
+  std::uint8_t bits = 0;
+  reader.ReadByte(kBits, bits);
+  d.enabledGrid = bits & 0x01;
+  d.gridPitchPaperMode = bits & 0x02;
+  d.enabledPlanBasePoint = bits & 0x04;
+  d.enabledArchitectureBaseLine = bits & 0x08;
+  d.enabledFloorHeightLine = bits & 0x10;
+  d.lock = bits & 0x20;
+  d.nonBackground = bits & 0x40;
+  d.pointReviseOnPaper = bits & 0x80;
+  std::uint8_t bits2 = 0;
+  reader.ReadByte(kBits2, bits2);
+  d.autoHiddenLine = bits2 & 0x01;
+  if (!d.autoHiddenLineSettings) d.autoHiddenLineSettings.emplace();
+  d.autoHiddenLineSettings->Read(reader, kAutoHiddenLineSettings);
+  reader.ReadBoolean(kFramePrint, d.enablePrint);
+  reader.ReadInt16(kFramePenColor, d.framePenColor);
+  reader.ReadInt16(kFramePenWidth, d.framePenWidth);
+  reader.ReadInt16(kFramePenPattern, d.framePenPattern);
+  PrintViewportNameData label;
+  reader.ReadBoolean(kEnableViewportNamePrint, label.Enable);
+  reader.ReadEnum(kViewportNamePrint, label.PrintType);
+  reader.ReadEnum(kViewportNamePosition, label.Position);
+  reader.ReadInt16(kViewportNameColor, label.Color);
+  reader.ReadString(kViewportNameFontName, label.FontName);
+  reader.ReadDouble(kViewportNameSize, label.Size);
+  reader.ReadDouble(kViewportNameFontRatio, label.FontRatio);
+  reader.ReadBoolean(kViewportNameBold, label.Bold);
+  reader.ReadBoolean(kViewportNameItalic, label.Italic);
+  reader.ReadEnum(kViewportNameDecoration, label.Decoration);
+  reader.ReadDouble(kViewportNameMargin, label.Margin);
+  d.printViewportNameData = std::move(label);
+  std::vector<math::RectangleF> hollows = tools::ReadList<math::RectangleF>(
+      reader, kHollowRanges, [](tools::DictionaryReader& r, const std::string& p, math::RectangleF& rect) {
+        r.ReadSingle(p + "X", rect.X);
+        r.ReadSingle(p + "Y", rect.Y);
+        r.ReadSingle(p + "Width", rect.Width);
+        r.ReadSingle(p + "Height", rect.Height);
+      });
+  std::erase_if(hollows, [](const math::RectangleF& r) { return !(r.Width > 0.0f) || !(r.Height > 0.0f); });
+  d.hollowRangeList = std::move(hollows);
+}
+
+void Viewport::CopyBasicData(Viewport& s) {
+  SetName(s.DependOnLayout() ? std::string() : s.Name());
+  SetScale(s.Scale());
+  SetView(s.View());
+  SetBaseAlignment(s.BaseAlignment());
+  SetMarginLeft(s.MarginLeft());
+  SetMarginTop(s.MarginTop());
+  SetMarginRight(s.MarginRight());
+  SetMarginBottom(s.MarginBottom());
+  SetNonBackground(s.NonBackground());
+  SetAutoHiddenLine(s.AutoHiddenLine());
+  const tools::AutoHiddenLineSettings settings = s.AutoHiddenLineSettings();
+  SetAutoHiddenLineSettings(&settings);
+  SetEnabledGrid(s.EnabledGrid());
+  SetGridPitchPaperMode(s.GridPitchPaperMode());
+  SetGridPitch(s.GridPitch());
+  SetGridOrigin(s.GridOrigin());
+  SetEnabledPlanBasePoint(s.EnabledPlanBasePoint());
+  SetEnabledFloorHeightLine(s.EnabledFloorHeightLine());
+  SetReferenceViewportNames(s.ReferenceViewportNames());
+  SetLayerMask(s.LayerMask());
+  SetExternalLayerMask(s.ExternalLayerMask());
+  SetExternalGroupMask(s.ExternalGroupMask());
+  SetFloorMask(s.FloorMask());
+  SetExternalFloorMask(s.ExternalFloorMask());
+  const std::optional<plinth::drawing::ViewportClip> clip = s.Clip();
+  SetClip(clip ? &*clip : nullptr);
+  const tools::UInt32Collection hide = s.HideEntityIDs();
+  SetHideEntityIDs(&hide);
+  const tools::UInt32Collection show = s.ShowEntityIDs();
+  SetShowEntityIDs(&show);
+  const tools::EntityKeySet hideExternal = s.HideExternalEntityIDs();
+  SetHideExternalEntityIDs(&hideExternal);
+  const tools::EntityKeySet showExternal = s.ShowExternalEntityIDs();
+  SetShowExternalEntityIDs(&showExternal);
+  SetLayerPrintDesigns(s.LayerPrintDesigns());
+  SetExternalLayerPrintDesigns(s.ExternalLayerPrintDesigns());
+  SetLock(s.Lock());
+  SetEnablePrint(s.EnablePrint());
+  SetFramePenColor(s.FramePenColor());
+  SetFramePenWidth(s.FramePenWidth());
+  SetFramePenPattern(s.FramePenPattern());
+  SetEnableViewportNamePrint(s.EnableViewportNamePrint());
+  SetViewportNamePrint(s.ViewportNamePrint());
+  SetViewportNamePosition(s.ViewportNamePosition());
+  SetViewportNameColor(s.ViewportNameColor());
+  SetViewportNameFontName(s.ViewportNameFontName());
+  SetViewportNameSize(s.ViewportNameSize());
+  SetViewportNameFontRatio(s.ViewportNameFontRatio());
+  SetViewportNameBold(s.ViewportNameBold());
+  SetViewportNameItalic(s.ViewportNameItalic());
+  SetViewportNameDecoration(s.ViewportNameDecoration());
+  SetViewportNameMargin(s.ViewportNameMargin());
+  const std::vector<math::PointF> polygon = s.PolygonClip();
+  SetPolygonClip(&polygon);
+  SetEnabledPointReviseBaseAngle(s.EnabledPointReviseBaseAngle());
+  SetPointReviseBaseAngle(s.PointReviseBaseAngle());
+  SetPointReviseOnPaper(s.PointReviseOnPaper());
+  if (databases::Database* db = Db())  // MERGE: DbEntity::CopyViewportInfoOfEntity
+    for (databases::DbEntity* e : db->Entities()) e->CopyViewportInfo(s.ID(), ID());
+}
+
+// --- frame and name-label printing ---------------------------------------------------------
+
+void Viewport::SetEnablePrint(bool value) { ChangeField(*this, d.enablePrint, value); }
+
+namespace {
+// A stored 0 replaced by the default, without snapshot; answers whether it was replaced.
+bool Defaulted(std::int16_t& field, std::int16_t fallback) {
+  if (field != 0) return false;
+  field = fallback;
+  return true;
+}
+}  // namespace
+
+std::int16_t Viewport::FramePenColor() {
+  if (Defaulted(d.framePenColor, kDefaultFramePenColor)) MarkChanged();
+  return d.framePenColor;
+}
+
+std::int16_t Viewport::FramePenWidth() {
+  if (Defaulted(d.framePenWidth, kDefaultFramePenWidth)) MarkChanged();
+  return d.framePenWidth;
+}
+
+std::int16_t Viewport::FramePenPattern() {
+  if (Defaulted(d.framePenPattern, kDefaultFramePenPattern)) MarkChanged();
+  return d.framePenPattern;
+}
+
+void Viewport::SetFramePenColor(std::int16_t value) {
+  if (value == 0) value = kDefaultFramePenColor;
+  if (FramePenColor() == value) return;
+  Backup();
+  d.framePenColor = value;
+}
+
+void Viewport::SetFramePenWidth(std::int16_t value) {
+  if (value == 0) value = kDefaultFramePenWidth;
+  if (FramePenWidth() == value) return;
+  Backup();
+  d.framePenWidth = value;
+}
+
+void Viewport::SetFramePenPattern(std::int16_t value) {
+  if (value == 0) value = kDefaultFramePenPattern;
+  if (FramePenPattern() == value) return;
+  Backup();
+  d.framePenPattern = value;
+}
+
+const PrintViewportNameData& Viewport::Label() const {
+  static const PrintViewportNameData defaults;
+  return d.printViewportNameData ? *d.printViewportNameData : defaults;
+}
+
+PrintViewportNameData& Viewport::OwnLabel() {
+  if (!d.printViewportNameData) d.printViewportNameData.emplace();
+  return *d.printViewportNameData;
+}
+
+template <class T>
+void Viewport::SetLabelField(T PrintViewportNameData::*field, const T& value) {
+  if (Label().*field == value) return;
+  Backup();
+  OwnLabel().*field = value;
+}
+
+void Viewport::SetEnableViewportNamePrint(bool v) { SetLabelField(&PrintViewportNameData::Enable, v); }
+void Viewport::SetViewportNamePrint(ViewportNamePrintType v) { SetLabelField(&PrintViewportNameData::PrintType, v); }
+void Viewport::SetViewportNamePosition(primitives::TextAlignment v) {
+  SetLabelField(&PrintViewportNameData::Position, v);
+}
+void Viewport::SetViewportNameColor(std::int16_t v) { SetLabelField(&PrintViewportNameData::Color, v); }
+void Viewport::SetViewportNameFontName(const std::string& v) { SetLabelField(&PrintViewportNameData::FontName, v); }
+void Viewport::SetViewportNameSize(double v) { SetLabelField(&PrintViewportNameData::Size, v); }
+void Viewport::SetViewportNameFontRatio(double v) { SetLabelField(&PrintViewportNameData::FontRatio, v); }
+void Viewport::SetViewportNameBold(bool v) { SetLabelField(&PrintViewportNameData::Bold, v); }
+void Viewport::SetViewportNameItalic(bool v) { SetLabelField(&PrintViewportNameData::Italic, v); }
+void Viewport::SetViewportNameDecoration(primitives::TextDecoration v) {
+  SetLabelField(&PrintViewportNameData::Decoration, v);
+}
+void Viewport::SetViewportNameMargin(double v) { SetLabelField(&PrintViewportNameData::Margin, v); }
+
+}  // namespace plinth::entities::drawing

@@ -1,0 +1,277 @@
+// Viewport: the paper-space record kept in step, the database events and the drawing hooks.
+#include <cmath>
+
+#include "plinth/host/databases/Database.h"
+#include "plinth/host/drawing/Layout.h"
+#include "plinth/host/entities/Entity.h"
+#include "plinth/host/math/StringConvert.h"
+#include "plinth/viewports/Viewport.h"
+
+namespace plinth::entities::drawing {
+
+namespace {
+
+using plinth::drawing::Layout;
+
+template <class T>
+bool SameRecord(const std::optional<T>& own, const T& record) {
+  return T::Equals(own ? &*own : nullptr, &record);
+}
+
+template <class T>
+void CopyRecordInto(const std::optional<T>& own, T& record) {
+  if (own)
+    own->CopyTo(record);
+  else
+    record.Clear();
+}
+
+// Pulls one record of the host into the own field, creating it when absent.
+template <class T>
+void Pull(std::optional<T>& own, const T& record) {
+  if (!own) own.emplace();
+  record.CopyTo(*own);
+}
+
+std::optional<std::vector<std::string>> SplitNames(const std::string& csv) {
+  std::optional<std::vector<std::string>> names = math::StringConvert::SplitCsvString(csv);
+  if (!names || names->empty()) return std::nullopt;
+  return names;
+}
+
+}  // namespace
+
+Viewport::Record* Viewport::HostRecord() const {
+  databases::Database* db = Db();
+  return db ? db->Viewports()[ID()] : nullptr;
+}
+
+Layout* Viewport::LayoutRecord() const {
+  databases::Database* db = Db();
+  return db && d.layoutID != 0 ? db->Layouts()[d.layoutID] : nullptr;
+}
+
+void Viewport::RequestRedrawLayout() const {
+  if (databases::Database* db = Db()) db->SetRedrawLayout(d.layoutID);
+}
+
+void Viewport::RequestShading() const {
+  if (databases::Database* db = Db()) db->SetUpdateShadingEntityByViewport(ID());
+}
+
+void Viewport::UpdateMember() {
+  Record* r = HostRecord();
+  if (!r) return;
+  d.autoHiddenLine = r->AutoHiddenLine;
+  d.pointReviseOnPaper = r->PointReviseOnPaper;
+  d.pointReviseBaseAngle = r->PointReviseBaseAngle;
+  d.offset = r->Offset();
+  r->OriginOffset = d.offset;
+  r->ScrollOffset = {};
+  Pull(d.layerMask, r->LayerMask);
+  Pull(d.externalLayerMask, r->ExternalLayerMask);
+  Pull(d.externalGroupMask, r->ExternalGroupMask);
+  Pull(d.externalLayerPrintDesigns, r->ExternalLayerPrintDesigns);
+  Pull(d.floorMask, r->FloorMask);
+  Pull(d.externalFloorMask, r->ExternalFloorMask);
+  Pull(d.externalGroupFloorMask, r->ExternalGroupFloorMask);
+  Pull(d.externalDoubleSingleStatus, r->ExternalDoubleSingleStatus);
+}
+
+void Viewport::UpdateFromDatabase() {
+  Backup();
+  UpdateMember();
+}
+
+void Viewport::UpdateFromDatabaseNoBackup() {
+  // What the host changed in the record becomes stored state here: the next save writes it.
+  UpdateMember();
+  MarkChanged();
+}
+
+double Viewport::RecordGridPitch() const {
+  return d.gridPitchPaperMode ? ScaleDenominator() * d.gridPitch : d.gridPitch;
+}
+
+void Viewport::ResetDatabaseViewport() {
+  databases::Database* db = Db();
+  if (!db) return;
+  bool scroll = false;
+  Record* r = db->Viewports()[ID()];
+  if (!r) {
+    r = db->Viewports().Add(std::make_unique<Record>(ID()));
+    db->SetUpdateShadingEntityByViewport(ID());
+  } else {
+    const std::string recordNames =
+        r->ViewportNames ? math::StringConvert::GetCsvString(*r->ViewportNames) : std::string();
+    const tools::AutoHiddenLineSettings settings = AutoHiddenLineSettings();
+    const auto sameList = [](const std::optional<tools::UInt32Collection>& a,
+                             const std::optional<tools::UInt32Collection>& b) {
+      return tools::UInt32Collection::Equals(a ? &*a : nullptr, b ? &*b : nullptr);
+    };
+    const auto sameKeys = [](const std::optional<tools::EntityKeySet>& a, const std::optional<tools::EntityKeySet>& b) {
+      return tools::EntityKeySet::SetEquals(a ? &*a : nullptr, b ? &*b : nullptr);
+    };
+    const auto sameClip = [](const std::optional<plinth::drawing::ViewportClip>& a,
+                             const std::optional<plinth::drawing::ViewportClip>& b) {
+      return plinth::drawing::ViewportClip::Equals(a ? &*a : nullptr, b ? &*b : nullptr);
+    };
+    if (!(r->View == d.view) || r->Scale != d.scale || r->Lock != d.lock || r->Name != Name() ||
+        recordNames != ReferenceViewportNames() || r->AutoHiddenLine != d.autoHiddenLine ||
+        !r->AutoHiddenLineSettings.IsEqual(settings)) {
+      r->UpdateDrawEntity = true;
+    } else if (!sameClip(r->Clip, d.clip) || !sameList(r->HideEntityIDs, d.hideEntityIDs) ||
+               !sameList(r->ShowEntityIDs, d.showEntityIDs) ||
+               !sameKeys(r->HideExternalEntityIDs, d.hideExternalEntityIDs) ||
+               !sameKeys(r->ShowExternalEntityIDs, d.showExternalEntityIDs)) {
+      r->UpdateDrawEntity = true;
+      db->SetUpdateShadingEntityByViewport(ID());
+    } else if (!(r->Range == d.range) || !(r->Offset() == d.offset)) {
+      if (r->ClipCreateDrawEntity())
+        r->UpdateDrawEntity = true;
+      else
+        scroll = true;
+    }
+    if (!SameRecord(d.layerMask, r->LayerMask) || !SameRecord(d.externalLayerMask, r->ExternalLayerMask)) {
+      r->UpdateDrawEntityByLayer = true;
+      db->SetUpdateShadingEntityByViewport(ID());
+    }
+    if (!SameRecord(d.floorMask, r->FloorMask) || !SameRecord(d.externalFloorMask, r->ExternalFloorMask)) {
+      r->UpdateDrawEntity = true;
+      db->SetUpdateShadingEntityByViewport(ID());
+    }
+    if (!SameRecord(d.externalDoubleSingleStatus, r->ExternalDoubleSingleStatus)) {
+      r->UpdateDrawEntity = true;
+      db->SetUpdateDrawEntityOfViewportBarsByBaseViewportID(ID());
+    }
+    if (!r->UpdateDrawEntity && (!SameRecord(d.layerPrintDesigns, r->LayerPrintDesigns) ||
+                                 !SameRecord(d.externalLayerPrintDesigns, r->ExternalLayerPrintDesigns)))
+      r->UpdateDrawEntityByLayer = true;
+  }
+
+  r->Name = Name();
+  r->Range = d.range;
+  r->MarginLeft = d.marginLeft;
+  r->MarginTop = d.marginTop;
+  r->MarginRight = d.marginRight;
+  r->MarginBottom = d.marginBottom;
+  r->View = d.view;
+  r->OriginOffset = d.offset;
+  r->ScrollOffset = {};
+  r->Scale = d.scale;
+  r->EnabledGrid = d.enabledGrid;
+  r->GridPitch = RecordGridPitch();
+  r->GridOrigin = d.gridOrigin;
+  r->EnabledPlanBasePoint = d.enabledPlanBasePoint;
+  r->EnabledFloorHeightLine = d.enabledFloorHeightLine;
+  r->PointReviseOnPaper = d.pointReviseOnPaper;
+  r->PointReviseBaseAngle = d.pointReviseBaseAngle;
+  r->Lock = d.lock;
+  r->NonBackground = d.nonBackground;
+  r->AutoHiddenLine = d.autoHiddenLine;
+  r->AutoHiddenLineSettings.Copy(AutoHiddenLineSettings());
+  r->HiddenLineNo = d.hiddenLineNo;
+  r->SortNo = d.sortNo;
+  r->Title = Title();
+  r->PolygonClip = d.polygonClip;
+  r->ViewportNames = SplitNames(ReferenceViewportNames());
+  CopyRecordInto(d.layerMask, r->LayerMask);
+  CopyRecordInto(d.externalLayerMask, r->ExternalLayerMask);
+  CopyRecordInto(d.externalGroupMask, r->ExternalGroupMask);
+  CopyRecordInto(d.floorMask, r->FloorMask);
+  CopyRecordInto(d.externalFloorMask, r->ExternalFloorMask);
+  CopyRecordInto(d.externalGroupFloorMask, r->ExternalGroupFloorMask);
+  CopyRecordInto(d.externalDoubleSingleStatus, r->ExternalDoubleSingleStatus);
+  CopyRecordInto(d.layerPrintDesigns, r->LayerPrintDesigns);
+  CopyRecordInto(d.externalLayerPrintDesigns, r->ExternalLayerPrintDesigns);
+  r->Clip = d.clip;
+  r->HideEntityIDs = d.hideEntityIDs;
+  r->ShowEntityIDs = d.showEntityIDs;
+  r->HideExternalEntityIDs = d.hideExternalEntityIDs;
+  r->ShowExternalEntityIDs = d.showExternalEntityIDs;
+
+  if (d.layoutID != 0) {
+    Layout* layout = db->Layouts()[d.layoutID];
+    if (!layout) layout = db->Layouts().Add(std::make_unique<Layout>(d.layoutID));
+    // After an undo of a move the record may still sit in the other layout's list.
+    if (r->Layout && r->Layout != layout) {
+      const std::uint32_t previous = r->Layout->ID;
+      r->Layout->ViewportList.Remove(ID());
+      db->SetRedrawLayout(previous);
+    }
+    r->Layout = layout;
+    if (layout->ViewportList.Find(ID()) != r) {
+      layout->ViewportList.Add(r);
+      r->UpdateDrawEntity = true;
+    }
+    layout->ViewportList.Sort();
+    db->SetRedrawLayout(d.layoutID);
+  } else {
+    if (r->Layout) r->Layout->ViewportList.Remove(ID());
+    r->Layout = nullptr;
+  }
+  if (d.hollowRangeList) r->UpdateHollowEdgePoints(*d.hollowRangeList);
+  if (!r->UpdateDrawEntity && scroll) db->UpdateDrawEntityByScroll(*r);
+}
+
+void Viewport::AddToDatabaseEvent(databases::DatabaseEventArg e) {
+  databases::Database* db = Db();
+  if (!db) return;
+  if (e.Code == databases::DatabaseEventArg::AddOpening) {
+    const auto keepFound = [db](std::optional<tools::UInt32Collection>& list) {
+      if (!list) return;
+      tools::UInt32Collection kept;
+      for (std::uint32_t id : *list)
+        if (db->FindEntity(id)) kept.Add(id);
+      list = std::move(kept);
+    };
+    keepFound(d.hideEntityIDs);
+    keepFound(d.showEntityIDs);
+  }
+  ResetDatabaseViewport();
+}
+
+void Viewport::RemoveToDatabaseEvent(databases::DatabaseEventArg) {
+  databases::Database* db = Db();
+  if (!db) return;
+  if (Record* r = db->Viewports()[ID()]) {
+    if (Layout* layout = LayoutRecord()) layout->ViewportList.Remove(ID());
+    r->ClearDrawEntity();
+  }
+  db->SetUpdateShadingEntityByViewport(ID());
+  db->Viewports().Remove(ID());
+}
+
+void Viewport::RestoreToDatabaseEvent(databases::DatabaseEventArg) { ResetDatabaseViewport(); }
+
+void Viewport::SetLayoutID(std::uint32_t layoutID) {
+  if (layoutID == d.layoutID) return;
+  UpdateMember();
+  Backup();
+  databases::Database* db = Db();
+  const std::uint32_t old = d.layoutID;
+  if (Layout* oldLayout = LayoutRecord()) oldLayout->ViewportList.Remove(ID());
+  d.layoutID = layoutID;
+  if (Record* r = HostRecord()) {
+    if (layoutID != 0) {
+      r->Layout = db->Layouts()[layoutID];
+      if (r->Layout) {
+        r->Layout->ViewportList.Add(r);
+        r->Layout->ViewportList.Sort();
+      }
+    } else {
+      r->Layout = nullptr;
+    }
+  }
+  // Both sheets show the change: the one the viewport left and the one it joined.
+  if (db) {
+    if (old != 0) db->SetRedrawLayout(old);
+    if (layoutID != 0) db->SetRedrawLayout(layoutID);
+  }
+}
+
+std::int32_t Viewport::SortNoForExport2D() const {
+  return d.enablePrint || EnableViewportNamePrint() ? 3 : -1;
+}
+
+}  // namespace plinth::entities::drawing
