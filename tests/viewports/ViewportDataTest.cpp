@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include "tests/viewports/ViewportFixture.h"
+
+namespace plinth::test {
+
+namespace {
+
+using Dict = tools::Dictionary;
+
+Dict With(const std::function<void(tools::DictionaryWriter&)>& fill) {
+  Dict d;
+  tools::DictionaryWriter w(d);
+  fill(w);
+  return d;
+}
+
+}  // namespace
+
+TEST(ViewportData, NewViewportWritesTheKeySetInItsOrderWithDefaults) {
+  ed::Viewport v;
+  const Dict d = Written(v);
+  const std::vector<std::string> keys = KeysOf(d);
+  // A new viewport has no name, polygon, masks, lists or hidden-line settings: those keys
+  // are left out; the rest comes in the stored order.
+  const std::vector<std::string> expected = {
+      "LayoutID", "DependOnLayout", "RangeX", "RangeY", "RangeHeight", "RangeWidth", "MarginLeft", "MarginTop",
+      "MarginRight", "MarginBottom", "Elevation", "Direction", "Rotate", "Scale", "Offset", "HasSavedOffset",
+      "SavedOffset", "GridPitch", "GridOrigin", "HiddenLineNo", "Clip", "PointReviseBaseAngle", "LastLockScale",
+      "LastLockViewElevation", "LastLockViewDirection", "LastLockViewRotate", "LastLockCenter", "SortNo",
+      "BaseAlignment", "Bits", "Bits2", "FramePrint", "FramePenColor", "FramePenWidth", "FramePenPattern",
+      "EnableViewportNamePrint", "ViewportNamePrint", "ViewportNamePosition", "ViewportNameColor",
+      "ViewportNameFontName", "ViewportNameSize", "ViewportNameFontRatio", "ViewportNameBold", "ViewportNameItalic",
+      "ViewportNameDecoration", "ViewportNameMargin", "HollowRanges.Count"};
+  EXPECT_EQ(keys, expected);
+  tools::DictionaryReader r(d);
+  std::string font;
+  double size = 0, ratio = 0, margin = 0;
+  std::int64_t position = 0, decoration = 0;
+  std::int16_t color = 0, pen = -1;
+  r.ReadString("ViewportNameFontName", font);
+  r.ReadDouble("ViewportNameSize", size);
+  r.ReadDouble("ViewportNameFontRatio", ratio);
+  r.ReadDouble("ViewportNameMargin", margin);
+  r.ReadEnumValue("ViewportNamePosition", position);
+  r.ReadEnumValue("ViewportNameDecoration", decoration);
+  r.ReadInt16("ViewportNameColor", color);
+  r.ReadInt16("FramePenColor", pen);
+  EXPECT_EQ(font, "Calibri");
+  EXPECT_EQ(size, 4.0);
+  EXPECT_EQ(ratio, 80.0);
+  EXPECT_EQ(margin, 2.0);
+  EXPECT_EQ(position, 6);
+  EXPECT_EQ(decoration, 1);
+  EXPECT_EQ(color, 7);
+  EXPECT_EQ(pen, 0);  // not set until a getter or setter has run
+}
+
+TEST(ViewportData, FramePenGettersReplaceTheUnsetValueAndStoreIt) {
+  ed::Viewport v;
+  EXPECT_EQ(v.FramePenColor(), 7);
+  EXPECT_EQ(v.FramePenWidth(), 22);
+  EXPECT_EQ(v.FramePenPattern(), 1);
+  const Dict d = Written(v);
+  tools::DictionaryReader rd(d);
+  std::int16_t color = 0, width = 0, pattern = 0;
+  rd.ReadInt16("FramePenColor", color);
+  rd.ReadInt16("FramePenWidth", width);
+  rd.ReadInt16("FramePenPattern", pattern);
+  EXPECT_EQ(color, 7);
+  EXPECT_EQ(width, 22);
+  EXPECT_EQ(pattern, 1);
+}
+
+TEST(ViewportData, SavedOffsetFallsBackToTheOffsetInOlderFiles) {
+  const Dict old = With([](tools::DictionaryWriter& w) { w.WritePoint("Offset", {3, 4, 0}); });
+  auto a = ReadBack(old);
+  EXPECT_EQ(a->SavedOffset(), math::Point(3, 4, 0));
+  EXPECT_FALSE(a->HasSavedOffset());
+
+  const Dict current = With([](tools::DictionaryWriter& w) {
+    w.WritePoint("Offset", {3, 4, 0});
+    w.WriteBoolean("HasSavedOffset", true);
+    w.WritePoint("SavedOffset", {9, 9, 0});
+  });
+  auto b = ReadBack(current);
+  EXPECT_EQ(b->SavedOffset(), math::Point(9, 9, 0));
+  EXPECT_TRUE(b->HasSavedOffset());
+}
+
+TEST(ViewportData, ListsAndPolygonWithoutPositiveCountReadAsNone) {
+  struct Case {
+    const char* name;
+    std::function<void(tools::DictionaryWriter&)> fill;
+  };
+  const Case cases[] = {
+      {"absent", [](tools::DictionaryWriter&) {}},
+      {"zero", [](tools::DictionaryWriter& w) {
+         w.WriteInt32("PolygonClip.Count", 0);
+         w.WriteInt32("HE.Count", 0);
+       }},
+      {"negative", [](tools::DictionaryWriter& w) {
+         w.WriteInt32("PolygonClip.Count", -2);
+         w.WriteInt32("HE.Count", -1);
+         w.WriteInt32("HEE.Count", -1);
+       }},
+  };
+  for (const Case& c : cases) {
+    auto v = ReadBack(With(c.fill));
+    EXPECT_FALSE(v->Data().polygonClip.has_value()) << c.name;
+    EXPECT_FALSE(v->Data().hideEntityIDs.has_value()) << c.name;
+    EXPECT_FALSE(v->Data().hideExternalEntityIDs.has_value()) << c.name;
+  }
+}
+
+TEST(ViewportData, MissingListElementsReadAsZeroInTheirPlace) {
+  auto v = ReadBack(With([](tools::DictionaryWriter& w) {
+    w.WriteInt32("HE.Count", 3);
+    w.WriteID("HE.0", 5);
+    w.WriteID("HE.2", 8);
+    w.WriteInt32("PolygonClip.Count", 2);
+    w.WriteSingle("PolygonClip.0.X", 0.5f);
+    w.WriteSingle("PolygonClip.1.Y", 0.25f);
+  }));
+  EXPECT_EQ(v->HideEntityIDs(), (tools::UInt32Collection{5, 0, 8}));
+  EXPECT_EQ(*v->Data().polygonClip, (std::vector<math::PointF>{{0.5f, 0}, {0, 0.25f}}));
+}
+
+TEST(ViewportData, EmptyOrAbsentMasksReadAsNone) {
+  ed::Viewport source;
+  drawing::Mask empty;
+  source.SetLayerMask(empty);  // no mask and an empty one: nothing stored
+  Dict d = Written(source);
+  drawing::Mask written;
+  tools::DictionaryWriter w(d);
+  written.Write(w, "LM.");  // a mask that existed but held nothing
+  auto v = ReadBack(d);
+  EXPECT_FALSE(v->Data().layerMask.has_value());
+  EXPECT_FALSE(v->Data().floorMask.has_value());
+}
+
+TEST(ViewportData, PackedSwitchesUnpackBitByBit) {
+  auto v = ReadBack(With([](tools::DictionaryWriter& w) {
+    w.WriteByte("Bits", 0xA1);
+    w.WriteByte("Bits2", 0x01);
+  }));
+  EXPECT_TRUE(v->EnabledGrid());
+  EXPECT_TRUE(v->Lock());
+  EXPECT_TRUE(v->PointReviseOnPaper());
+  EXPECT_FALSE(v->GridPitchPaperMode());
+  EXPECT_FALSE(v->EnabledPlanBasePoint());
+  EXPECT_FALSE(v->EnabledArchitectureBaseLine());
+  EXPECT_FALSE(v->EnabledFloorHeightLine());
+  EXPECT_FALSE(v->NonBackground());
+  EXPECT_TRUE(v->AutoHiddenLine());
+  // Written back in the same bytes.
+  const Dict again = Written(*v);
+  tools::DictionaryReader ra(again);
+  std::uint8_t bits = 0, bits2 = 0;
+  ra.ReadByte("Bits", bits);
+  ra.ReadByte("Bits2", bits2);
+  EXPECT_EQ(bits, 0xA1);
+  EXPECT_EQ(bits2, 0x01);
+}
+
+TEST(ViewportData, ReadGivesSettingsObjectsAndDropsEmptyHollowRanges) {
+  auto v = ReadBack(With([](tools::DictionaryWriter& w) {
+    w.WriteInt32("HollowRanges.Count", 4);
+    const float rects[4][4] = {{1, 1, 10, 10}, {2, 2, 0, 10}, {3, 3, 10, -1}, {4, 4, 5, 5}};
+    for (int i = 0; i < 4; ++i) {
+      const std::string p = "HollowRanges." + std::to_string(i) + ".";
+      w.WriteSingle(p + "X", rects[i][0]);
+      w.WriteSingle(p + "Y", rects[i][1]);
+      w.WriteSingle(p + "Width", rects[i][2]);
+      w.WriteSingle(p + "Height", rects[i][3]);
+    }
+  }));
+  EXPECT_TRUE(v->Data().autoHiddenLineSettings.has_value());
+  EXPECT_TRUE(v->Data().printViewportNameData.has_value());
+  EXPECT_EQ(v->HollowRangeList(), (std::vector<math::RectangleF>{{1, 1, 10, 10}, {4, 4, 5, 5}}));
+}
+
+TEST(ViewportData, CopyIsDeepAndLeavesTheBaseAngleSwitch) {
+  ed::Viewport source;
+  drawing::ExternalFloorMask floors;
+  floors.Set(2, 6, {"RF"});
+  source.SetExternalFloorMask(floors);
+  source.SetEnabledPointReviseBaseAngle(true);
+  ed::Viewport copy;
+  copy.Copy(source);
+  EXPECT_FALSE(copy.Data().externalGroupFloorMask.has_value());
+  EXPECT_EQ(copy.ExternalFloorMask(), floors);
+  EXPECT_FALSE(copy.EnabledPointReviseBaseAngle());
+  EXPECT_TRUE(copy.Data().autoHiddenLineSettings.has_value());
+  // Changing the source afterwards leaves the copy alone.
+  floors.Set(2, 7, {"1F"});
+  source.SetExternalFloorMask(floors);
+  EXPECT_NE(copy.ExternalFloorMask(), floors);
+}
+
+TEST(ViewportData, CopyByCopyPasteTakesNameViewAndScaleOnly) {
+  auto source = ViewportFixture::Sample();
+  source->SetView({90, 45, 0});
+  source->SetEnabledGrid(true);
+  auto pasted = source->CloneByCopyPaste();
+  auto& p = dynamic_cast<ed::Viewport&>(*pasted);
+  EXPECT_EQ(p.Name(), "Plan");
+  EXPECT_EQ(p.View(), math::View(90, 45, 0));
+  EXPECT_EQ(p.Scale(), 0.01);
+  EXPECT_EQ(p.Range(), math::RectangleF());
+  EXPECT_EQ(p.LayoutID(), 0u);
+  EXPECT_FALSE(p.EnabledGrid());
+}
+
+TEST_F(ViewportFixture, CopyBasicDataGoesThroughTheSetters) {
+  auto source = Sample();
+  source->SetGridPitchPaperMode(true);
+  source->SetGridPitch(5);
+  std::vector<math::PointF> polygon{{10, 20}, {210, 120}, {10, 120}};
+  source->SetPolygonClip(&polygon);
+  ed::Viewport& s = Add(std::move(source));
+  auto target = std::make_unique<ed::Viewport>();
+  target->SetLayoutID(1);
+  target->SetRange({0, 0, 100, 50});
+  ed::Viewport& t = Add(std::move(target));
+  const std::size_t before = db.BackupCount();
+  t.CopyBasicData(s);
+  EXPECT_GT(db.BackupCount(), before);
+  EXPECT_EQ(t.Name(), "Plan");
+  EXPECT_EQ(t.Scale(), 0.01);
+  EXPECT_TRUE(t.GridPitchPaperMode());
+  EXPECT_EQ(t.GridPitch(), 5.0);  // the source's pitch, whatever the mode switch converted
+  EXPECT_EQ(t.Range(), math::RectangleF(0, 0, 100, 50));
+  // The polygon keeps its paper position, stored relative to the new frame.
+  const std::vector<math::PointF> copied = t.PolygonClip();
+  ASSERT_EQ(copied.size(), polygon.size());
+  for (std::size_t i = 0; i < polygon.size(); ++i) {
+    EXPECT_NEAR(copied[i].X, polygon[i].X, 1e-4);
+    EXPECT_NEAR(copied[i].Y, polygon[i].Y, 1e-4);
+  }
+  EXPECT_NEAR((*t.Data().polygonClip)[1].X, 2.1f, 1e-6);
+  EXPECT_EQ(RecordOf(t).Title, t.Title());
+}
+
+}  // namespace plinth::test
