@@ -6,9 +6,9 @@ namespace plinth::application {
 
 ColorTable ColorTable::Standard() {
   ColorTable t;
-  t.colors_ = {{1, 0xFFFF0000u}, {2, 0xFFFFFF00u}, {3, 0xFF00FF00u}, {4, 0xFF00FFFFu},
-               {5, 0xFF0000FFu}, {6, 0xFFFF00FFu}, {7, 0xFF000000u}, {8, 0xFF808080u},
-               {9, 0xFFC0C0C0u}};
+  t.colors_ = {{1, 0xFFFF0000u}, {2, 0xFFFFFF00u}, {3, 0xFF00FF00u},
+               {4, 0xFF00FFFFu}, {5, 0xFF0000FFu}, {6, 0xFFFF00FFu},
+               {7, 0xFF000000u}, {8, 0xFF808080u}, {9, 0xFFC0C0C0u}};
   return t;
 }
 

@@ -42,8 +42,8 @@ ValueLists ValueLists::Standard() {
   add("Bottom", 0, 180);
 
   ValueList scales;
-  for (int d : {1, 2, 5, 10, 20, 25, 30, 50, 100, 150, 200, 250, 300, 400, 500, 600, 1000, 1500,
-                2000, 2500, 3000, 5000, 10000})
+  for (int d : {1,   2,   5,   10,  20,   25,   30,   50,   100,  150,  200,  250,
+                300, 400, 500, 600, 1000, 1500, 2000, 2500, 3000, 5000, 10000})
     scales.Add("1/" + std::to_string(d), std::to_string(d));
 
   ValueLists lists;

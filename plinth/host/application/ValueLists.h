@@ -21,7 +21,9 @@ class ValueList {
   ValueList() = default;
   explicit ValueList(std::vector<Entry> entries) : entries_(std::move(entries)) {}
 
-  void Add(std::string name, std::string value) { entries_.push_back({std::move(name), std::move(value)}); }
+  void Add(std::string name, std::string value) {
+    entries_.push_back({std::move(name), std::move(value)});
+  }
   std::size_t Count() const { return entries_.size(); }
   const Entry& operator[](std::size_t i) const { return entries_[i]; }
   auto begin() const { return entries_.begin(); }

@@ -60,7 +60,9 @@ class DrawEntity {
   void AddGdiItem(const GdiPointItem& item) { gdiItems_.push_back(item); }
   void AddSearchRange(const math::RectangleF& range) { searchRanges_.push_back(range); }
   // A point range: a rectangle of size 0 at the point.
-  void AddSearchRange(const math::PointF& point) { searchRanges_.push_back({point.X, point.Y, 0, 0}); }
+  void AddSearchRange(const math::PointF& point) {
+    searchRanges_.push_back({point.X, point.Y, 0, 0});
+  }
 
   const std::vector<primitives::Primitive>& DrawItems() const { return drawItems_; }
   const std::vector<InterferenceMarkItem>& MarkItems() const { return markItems_; }

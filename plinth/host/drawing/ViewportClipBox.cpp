@@ -15,7 +15,8 @@ bool ConvexIntersectsBox(std::span<const math::Point> pts, const math::Box& box)
   if (box.IsEmpty() || pts.empty()) return false;
   const math::Point c = box.Center();
   const math::Point h = box.Size() * 0.5;
-  const std::array<math::Point, 3> axes{math::Point(1, 0, 0), math::Point(0, 1, 0), math::Point(0, 0, 1)};
+  const std::array<math::Point, 3> axes{math::Point(1, 0, 0), math::Point(0, 1, 0),
+                                        math::Point(0, 0, 1)};
 
   std::vector<math::Point> candidates(axes.begin(), axes.end());
   std::vector<math::Point> edges;

@@ -20,21 +20,25 @@ math::RectangleF Entity::GetDrawRange(const plinth::drawing::IDrawingSurface& su
   if (box.IsEmpty()) return {};
   math::Box onSurface;
   for (const math::Point& p : box.GetEdges()) onSurface.Extend(surface.ModelToSurface(p));
-  return math::RectangleF::FromEdges(static_cast<float>(onSurface.Min.X),
-                                     static_cast<float>(onSurface.Min.Y),
-                                     static_cast<float>(onSurface.Max.X),
-                                     static_cast<float>(onSurface.Max.Y));
+  return math::RectangleF::FromEdges(
+      static_cast<float>(onSurface.Min.X), static_cast<float>(onSurface.Min.Y),
+      static_cast<float>(onSurface.Max.X), static_cast<float>(onSurface.Max.Y));
 }
 
-std::optional<plinth::drawing::DrawEntity> Entity::CreateDrawEntity(const plinth::drawing::IDrawingSurface& surface) {
+std::optional<plinth::drawing::DrawEntity> Entity::CreateDrawEntity(
+    const plinth::drawing::IDrawingSurface& surface) {
   auto drawEntity = CreateBasicDrawEntity(surface);
   if (drawEntity && !GetBoundingBox().IsEmpty()) drawEntity->AddSearchRange(GetDrawRange(surface));
   return drawEntity;
 }
 
-plinth::drawing::SearchPoints Entity::CreateSearchPoints(const plinth::drawing::IDrawingSurface&) { return {}; }
+plinth::drawing::SearchPoints Entity::CreateSearchPoints(const plinth::drawing::IDrawingSurface&) {
+  return {};
+}
 
-plinth::drawing::Trackers Entity::CreateTrackers(const plinth::drawing::IDrawingSurface&) { return {}; }
+plinth::drawing::Trackers Entity::CreateTrackers(const plinth::drawing::IDrawingSurface&) {
+  return {};
+}
 
 std::optional<primitives::ExportPrimitives> Entity::GetExportPrimitives(
     const plinth::drawing::IDrawingSurface& surface) {

@@ -36,8 +36,10 @@ class Entity : public databases::DbEntity {
   // (0, 0, 0, 0) for an empty box.
   virtual math::RectangleF GetDrawRange(const plinth::drawing::IDrawingSurface& surface);
   // By default the basic draw entity with GetDrawRange as its search range.
-  virtual std::optional<plinth::drawing::DrawEntity> CreateDrawEntity(const plinth::drawing::IDrawingSurface& surface);
-  virtual plinth::drawing::SearchPoints CreateSearchPoints(const plinth::drawing::IDrawingSurface& surface);
+  virtual std::optional<plinth::drawing::DrawEntity> CreateDrawEntity(
+      const plinth::drawing::IDrawingSurface& surface);
+  virtual plinth::drawing::SearchPoints CreateSearchPoints(
+      const plinth::drawing::IDrawingSurface& surface);
   virtual plinth::drawing::Trackers CreateTrackers(const plinth::drawing::IDrawingSurface& surface);
   // By default the basic export primitives (none of the entity's own).
   virtual std::optional<primitives::ExportPrimitives> GetExportPrimitives(
@@ -58,7 +60,8 @@ class Entity : public databases::DbEntity {
  protected:
   // A draw entity with this entity's ID, the entity and the default draw layer; none when
   // IsDraw answers false for the surface.
-  std::optional<plinth::drawing::DrawEntity> CreateBasicDrawEntity(const plinth::drawing::IDrawingSurface& surface) const;
+  std::optional<plinth::drawing::DrawEntity> CreateBasicDrawEntity(
+      const plinth::drawing::IDrawingSurface& surface) const;
   // Empty export primitives of this entity with its SortNoForExport2D; none when IsDraw
   // answers false for the surface.
   std::optional<primitives::ExportPrimitives> CreateBasicExportPrimitives(

@@ -25,6 +25,12 @@ double Calc::RoundUp(double value, int digits) {
   return digits >= 0 ? rounded / step : rounded * step;
 }
 
+double Calc::RoundEntity(double value) {
+  if (!std::isfinite(value)) return value;
+  const double r = std::round(value * 1e6) / 1e6;
+  return r == 0.0 ? 0.0 : r;  // no -0
+}
+
 bool Calc::IsRectBContainedRectA(const RectangleF& a, const RectangleF& b) { return a.Contains(b); }
 
 double Angle::Revise(double degrees) {

@@ -18,6 +18,10 @@ struct Calc {
   // up to floating-point noise (relative 1e-9) stays at that multiple, so 1 / 0.01 stays
   // 100. Non-finite values come back unchanged.
   static double RoundUp(double value, int digits);
+  // A value as entities store their sizes and angles: rounded to 6 decimal places (halves
+  // away from zero), so that values typed or computed within 5e-7 of each other compare
+  // equal. Non-finite values come back unchanged.
+  static double RoundEntity(double value);
   // Whether rectangle b lies inside rectangle a; touching edges count as inside.
   static bool IsRectBContainedRectA(const RectangleF& a, const RectangleF& b);
 };

@@ -12,9 +12,15 @@ std::optional<std::string_view> Lookup(const std::array<std::pair<std::string_vi
 }
 }  // namespace
 
-std::optional<std::string_view> NameOf(TextAlignment value) { return Lookup(TextAlignmentNames, value); }
-std::optional<std::string_view> NameOf(TextDecoration value) { return Lookup(TextDecorationNames, value); }
-std::optional<std::string_view> NameOf(TextDrawingType value) { return Lookup(TextDrawingTypeNames, value); }
+std::optional<std::string_view> NameOf(TextAlignment value) {
+  return Lookup(TextAlignmentNames, value);
+}
+std::optional<std::string_view> NameOf(TextDecoration value) {
+  return Lookup(TextDecorationNames, value);
+}
+std::optional<std::string_view> NameOf(TextDrawingType value) {
+  return Lookup(TextDrawingTypeNames, value);
+}
 
 std::optional<TextAlignment> ToTextAlignment(int code) {
   if (code < 0 || code > 8) return std::nullopt;

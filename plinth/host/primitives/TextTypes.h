@@ -57,11 +57,12 @@ enum class TextDrawingType {
   Aligned = 2,
 };
 
-inline constexpr std::array<std::pair<std::string_view, TextDrawingType>, 3> TextDrawingTypeNames = {{
-    {"Horizontal", TextDrawingType::Horizontal},
-    {"Rotated", TextDrawingType::Rotated},
-    {"Aligned", TextDrawingType::Aligned},
-}};
+inline constexpr std::array<std::pair<std::string_view, TextDrawingType>, 3> TextDrawingTypeNames =
+    {{
+        {"Horizontal", TextDrawingType::Horizontal},
+        {"Rotated", TextDrawingType::Rotated},
+        {"Aligned", TextDrawingType::Aligned},
+    }};
 
 // Member names; nullopt for a value without a member (a code read from a newer file).
 std::optional<std::string_view> NameOf(TextAlignment value);

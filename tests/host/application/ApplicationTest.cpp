@@ -50,7 +50,8 @@ TEST(Application, StandardValueLists) {
   ASSERT_NE(views, nullptr);
   EXPECT_EQ(views->FindName(math::StringConvert::ToString(std::vector<double>{0, 0})), "Plan");
   EXPECT_EQ(views->FindName(math::StringConvert::ToString(std::vector<double>{90, 90})), "Right");
-  EXPECT_EQ(views->FindName(math::StringConvert::ToString(std::vector<double>{45, 30})), std::nullopt);
+  EXPECT_EQ(views->FindName(math::StringConvert::ToString(std::vector<double>{45, 30})),
+            std::nullopt);
   EXPECT_EQ(app.ValueLists.Find("Nothing"), nullptr);
 }
 
@@ -71,9 +72,11 @@ TEST(Application, ColoursEntityInfosAndSettings) {
   EXPECT_TRUE(app.DrawingSettings.GetBoolean("AutoHiddenLine.Default", true));
   app.DrawingSettings.SetBoolean("AutoHiddenLine.Default", false);
   EXPECT_FALSE(app.DrawingSettings.GetBoolean("AutoHiddenLine.Default", true));
-  tools::DictionaryWriter(app.DrawingSettings.Values()).WriteInt32("AutoHiddenLine.Settings.Mode", 2);
+  tools::DictionaryWriter(app.DrawingSettings.Values())
+      .WriteInt32("AutoHiddenLine.Settings.Mode", 2);
   std::int32_t mode = 0;
-  EXPECT_TRUE(tools::DictionaryReader(app.DrawingSettings.Values()).ReadInt32("AutoHiddenLine.Settings.Mode", mode));
+  EXPECT_TRUE(tools::DictionaryReader(app.DrawingSettings.Values())
+                  .ReadInt32("AutoHiddenLine.Settings.Mode", mode));
   EXPECT_EQ(mode, 2);
   // A key of another type reads as absent.
   EXPECT_TRUE(app.DrawingSettings.GetBoolean("AutoHiddenLine.Settings.Mode", true));

@@ -124,8 +124,8 @@ TEST(Trackers, GripsReportDragsInTheirPlane) {
     Point normal, direction;
     double angle;
   } cases[] = {
-      {{0, 0, 1}, {1, 0, 0}, 0},     {{0, 0, 1}, {0, 1, 0}, 90},    {{0, 0, 1}, {-1, -1, 0}, 225},
-      {{0, 0, -1}, {0, 1, 0}, 270},  {{1, 0, 0}, {0, 1, 0}, 0},     {{1, 0, 0}, {0, 0, 1}, 90},
+      {{0, 0, 1}, {1, 0, 0}, 0},    {{0, 0, 1}, {0, 1, 0}, 90}, {{0, 0, 1}, {-1, -1, 0}, 225},
+      {{0, 0, -1}, {0, 1, 0}, 270}, {{1, 0, 0}, {0, 1, 0}, 0},  {{1, 0, 0}, {0, 0, 1}, 90},
   };
   for (const Case& c : cases)
     EXPECT_NEAR(Trackers::GetRotateTrackerAngle(c.normal, c.direction), c.angle, 1e-9)

@@ -30,7 +30,9 @@ class BoxThing : public CommonEntity {
     if (const auto* s = dynamic_cast<const BoxThing*>(&source)) box = s->box;
   }
   Box GetBoundingBox() override { return box; }
-  void CopyViewportInfo(std::uint32_t from, std::uint32_t to) override { copied.emplace_back(from, to); }
+  void CopyViewportInfo(std::uint32_t from, std::uint32_t to) override {
+    copied.emplace_back(from, to);
+  }
 
   Box box;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> copied;
@@ -66,8 +68,10 @@ TEST(EntityDrawing, DefaultHooksFollowTheBoundingBox) {
   EXPECT_TRUE(e->CreateSearchPoints(s).IsEmpty());
   EXPECT_TRUE(e->CreateTrackers(s).IsEmpty());
 
-  EXPECT_TRUE(e->IntersectsViewportClipBox(drawing::ViewportClipBox(Box({250, 350, 40}, {500, 500, 60}))));
-  EXPECT_FALSE(e->IntersectsViewportClipBox(drawing::ViewportClipBox(Box({301, 0, 0}, {500, 500, 60}))));
+  EXPECT_TRUE(
+      e->IntersectsViewportClipBox(drawing::ViewportClipBox(Box({250, 350, 40}, {500, 500, 60}))));
+  EXPECT_FALSE(
+      e->IntersectsViewportClipBox(drawing::ViewportClipBox(Box({301, 0, 0}, {500, 500, 60}))));
 
   // Without an extent: an empty range, no search range, never inside a clip box.
   e->box = Box();

@@ -17,10 +17,10 @@ TEST(Calc, RoundUpAwayFromZeroToDigits) {
     int digits;
     double expected;
   } cases[] = {
-      {100.0, 0, 100.0},  {100.2, 0, 101.0},   {1.0 / 0.01, 0, 100.0},  // no noise step
-      {1.0 / 0.03, 0, 34.0}, {-2.5, 0, -3.0},   {1.234, 2, 1.24},   {1.23, 2, 1.23},
-      {1234.0, -2, 1300.0}, {1200.0, -2, 1200.0}, {10001.0, -2, 10100.0}, {0.0, -2, 0.0},
-      {-150.0, -2, -200.0}, {1.0 / 0.0007, 0, 1429.0},
+      {100.0, 0, 100.0},     {100.2, 0, 101.0},         {1.0 / 0.01, 0, 100.0},  // no noise step
+      {1.0 / 0.03, 0, 34.0}, {-2.5, 0, -3.0},           {1.234, 2, 1.24},       {1.23, 2, 1.23},
+      {1234.0, -2, 1300.0},  {1200.0, -2, 1200.0},      {10001.0, -2, 10100.0}, {0.0, -2, 0.0},
+      {-150.0, -2, -200.0},  {1.0 / 0.0007, 0, 1429.0},
   };
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(Calc::RoundUp(c.value, c.digits), c.expected)
@@ -43,10 +43,19 @@ TEST(Calc, NearTestsAndContainment) {
   EXPECT_FALSE(Calc::IsRectBContainedRectA(RectangleF(2, 2, 3, 3), a));
 }
 
+TEST(Calc, RoundEntityKeepsSixDecimals) {
+  EXPECT_DOUBLE_EQ(Calc::RoundEntity(10.0000004), 10.0);
+  EXPECT_DOUBLE_EQ(Calc::RoundEntity(2.1234567), 2.123457);
+  EXPECT_DOUBLE_EQ(Calc::RoundEntity(-0.0000002), 0.0);
+  EXPECT_FALSE(std::signbit(Calc::RoundEntity(-0.0000002)));
+  EXPECT_EQ(Calc::RoundEntity(0.1 + 0.2), Calc::RoundEntity(0.3));
+}
+
 TEST(Angle, ReviseBringsIntoOneTurn) {
   struct Case {
     double in, out;
-  } cases[] = {{0, 0}, {-90, 270}, {360, 0}, {720, 0}, {-360, 0}, {450.5, 90.5}, {-1e-20, 0}, {359.5, 359.5}};
+  } cases[] = {{0, 0},    {-90, 270},    {360, 0},    {720, 0},
+               {-360, 0}, {450.5, 90.5}, {-1e-20, 0}, {359.5, 359.5}};
   for (const Case& c : cases) {
     const double r = Angle::Revise(c.in);
     EXPECT_DOUBLE_EQ(r, c.out) << c.in;

@@ -9,7 +9,9 @@ using math::Box;
 using math::Matrix;
 using math::Point;
 
-bool BoxNear(const Box& a, const Box& b) { return a.Min.IsNear(b.Min, 1e-9) && a.Max.IsNear(b.Max, 1e-9); }
+bool BoxNear(const Box& a, const Box& b) {
+  return a.Min.IsNear(b.Min, 1e-9) && a.Max.IsNear(b.Max, 1e-9);
+}
 
 Text MakeText(const std::string& s, TextAlignment a) {
   Text t;
