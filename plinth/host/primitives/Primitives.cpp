@@ -104,6 +104,25 @@ void Cube::AddDrawItemsToDrawEntity(drawing::DrawEntity& drawEntity,
   AddTransformed(*this, drawEntity, surface);
 }
 
+Cube Cube::FromOrientedBox(const math::OrientedBox& box, const PenStyle& pen) {
+  Cube c;
+  c.Pen = pen;
+  c.Vector = box.Vector();
+  c.Normal = box.Normal();
+  c.Width = box.Width();
+  c.Height = box.Height();
+  c.Depth = box.Depth();
+  c.Center = box.Center() - box.Normal() * (box.Depth() * 0.5);
+  return c;
+}
+
+math::OrientedBox OrientedExtent(const Primitive& p, const math::Point& normal,
+                                 const math::Point& vector) {
+  math::OrientedBox box(normal, vector);
+  box.SetLocal(Extent(Transformed(p, box.ToLocalMatrix())));
+  return box;
+}
+
 math::Box Extent(const Primitive& p) {
   return std::visit([](const auto& x) { return x.Extent(); }, p);
 }

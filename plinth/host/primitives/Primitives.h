@@ -8,6 +8,7 @@
 #include "plinth/host/math/Box.h"
 #include "plinth/host/math/Geometry2D.h"
 #include "plinth/host/math/Matrix.h"
+#include "plinth/host/math/OrientedBox.h"
 #include "plinth/host/math/Point.h"
 #include "plinth/host/primitives/Pen.h"
 #include "plinth/host/primitives/Text.h"
@@ -72,6 +73,8 @@ struct Cube {
   double Height = 0.0;
   double Depth = 0.0;
 
+  // The cube that draws the box: its lower face, Width along its Vector, Height across it.
+  static Cube FromOrientedBox(const math::OrientedBox& box, const PenStyle& pen = {});
   friend bool operator==(const Cube&, const Cube&) = default;
   // Lower face counter-clockwise seen from above (indices 0-3), then the upper face.
   std::array<math::Point, 8> Corners() const;
@@ -86,6 +89,9 @@ struct Cube {
 using Primitive = std::variant<Polyline, Polygon, Rectangle, Text, Cube>;
 
 math::Box Extent(const Primitive& p);
+// The extent in the frame of `normal` and `vector` (see math::OrientedBox).
+math::OrientedBox OrientedExtent(const Primitive& p, const math::Point& normal,
+                                 const math::Point& vector);
 void Transform(Primitive& p, const math::Matrix& m);
 Primitive Transformed(Primitive p, const math::Matrix& m);
 const PenStyle& PenOf(const Primitive& p);
