@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "plinth/host/application/Application.h"
 #include "plinth/host/drawing/DrawingSurface.h"
 #include "plinth/host/drawing/ViewportClipBox.h"
 
@@ -46,6 +47,11 @@ std::optional<primitives::ExportPrimitives> Entity::GetExportPrimitives(
 }
 
 math::Box Entity::GetBoundingBox() { return {}; }
+
+std::string Entity::ToolTipMessage() const {
+  const auto* info = application::Application::Current().EntityInfos.Find(EntityType());
+  return info ? info->Name : std::string();
+}
 
 bool Entity::IntersectsViewportClipBox(const plinth::drawing::ViewportClipBox& clipBox) {
   return clipBox.Intersects(GetBoundingBox());

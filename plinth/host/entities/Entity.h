@@ -50,7 +50,8 @@ class Entity : public databases::DbEntity {
   virtual bool IntersectsViewportClipBox(const plinth::drawing::ViewportClipBox& clipBox);
   // Order key in a 2-D export; -1: none.
   virtual std::int32_t SortNoForExport2D() const { return -1; }
-  virtual std::string ToolTipMessage() const { return {}; }
+  // By default the name the application registered for the type key; "" when none.
+  virtual std::string ToolTipMessage() const;
   virtual std::string Appellation() const { return {}; }
   virtual bool NotSearch() const { return false; }
   virtual bool NotSearchForShadingOfViewportBar() const { return false; }

@@ -117,13 +117,17 @@ TEST(EntityDrawing, ViewportInfoCopyReachesEveryEntity) {
   EXPECT_TRUE(loose.copied.empty());
 }
 
-TEST(EntityDrawing, CheckModeAndOwnerSurface) {
+TEST(EntityDrawing, CheckModeToolTipAndOwnerSurface) {
   application::ScopedApplication app;
   BoxThing e;
   EXPECT_FALSE(CommonEntity::CheckMode());
   app->CheckMode = {true, 4};
   EXPECT_TRUE(CommonEntity::CheckMode());
   EXPECT_EQ(e.GetDisplayCheckColor(e.CheckModePoint()), 4);
+
+  EXPECT_EQ(e.ToolTipMessage(), "");
+  app->EntityInfos.Register({"Test.Box.Box", "Box"});
+  EXPECT_EQ(e.ToolTipMessage(), "Box");
 
   drawing::DrawingSurface s;
   EXPECT_EQ(e.OwnerDrawingSurface(), nullptr);
