@@ -105,7 +105,8 @@ FileCheck CheckDrawing(Connection& c) {
   return FileCheck::Of(FileCheck::Drawing, format);
 }
 
-// Loads every row into the database; stops at the first damaged row.
+// Reads every row into a new entity, then adds them all to the database; stops at the first
+// damaged row, adding nothing.
 Result LoadRows(Connection& c, const std::string& path, Database& db, const EntityFactory& factory) {
   Statement rows(c, kSelectRows);
   if (!rows.Ok()) return Fail(path, "cannot read: " + c.Error());
@@ -115,10 +116,11 @@ Result LoadRows(Connection& c, const std::string& path, Database& db, const Enti
   const auto damaged = [&](std::string_view what) {
     return Fail(path, "entity row " + std::to_string(id) + " is damaged: " + std::string(what));
   };
+  std::vector<Database::OpenedEntity> read;
   try {
     for (;;) {
       const Statement::Step step = rows.Next();
-      if (step == Statement::Step::Done) return Result::Success();
+      if (step == Statement::Step::Done) break;
       if (step == Statement::Step::Error) return Fail(path, "cannot read: " + c.Error());
       id = rows.Int64(0);
       if (id < 1 || id > std::numeric_limits<std::uint32_t>::max()) return damaged("ID out of range");
@@ -133,13 +135,19 @@ Result LoadRows(Connection& c, const std::string& path, Database& db, const Enti
       if (entity) {
         tools::DictionaryReader reader(dictionary);
         entity->Read(reader);
+        entity->KeepUnreadEntries(reader.UnreadEntries());
       } else {
         entity = UnknownEntity::Make(std::string(typeKey), std::string(data), &why);
         if (!entity) return damaged(why);
       }
-      if (!db.AddWhileOpening(std::move(entity), static_cast<std::uint32_t>(id)))
-        return damaged("ID given twice");
+      read.emplace_back(static_cast<std::uint32_t>(id), std::move(entity));
     }
+    std::uint32_t badID = 0;
+    if (!db.AddAllWhileOpening(std::move(read), &badID)) {
+      id = badID;
+      return damaged("ID given twice");
+    }
+    return Result::Success();
   } catch (const std::exception& e) {
     return Fail(path, "entity row " + std::to_string(id) + " could not be read: " + e.what());
   } catch (...) {
@@ -166,7 +174,7 @@ class RowWriter {
       dictionary_.Clear();
       tools::DictionaryWriter writer(dictionary_);
       try {
-        entity.Write(writer);
+        entity.WriteStored(writer);
       } catch (const std::exception& e) {
         return "entity " + id() + " (" + typeKey + ") could not be written: " + e.what();
       } catch (...) {
