@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "plinth/frame/TypeKeys.h"
+#include "plinth/host/drawing/DrawEntity.h"
 #include "plinth/host/drawing/Viewport.h"
+#include "plinth/host/primitives/Primitives.h"
 #include "plinth/host/entities/ILinkExternalEntity.h"
 #include "plinth/host/entities/SystemEntity.h"
 #include "plinth/host/tools/IdDictionary.h"
@@ -46,12 +48,14 @@ class Viewport : public entities::SystemEntity, public entities::ILinkExternalEn
   // Every field but the point-correction base-angle switch, deeply, without snapshot,
   // record update or notification.
   void Copy(const databases::DbEntity& source) override;
-  std::unique_ptr<databases::DbEntity> CloneByCopyPaste() const;
+  std::unique_ptr<databases::DbEntity> CloneByCopyPaste() const override;
   // Only the name, the view and the scale; every other field keeps its initial value.
-  void CopyByCopyPaste(const databases::DbEntity& source);
+  void CopyByCopyPaste(const databases::DbEntity& source) override;
   void Read(tools::DictionaryReader& reader) override;
   // Pulls the host's live values first, so that they are saved.
   void Write(tools::DictionaryWriter& writer) override;
+  // The host scrolls and masks in the record: a save looks at every viewport.
+  bool WritesHostState() const override { return true; }
   // Takes over another viewport's settings through the setters (each change backed up and
   // notified), leaving the frame, origin offset, layout, sort number and hollow ranges.
   void CopyBasicData(Viewport& source);
@@ -70,6 +74,16 @@ class Viewport : public entities::SystemEntity, public entities::ILinkExternalEn
   Record* HostRecord() const;
   // 3 when the frame or the name label is printed, else -1.
   std::int32_t SortNoForExport2D() const;
+  // Drawn only on its own layout's sheet.
+  bool IsDraw(const plinth::drawing::IDrawingSurface& surface) const;
+  math::RectangleF GetDrawRange(const plinth::drawing::IDrawingSurface&) const { return d.range; }
+  // None for a viewport of an external reference; when printing a printed frame or label,
+  // their drawing items; else the frame as search range.
+  std::optional<plinth::drawing::DrawEntity> CreateDrawEntity(const plinth::drawing::IDrawingSurface& surface);
+  // The frame's corners and edges, or the outlines of the frame cut by its hollow ranges.
+  plinth::drawing::SearchPoints CreateSearchPoints(const plinth::drawing::IDrawingSurface& surface) const;
+  // The printed frame (its outlines when hollow ranges cut it) and the name label.
+  primitives::PrimitiveList GetFramePrimitives();
 
   // --- naming (simple forms; the naming parameters build on them) -------------------------
   std::string Name() const { return d.name.value_or(std::string()); }

@@ -412,8 +412,7 @@ void Viewport::CopyBasicData(Viewport& s) {
   SetEnabledPointReviseBaseAngle(s.EnabledPointReviseBaseAngle());
   SetPointReviseBaseAngle(s.PointReviseBaseAngle());
   SetPointReviseOnPaper(s.PointReviseOnPaper());
-  if (databases::Database* db = Db())  // MERGE: DbEntity::CopyViewportInfoOfEntity
-    for (databases::DbEntity* e : db->Entities()) e->CopyViewportInfo(s.ID(), ID());
+  CopyViewportInfoOfEntity(s.ID(), ID());
 }
 
 // --- frame and name-label printing ---------------------------------------------------------

@@ -8,13 +8,13 @@
 #include "plinth/host/drawing/Layout.h"
 #include "plinth/host/math/StringConvert.h"
 #include "plinth/viewports/Viewport.h"
-#include "plinth/viewports/ViewportHost.h"
+#include "plinth/host/application/Application.h"
+#include "plinth/host/math/Calc.h"
 
 namespace plinth::entities::drawing {
 
 namespace {
 
-namespace host = viewport_host;
 using plinth::drawing::Layout;
 
 constexpr float kMinimumFrameSide = 5.0f;
@@ -245,9 +245,9 @@ void Viewport::SetSizeHeight(float value) {
 // --- view and scale --------------------------------------------------------------------------------
 
 void Viewport::SetView(math::View view) {
-  view.Direction = host::Revise(view.Direction);
-  view.Elevation = host::Revise(view.Elevation);
-  view.Rotate = host::Revise(view.Rotate);
+  view.Direction = math::Angle::Revise(view.Direction);
+  view.Elevation = math::Angle::Revise(view.Elevation);
+  view.Rotate = math::Angle::Revise(view.Rotate);
   if (view.Elevation < 0.0) view.Elevation = -view.Elevation;
   if (view == d.view) return;
   UpdateMember();
@@ -291,11 +291,14 @@ void Viewport::SetRotate(double value) {
 
 std::string Viewport::ViewName() const {
   const std::string key = math::StringConvert::ToString(std::vector<double>{d.view.Direction, d.view.Elevation});
-  return host::ViewNameOf(key).value_or("Custom");
+  const application::ValueList* views = application::Application::Current().ValueLists.Find("View");
+  const std::optional<std::string> name = views ? views->FindName(key) : std::nullopt;
+  return name.value_or("Custom");
 }
 
 void Viewport::SetViewName(const std::string& viewName) {
-  const std::optional<std::string> value = host::ViewValueOf(viewName);
+  const application::ValueList* views = application::Application::Current().ValueLists.Find("View");
+  const std::optional<std::string> value = views ? views->FindValue(viewName) : std::nullopt;
   if (!value) return;
   const std::optional<std::vector<double>> numbers = math::StringConvert::ToDoubleArray(*value);
   if (!numbers || numbers->size() < 2) return;
@@ -507,13 +510,13 @@ std::optional<tools::UInt32Collection> Viewport::GetDrawEntityIDs(double rotate,
 }
 
 void Viewport::Fit(const math::RectangleF& range, double maxScale, bool revise) {
-  if (host::IsNearZero(range.Width) && host::IsNearZero(range.Height)) return;
+  if (math::Calc::IsNearZero(range.Width) && math::Calc::IsNearZero(range.Height)) return;
   math::Point c(double{range.X} + double{range.Width} * 0.5, double{range.Y} + double{range.Height} * 0.5, 0.0);
   const math::Point f = FrameCenter(d.range);
   float k = std::min(d.range.Width / range.Width, d.range.Height / range.Height);
   double s = Scale() * k;
   if (std::abs(s) < 0.0001 || !std::isfinite(s)) {
-    host::ShowError(FitErrorMessage);
+    application::Message::Error(FitErrorMessage);
     return;
   }
   double kk = k;
@@ -522,15 +525,15 @@ void Viewport::Fit(const math::RectangleF& range, double maxScale, bool revise) 
     kk = maxScale / Scale();
   }
   if (revise) {
-    double denominator = host::RoundUp(1.0 / s, 0);
+    double denominator = math::Calc::RoundUp(1.0 / s, 0);
     std::optional<double> chosen;
-    if (const auto list = host::ScaleDenominators())
-      for (const std::string& entry : *list)
-        if (const std::optional<double> v = math::StringConvert::ToDouble(entry); v && *v >= denominator) {
+    if (const application::ValueList* list = application::Application::Current().ValueLists.Find("ScaleDenominator"))
+      for (const application::ValueList::Entry& entry : *list)
+        if (const std::optional<double> v = math::StringConvert::ToDouble(entry.Value); v && *v >= denominator) {
           chosen = *v;
           break;
         }
-    denominator = chosen ? *chosen : host::RoundUp(denominator, -2);
+    denominator = chosen ? *chosen : math::Calc::RoundUp(denominator, -2);
     s = 1.0 / denominator;
     kk = s / Scale();
   }

@@ -5,13 +5,12 @@
 #include "plinth/host/math/Matrix.h"
 #include "plinth/host/math/RectangleRegions.h"
 #include "plinth/viewports/Viewport.h"
-#include "plinth/viewports/ViewportHost.h"
+#include "plinth/host/math/Calc.h"
 
 namespace plinth::entities::drawing {
 
 namespace {
 
-namespace host = viewport_host;
 constexpr float kNear = 0.001f;
 
 // Strict overlap: rectangles that only touch do not overlap.
@@ -70,9 +69,9 @@ void Viewport::NormalizeHollowRangeList(std::vector<math::RectangleF>& list) con
     std::vector<bool> marked(result.size(), false);
     for (std::size_t i = 0; i < result.size() && !skip; ++i) {
       const math::RectangleF& a = result[i];
-      if (a.IsNear(r, kNear) || host::IsRectBContainedRectA(a, r))
+      if (a.IsNear(r, kNear) || math::Calc::IsRectBContainedRectA(a, r))
         skip = true;
-      else if (host::IsRectBContainedRectA(r, a))
+      else if (math::Calc::IsRectBContainedRectA(r, a))
         marked[i] = true;
     }
     if (skip) continue;

@@ -78,4 +78,54 @@ void Viewport::SetReferenceViewportNames(const std::string& names) {
   }
 }
 
+primitives::PrimitiveList Viewport::GetFramePrimitives() {
+  primitives::PrimitiveList list;
+  const primitives::PenStyle pen{FramePenColor(), FramePenWidth(), FramePenPattern()};
+  if (d.enablePrint) {
+    std::vector<math::PointArray> outlines;
+    std::vector<math::PointArray> holes;
+    if (d.hollowRangeList) Record::CreateHollowEdgePoints(d.range, *d.hollowRangeList, outlines, holes);
+    if (!outlines.empty()) {
+      for (math::PointArray& outline : outlines) list.Add(primitives::Polyline{pen, std::move(outline), true});
+    } else {
+      list.Add(primitives::Rectangle::FromRectangleF(d.range, pen));
+    }
+  }
+  if (EnableViewportNamePrint()) {
+    std::optional<std::string> text;
+    if (ViewportNamePrint() == ViewportNamePrintType::ViewportNameAndScale)
+      text = Name() + " 1/" + math::StringConvert::ToString(d.scale == 0.0 ? 0.0 : 1.0 / d.scale);
+    else if (ViewportNamePrint() == ViewportNamePrintType::ViewportName)
+      text = Name();
+    if (text) {
+      primitives::Text label;
+      label.Setting.String = *text;
+      label.Setting.FamilyName = ViewportNameFontName();
+      label.Setting.Size = ViewportNameSize();
+      label.Setting.Magnification = ViewportNameFontRatio() * 0.01;
+      label.Setting.Bold = ViewportNameBold();
+      label.Setting.Italic = ViewportNameItalic();
+      label.Setting.Fitting = primitives::TextAlignment::Center;
+      label.Setting.Position = ViewportNamePosition();
+      label.Pen.Color = ViewportNameColor();
+      label.Decoration = ViewportNameDecoration();
+      label.Background = true;
+      const double m = ViewportNameMargin();
+      const double x0 = d.range.X, y0 = d.range.Y;
+      const double x1 = x0 + d.range.Width, y1 = y0 + d.range.Height, xm = (x0 + x1) * 0.5;
+      switch (ViewportNamePosition()) {
+        case primitives::TextAlignment::LeftTop: label.Point = {x0 + m, y1 - m, 0}; break;
+        case primitives::TextAlignment::Top: label.Point = {xm, y1 - m, 0}; break;
+        case primitives::TextAlignment::RightTop: label.Point = {x1 - m, y1 - m, 0}; break;
+        case primitives::TextAlignment::LeftBottom: label.Point = {x0 + m, y0 + m, 0}; break;
+        case primitives::TextAlignment::Bottom: label.Point = {xm, y0 + m, 0}; break;
+        case primitives::TextAlignment::RightBottom: label.Point = {x1 - m, y0 + m, 0}; break;
+        default: label.Point = {xm, (y0 + y1) * 0.5, 0}; break;  // the middle row: at the centre
+      }
+      list.Add(std::move(label));
+    }
+  }
+  return list;
+}
+
 }  // namespace plinth::entities::drawing

@@ -3,6 +3,7 @@
 
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/drawing/Layout.h"
+#include "plinth/host/drawing/DrawingSurface.h"
 #include "plinth/host/entities/Entity.h"
 #include "plinth/host/math/StringConvert.h"
 #include "plinth/viewports/Viewport.h"
@@ -268,6 +269,49 @@ void Viewport::SetLayoutID(std::uint32_t layoutID) {
     if (old != 0) db->SetRedrawLayout(old);
     if (layoutID != 0) db->SetRedrawLayout(layoutID);
   }
+}
+
+bool Viewport::IsDraw(const plinth::drawing::IDrawingSurface& surface) const {
+  return surface.Type() == plinth::drawing::DrawingSurfaceType::Layout && surface.LayoutID() == d.layoutID;
+}
+
+std::optional<plinth::drawing::DrawEntity> Viewport::CreateDrawEntity(const plinth::drawing::IDrawingSurface& surface) {
+  if (IsExternal()) return std::nullopt;
+  plinth::drawing::DrawEntity drawEntity(ID(), this, plinth::drawing::DrawLayers::DefaultDrawLayer);
+  if (surface.CreateDrawEntityMode() == plinth::drawing::CreateDrawEntityMode::Print &&
+      (d.enablePrint || EnableViewportNamePrint())) {
+    for (const primitives::Primitive& p : GetFramePrimitives())
+      primitives::AddDrawItemsToDrawEntity(p, drawEntity, &surface);
+  } else {
+    drawEntity.AddSearchRange(d.range);
+  }
+  return drawEntity;
+}
+
+plinth::drawing::SearchPoints Viewport::CreateSearchPoints(const plinth::drawing::IDrawingSurface& surface) const {
+  plinth::drawing::SearchPoints points;
+  std::vector<math::PointArray> outlines;
+  std::vector<math::PointArray> holes;
+  if (d.hollowRangeList) Record::CreateHollowEdgePoints(d.range, *d.hollowRangeList, outlines, holes);
+  holes.insert(holes.end(), outlines.begin(), outlines.end());
+  math::Matrix zero;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) zero(r, c) = 0.0;
+  points.Add(Record::CreateSearchPointsForHollowEdge(&surface, holes, {}, 0.0, zero, "PassPoint", "OnLine", false));
+  if (outlines.empty()) {
+    const double x0 = d.range.X, y0 = d.range.Y;
+    const double x1 = double{d.range.X} + d.range.Width, y1 = double{d.range.Y} + d.range.Height;
+    const math::Point lb(x0, y0, 0), rb(x1, y0, 0), lt(x0, y1, 0), rt(x1, y1, 0);
+    points.Add("LeftBottomPoint", lb, &surface);
+    points.Add("RightBottomPoint", rb, &surface);
+    points.Add("LeftTopPoint", lt, &surface);
+    points.Add("RightTopPoint", rt, &surface);
+    points.Add("OnLineTop", math::Line(lt, rt), &surface);
+    points.Add("OnLineLeft", math::Line(lb, lt), &surface);
+    points.Add("OnLineBottom", math::Line(lb, rb), &surface);
+    points.Add("OnLineRight", math::Line(rb, rt), &surface);
+  }
+  return points;
 }
 
 std::int32_t Viewport::SortNoForExport2D() const {

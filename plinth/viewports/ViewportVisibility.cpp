@@ -3,6 +3,9 @@
 #include <unordered_map>
 
 #include "plinth/host/databases/Database.h"
+#include "plinth/host/tools/DictionaryIO.h"
+#include "plinth/host/application/Application.h"
+#include "plinth/host/drawing/ViewportClipBox.h"
 #include "plinth/host/entities/Entity.h"
 #include "plinth/viewports/Viewport.h"
 
@@ -39,9 +42,12 @@ entities::Entity* DrawableEntity(databases::Database& db, std::uint32_t id) {
   return dynamic_cast<entities::Entity*>(db.FindEntity(id));
 }
 
-// MERGE: the drawing test of the entity in the viewport record.
-bool IsDrawnIn(entities::Entity&, const pd::Viewport&) { return true; }
-bool IntersectsClipBox(entities::Entity&, const pd::Viewport&) { return true; }
+// Whether the entity is drawn in the viewport: the record serves as the drawing surface.
+bool IsDrawnIn(entities::Entity& e, const pd::Viewport& record) { return e.IsDraw(record); }
+
+bool IntersectsClipBox(entities::Entity& e, const pd::Viewport& record) {
+  return e.IntersectsViewportClipBox(pd::ViewportClipBox(record.Clip ? record.Clip->ClipBox() : math::Box()));
+}
 
 }  // namespace
 
@@ -463,6 +469,15 @@ void Viewport::SetAutoHiddenLineSettings(const tools::AutoHiddenLineSettings* se
       RequestRedrawLayout();
     }
   }
+}
+
+void Viewport::SetAutoHiddenLineFromSettings() {
+  const application::DrawingSettings& settings = application::Application::Current().DrawingSettings;
+  SetAutoHiddenLine(settings.GetBoolean("AutoHiddenLine.Default", true));
+  tools::AutoHiddenLineSettings loaded;
+  tools::DictionaryReader reader(settings.Values());
+  loaded.Read(reader, "AutoHiddenLine.Settings.");
+  SetAutoHiddenLineSettings(&loaded);
 }
 
 // --- display switches ------------------------------------------------------------------------

@@ -29,6 +29,33 @@ void Viewport::CreateHollowEdgePoints(const math::RectangleF& range,
   }
 }
 
+std::uint32_t Viewport::LayoutID() const { return Layout ? Layout->ID : 0; }
+
+SearchPoints Viewport::CreateSearchPointsForHollowEdge(const IDrawingSurface* surface,
+                                                       const std::vector<math::PointArray>& outlines,
+                                                       const math::Point& basePoint, double angle,
+                                                       const math::Matrix& matrix, const std::string& pointName,
+                                                       const std::string& lineName, bool withMiddlePoints) {
+  bool zero = true;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) zero = zero && matrix(r, c) == 0.0;
+  math::Matrix transform = math::Matrix::RotationZ(angle, basePoint);
+  if (!zero) transform = transform * matrix;
+  SearchPoints points;
+  for (const math::PointArray& outline : outlines) {
+    const std::size_t n = outline.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const math::Point a = outline[i] * transform;
+      const math::Point b = outline[(i + 1) % n] * transform;
+      points.Add(pointName, a, surface);
+      if (n < 2) continue;
+      points.Add(lineName, math::Line(a, b), surface);
+      if (withMiddlePoints) points.Add(std::string(SearchPointNames::MiddlePoint), (a + b) * 0.5, surface);
+    }
+  }
+  return points;
+}
+
 void Viewport::UpdateHollowEdgePoints(const std::vector<math::RectangleF>& hollowRanges) {
   CreateHollowEdgePoints(Range, hollowRanges, hollowOutlines_, hollowHoles_);
 }

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "plinth/host/drawing/DrawLayerSet.h"
+#include "plinth/host/drawing/DrawingSurface.h"
+#include "plinth/host/drawing/SearchPoints.h"
 #include "plinth/host/drawing/ExternalDoubleSingleStatus.h"
 #include "plinth/host/drawing/FloorMask.h"
 #include "plinth/host/drawing/Mask.h"
 #include "plinth/host/drawing/PrintDesigns.h"
 #include "plinth/host/drawing/ViewportClip.h"
 #include "plinth/host/math/Geometry2D.h"
+#include "plinth/host/math/Matrix.h"
 #include "plinth/host/math/Point.h"
 #include "plinth/host/math/View.h"
 #include "plinth/host/tools/AutoHiddenLineSettings.h"
@@ -31,8 +34,9 @@ class Layout;
 // The run-time record of one viewport, under the ID of the viewport entity: what the host
 // draws, scrolls and hit-tests the viewport from. The host changes the scroll, the masks,
 // the point correction and the automatic hidden-line switch here directly; the entity pulls
-// them back before its next change.
-class Viewport : public DrawLayerSet {
+// them back before its next change. As a drawing surface it is the viewport's layout sheet
+// seen through the viewport: model points map by its view, scale and live offset.
+class Viewport : public DrawLayerSet, public IDrawingSurface {
  public:
   explicit Viewport(std::uint32_t id = 0) : ID(id) {}
   Viewport(const Viewport&) = delete;
@@ -91,6 +95,19 @@ class Viewport : public DrawLayerSet {
   // Makes ClipCreateDrawEntity answer true whatever the record holds.
   bool ForceClipCreateDrawEntity = false;
 
+  // --- drawing surface -------------------------------------------------------------------
+  DrawingSurfaceType Type() const override { return DrawingSurfaceType::Layout; }
+  std::uint32_t LayoutID() const override;
+  std::uint32_t ViewportID() const override { return ID; }
+  math::Matrix TransformMatrix() const override { return View.Matrix(); }
+  math::Matrix TransformReverseMatrix() const override { return View.InverseMatrix(); }
+  double TransformScale() const override { return Scale; }
+  math::Point TransformOffset() const override { return Offset(); }
+  drawing::CreateDrawEntityMode CreateDrawEntityMode() const override { return drawMode_; }
+  std::optional<double> BaseViewportScale() const override { return std::nullopt; }
+  // Display while drawing for the screen, Print while printing.
+  void SetCreateDrawEntityMode(drawing::CreateDrawEntityMode mode) { drawMode_ = mode; }
+
   // The live offset shown to the user: OriginOffset with ScrollOffset on top.
   math::Point Offset() const { return OriginOffset + ScrollOffset; }
   // Whether the drawn content must be rebuilt, rather than scrolled, after a change of the
@@ -121,6 +138,15 @@ class Viewport : public DrawLayerSet {
                                      const std::vector<math::RectangleF>& hollowRanges,
                                      std::vector<math::PointArray>& outlines,
                                      std::vector<math::PointArray>& holes);
+  // The snap points of outlines: every corner under `pointName` and every edge under
+  // `lineName`, after turning by `angle` degrees about `basePoint` and then applying
+  // `matrix` (an all-zero matrix applies nothing); with `withMiddlePoints`, also each
+  // edge's middle as "MiddlePoint". With a surface the entries keep their surface place.
+  static SearchPoints CreateSearchPointsForHollowEdge(const IDrawingSurface* surface,
+                                                      const std::vector<math::PointArray>& outlines,
+                                                      const math::Point& basePoint, double angle,
+                                                      const math::Matrix& matrix, const std::string& pointName,
+                                                      const std::string& lineName, bool withMiddlePoints);
 
  private:
   friend class ViewportCollection;
@@ -129,6 +155,7 @@ class Viewport : public DrawLayerSet {
   std::vector<math::PointArray> hollowHoles_;
   std::uint32_t autoHiddenClears_ = 0;
   std::uint32_t drawClears_ = 0;
+  drawing::CreateDrawEntityMode drawMode_ = drawing::CreateDrawEntityMode::Display;
 };
 
 // The database's viewport records by ID. Records stay at their address until removed;
