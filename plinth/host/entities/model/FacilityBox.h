@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "plinth/host/entities/CommonEntity.h"
+#include "plinth/host/math/Box.h"
+
+namespace plinth::entities {
+
+// A plain piece of equipment of the model: a named box on a layer. Enough for viewports
+// to fit to, hide, clip and find real content.
+// Keys: "Name" (String), "LayerID" (ID), "Min" and "Max" (Point, the box's corners).
+// Parameters "Name", "LayerID", "Min", "Max" and "Move" (a vector, set only); every change
+// is undoable.
+class FacilityBox : public CommonEntity {
+ public:
+  static constexpr std::string_view TypeKey = "Facility.Box.Box";
+
+  FacilityBox() = default;
+  FacilityBox(std::string name, const math::Box& box) : name_(std::move(name)), box_(box) {}
+
+  std::string EntityType() const override { return std::string(TypeKey); }
+  std::unique_ptr<databases::DbEntity> Clone() const override;
+  void Copy(const databases::DbEntity& source) override;
+  void Read(tools::DictionaryReader& reader) override;
+  void Write(tools::DictionaryWriter& writer) override;
+  bool GetParameter(const std::string& name, std::optional<std::string>& value) override;
+  bool SetParameter(const std::string& name, const std::string& value) override;
+
+  math::Box GetBoundingBox() override { return box_; }
+  std::string Appellation() const override { return name_; }
+
+  const std::string& Name() const { return name_; }
+  void SetName(const std::string& name);
+  const math::Box& Extent() const { return box_; }
+  void SetExtent(const math::Box& box);
+  // Moves the box by `vector`.
+  void Move(const math::Point& vector);
+
+ private:
+  std::string name_;
+  math::Box box_;
+};
+
+}  // namespace plinth::entities
