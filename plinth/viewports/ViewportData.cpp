@@ -136,7 +136,8 @@ void Viewport::Copy(const databases::DbEntity& source) {
   const bool ownBaseAngleSwitch = d.enabledPointReviseBaseAngle;
   d = s->d;
   d.enabledPointReviseBaseAngle = ownBaseAngleSwitch;
-  d.autoHiddenLineSettings = s->AutoHiddenLineSettings();
+  // An absent hidden-line settings record stays absent (it reads as the defaults), so that
+  // an undo gives back exactly the state that was stored.
 }
 
 std::unique_ptr<databases::DbEntity> Viewport::CloneByCopyPaste() const {

@@ -191,7 +191,6 @@ TEST(ViewportData, CopyIsDeepAndLeavesTheBaseAngleSwitch) {
   EXPECT_FALSE(copy.Data().externalGroupFloorMask.has_value());
   EXPECT_EQ(copy.ExternalFloorMask(), floors);
   EXPECT_FALSE(copy.EnabledPointReviseBaseAngle());
-  EXPECT_TRUE(copy.Data().autoHiddenLineSettings.has_value());
   // Changing the source afterwards leaves the copy alone.
   floors.Set(2, 7, {"1F"});
   source.SetExternalFloorMask(floors);

@@ -71,6 +71,9 @@ bool Viewport::GetFitRange(float marginX, float marginY, math::RectangleF& range
   if (!database_) return false;
   math::RectangleF found = database_->GetDrawRange(*this, true);
   if (found.Width < 0.0f || found.Height < 0.0f) return false;
+  // Offset-free: as if the model origin sat at the paper origin.
+  const math::Point offset = Offset();
+  found.Offset(static_cast<float>(-offset.X), static_cast<float>(-offset.Y));
   found.Inflate(marginX, marginY);
   range = found;
   return true;

@@ -127,7 +127,7 @@ class Viewport : public DrawLayerSet, public IDrawingSurface {
   void ClearDrawEntity();
   std::uint32_t ClearDrawEntityCount() const { return drawClears_; }
   // The offset-free extent of the content drawn in the viewport (the model entities it
-  // shows, at its view and scale); `marginX` and `marginY` widen it on each side. False,
+  // shows, at its view and scale, less its live offset); `marginX` and `marginY` widen it on each side. False,
   // `range` untouched, when the viewport shows nothing or is in no database.
   bool GetFitRange(float marginX, float marginY, math::RectangleF& range) const;
 

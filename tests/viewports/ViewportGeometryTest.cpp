@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include "plinth/host/application/Application.h"
+#include "plinth/host/drawing/Layout.h"
+#include "plinth/host/entities/model/FacilityBox.h"
+#include "tests/viewports/ViewportFixture.h"
+
+namespace plinth::test {
+
+namespace {
+
+using Alignment = ed::Viewport::Alignment;
+
+application::ValueList Denominators(std::initializer_list<const char*> values) {
+  application::ValueList list;
+  for (const char* v : values) list.Add(std::string("1/") + v, v);
+  return list;
+}
+
+}  // namespace
+
+TEST(ViewportGeometry, FrameNormalisationAndAnchoredPlacement) {
+  ed::Viewport v;
+  v.SetRange({0, 0, 3, 100});
+  EXPECT_EQ(v.RangeWidth(), 5.0f);
+  v.SetSizeWidth(3);
+  EXPECT_EQ(v.RangeWidth(), 3.0f);  // no minimum about the anchor
+
+  v.SetRange({10, 20, 100, 50});
+  v.SetBaseAlignment(Alignment::RightTop);
+  EXPECT_EQ(v.LocationX(), 110.0f);
+  EXPECT_EQ(v.LocationY(), 70.0f);
+  v.SetLocationX(150);
+  EXPECT_EQ(v.RangeX(), 50.0f);
+  EXPECT_EQ(v.Offset().X, 40.0);  // the drawing moved with the frame
+
+  struct Case {
+    Alignment anchor;
+    float x;
+  };
+  for (const Case c : {Case{Alignment::Center, 0}, Case{Alignment::Left, 10}, Case{Alignment::Right, -10}}) {
+    ed::Viewport w;
+    w.SetRange({10, 0, 100, 50});
+    w.SetBaseAlignment(c.anchor);
+    w.SetSizeWidth(120);
+    EXPECT_EQ(w.RangeX(), c.x) << static_cast<int>(c.anchor);
+    EXPECT_EQ(w.RangeWidth(), 120.0f);
+  }
+}
+
+TEST_F(ViewportFixture, ScaleZoomsAboutTheFrameCentre) {
+  auto sample = Sample();
+  sample->SetRange({10, 20, 200, 100});
+  ed::Viewport& v = Add(std::move(sample));
+  const math::Point before = v.Center();
+  EXPECT_EQ(before, math::Point(10000, 5000, 0));
+  v.SetScale(0.02);
+  EXPECT_EQ(v.Offset(), math::Point(-90, -30, 0));
+  EXPECT_EQ(v.Center(), before);
+  EXPECT_EQ(RecordOf(v).Offset(), v.Offset());
+  EXPECT_EQ(RecordOf(v).Title, "Plan 1/50 [Plan]");
+  EXPECT_TRUE(Requested("ChangeViewportScale(" + std::to_string(v.ID()) + ")"));
+  EXPECT_TRUE(Requested("SetRedrawLayout(1)"));
+}
+
+TEST(ViewportGeometry, DenominatorTitleAndCentreAtScaleZero) {
+  ed::Viewport v;
+  v.SetScale(0.0025);
+  EXPECT_EQ(v.ScaleDenominator(), 400.0);
+  v.SetScale(0.03);
+  EXPECT_EQ(v.ScaleDenominator(), 33.333);
+  v.SetScaleDenominator(0);
+  EXPECT_EQ(v.Scale(), 0.0);
+  EXPECT_EQ(v.ScaleDenominator(), 0.0);
+  EXPECT_EQ(v.Title(), " 1/0 [Plan]");
+  EXPECT_EQ(v.Center(), math::Point());
+}
+
+TEST(ViewportGeometry, ViewNamesComeFromTheValueList) {
+  ed::Viewport v;
+  v.SetView({0, 0, 0});
+  EXPECT_EQ(v.ViewName(), "Plan");
+  v.SetView({17, 33, 0});
+  EXPECT_EQ(v.ViewName(), "Custom");
+  v.SetViewName("No such view");
+  EXPECT_EQ(v.View(), math::View(17, 33, 0));
+  v.SetView({-90, 0, 400});
+  EXPECT_EQ(v.View(), math::View(270, 0, 40));
+  EXPECT_EQ(*v.BasePlaneName(), "XY side");
+}
+
+TEST_F(ViewportFixture, ViewChangeDeletesTheSectionMarksOfTheOldView) {
+  ed::Viewport& v = Add();
+  const std::uint32_t box = db.Add(std::make_unique<entities::FacilityBox>("Not a mark", math::Box()));
+  const tools::UInt32Collection marks{box};
+  v.SetSectionViewMarkIDs(&marks);
+  v.SetRotate(30);  // the rotation alone keeps them
+  EXPECT_EQ(v.SectionViewMarkIDs(), marks);
+  v.SetDirection(90);
+  EXPECT_TRUE(v.SectionViewMarkIDs().IsEmpty());
+  EXPECT_NE(db.FindEntity(box), nullptr);  // only section marks are deleted
+}
+
+TEST_F(ViewportFixture, FitSnapsToStandardScalesAndRefusesTinyOnes) {
+  application::ScopedApplication app;
+  app->ValueLists.Set("ScaleDenominator", Denominators({"1", "2", "5", "10", "20", "50", "100"}));
+  ed::Viewport& v = Add();  // frame 200 x 100, scale 0.01
+  const auto fitTo = [&](double denominator, bool revise, double maxScale = 0.0) {
+    v.SetScale(0.01);
+    // An extent that needs exactly 1/denominator to fill the frame's width.
+    const float width = static_cast<float>(200.0 * 0.01 * denominator);
+    v.Fit({0, 0, width, 1}, maxScale, revise);
+    return v.ScaleDenominator();
+  };
+  EXPECT_EQ(fitTo(37.2, true), 50.0);
+  EXPECT_EQ(fitTo(1234.5, true), 1300.0);
+  app->ValueLists.Remove("ScaleDenominator");
+  EXPECT_EQ(fitTo(37.2, true), 100.0);
+  EXPECT_EQ(fitTo(10, false, 0.05), 20.0);
+
+  // The fitted extent sits centred in the frame.
+  v.SetScale(0.01);
+  v.Fit({100, 50, 200, 100}, false);
+  EXPECT_NEAR(v.Scale(), 0.01, 1e-12);
+  EXPECT_NEAR(v.Offset().X, 110 - 200, 1e-6);
+  EXPECT_NEAR(v.Offset().Y, 70 - 100, 1e-6);
+
+  const std::size_t backups = db.BackupCount();
+  v.Fit({0, 0, 0, 0}, false);
+  v.Fit({0, 0, 4000000, 1}, false);  // would need 1/200000
+  EXPECT_EQ(db.BackupCount(), backups);
+  EXPECT_EQ(app->Messages.Errors(), std::vector<std::string>{ed::Viewport::FitErrorMessage});
+}
+
+TEST_F(ViewportFixture, FitToContentUsesTheModelEntitiesShown) {
+  db.Add(std::make_unique<entities::FacilityBox>("A", math::Box({0, 0, 0}, {1000, 500, 100})));
+  const std::uint32_t far = db.Add(std::make_unique<entities::FacilityBox>("B", math::Box({9000, 0, 0}, {10000, 500, 100})));
+  ed::Viewport& v = Add();
+  const tools::UInt32Collection hide{far};
+  v.SetHideEntityIDs(&hide);
+  v.Fit(false);
+  EXPECT_TRUE(Requested("StartViewportScroll(" + std::to_string(v.ID()) + ",0)"));
+  EXPECT_NEAR(v.Scale(), 0.2, 1e-7);  // 1000 x 500 fills the 200 x 100 frame
+  EXPECT_NEAR(v.Center().X, 500.0, 1e-3);
+  EXPECT_NEAR(v.Center().Y, 250.0, 1e-3);
+  // The extent of chosen entities at another scale, without touching the record.
+  const math::RectangleF range = v.GetRange(math::View(), 0.1, tools::UInt32Collection{far});
+  EXPECT_EQ(range, math::RectangleF(900, 0, 100, 50));
+  EXPECT_EQ(*RecordOf(v).HideEntityIDs, hide);
+  EXPECT_EQ(RecordOf(v).Offset(), v.Offset());
+  const auto ids = v.GetDrawEntityIDs(0.0, {0, 0, 50, 50});
+  ASSERT_TRUE(ids);
+  EXPECT_EQ(ids->Count(), 1u);
+}
+
+TEST_F(ViewportFixture, StackingOrder) {
+  ed::Viewport& a = Add();
+  ed::Viewport& b = Add();
+  ed::Viewport& c = Add();
+  drawing::Layout& layout = *db.Layouts()[1];
+  // Equal numbers keep the order of joining: [A, B, C].
+  c.ToFront();
+  EXPECT_EQ(std::make_tuple(c.SortNo(), a.SortNo(), b.SortNo()), std::make_tuple(3, 2, 1));
+  EXPECT_TRUE(c.IsFront());
+  EXPECT_TRUE(b.IsBack());
+  EXPECT_EQ(layout.ViewportList[0]->ID, c.ID());
+  const std::size_t backups = db.BackupCount();
+  c.ToFront();
+  EXPECT_EQ(db.BackupCount(), backups);
+  a.ToBack();  // from [C, A, B]
+  EXPECT_EQ(std::make_tuple(a.SortNo(), c.SortNo(), b.SortNo()), std::make_tuple(1, 3, 2));
+  EXPECT_TRUE(a.IsBack());
+}
+
+TEST(ViewportGeometry, ClipPolygonIsRelativeToTheFrame) {
+  ed::Viewport v;
+  std::vector<math::PointF> points{{10, 20}, {110, 20}, {60, 70}};
+  v.SetPolygonClip(&points);  // no frame yet: nothing to be relative to
+  EXPECT_FALSE(v.Data().polygonClip.has_value());
+  v.SetRange({10, 20, 100, 50});
+  v.SetPolygonClip(&points);
+  EXPECT_EQ(*v.Data().polygonClip, (std::vector<math::PointF>{{0, 0}, {1, 0}, {0.5f, 1}}));
+  EXPECT_EQ(v.PolygonClip(), points);
+  std::vector<math::PointF> empty;
+  v.SetPolygonClip(&empty);
+  EXPECT_FALSE(v.Data().polygonClip.has_value());
+}
+
+TEST(ViewportGeometry, HollowRangesAreNormalised) {
+  const math::RectangleF big(20, 20, 50, 50), small(30, 30, 10, 10);
+  struct Case {
+    const char* name;
+    std::vector<math::RectangleF> in;
+    std::vector<math::RectangleF> out;
+  };
+  const Case cases[] = {
+      {"small inside big", {big, small}, {big}},
+      {"big after small", {small, big}, {big}},
+      {"near twins keep the first", {{20, 20, 10, 10}, {20.0005f, 20, 10, 10}}, {{20, 20, 10, 10}}},
+      {"outside or touching", {{-50, 0, 50, 10}, {200, 0, 10, 10}, {10, 10, 5, 5}}, {{10, 10, 5, 5}}},
+      {"covered by two others", {{10, 10, 20, 10}, {10, 20, 20, 10}, {12, 12, 16, 16}}, {{10, 10, 20, 10}, {10, 20, 20, 10}}},
+  };
+  for (const Case& c : cases) {
+    ed::Viewport v;
+    v.SetRange({0, 0, 200, 100});
+    std::vector<math::RectangleF> list = c.in;
+    v.SetHollowRangeList(&list);
+    EXPECT_EQ(v.HollowRangeList(), c.out) << c.name;
+  }
+}
+
+TEST(ViewportGeometry, HollowRangesMoveAndTurn) {
+  ed::Viewport v;
+  v.SetRange({0, 0, 200, 100});
+  std::vector<math::RectangleF> list{{90, 45, 10, 4}};
+  v.SetHollowRangeList(&list);
+  v.Rotate90ViewportHollowEdges(45);
+  EXPECT_EQ(v.HollowRangeList(), list);
+  v.Rotate90ViewportHollowEdges(90);
+  // Centre (95, 47) turned about (100, 50) by 90 degrees is (103, 45): 4 x 10 about it.
+  ASSERT_EQ(v.HollowRangeList().size(), 1u);
+  const math::RectangleF turned = v.HollowRangeList()[0];
+  EXPECT_FLOAT_EQ(turned.Width, 4.0f);
+  EXPECT_FLOAT_EQ(turned.Height, 10.0f);
+  EXPECT_FLOAT_EQ(turned.X + turned.Width * 0.5f, 103.0f);
+  EXPECT_FLOAT_EQ(turned.Y + turned.Height * 0.5f, 45.0f);
+  v.OffsetViewportHollowEdges(1000, 0);
+  EXPECT_TRUE(v.HollowRangeList().empty());
+}
+
+TEST_F(ViewportFixture, SavingTheScrollPositionIsUndoable) {
+  ed::Viewport& v = Add();
+  const tools::Dictionary start = Written(v);
+  RecordOf(v).ScrollOffset = {0, 0, 0};
+  v.SaveOffsetByCurrentScrollPosition();  // offset unchanged, saved offset set
+  EXPECT_TRUE(v.HasSavedOffset());
+  db.EndStep();
+  ASSERT_TRUE(db.Undo());
+  EXPECT_FALSE(v.HasSavedOffset());
+  EXPECT_TRUE(Written(v) == start);
+}
+
+}  // namespace plinth::test
