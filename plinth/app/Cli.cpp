@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "plinth/app/SampleDrawing.h"
+#include "plinth/app/ViewportCommands.h"
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/drawing/LayerTable.h"
 #include "plinth/host/entities/HostEntityFactory.h"
@@ -306,8 +307,30 @@ void Run(Session& s, const std::vector<std::string>& args, std::ostream& out) {
   RunScript(s, script, out);
 }
 
+// The viewport commands live in ViewportCommands.cpp; their errors are the tool's failures.
+Command ViewportCommand(std::string usage, std::string summary, std::size_t minArgs, std::size_t maxArgs,
+                        bool standalone,
+                        void (*fn)(Database&, const std::vector<std::string>&, std::ostream&)) {
+  return {std::move(usage), std::move(summary), minArgs, maxArgs, true, standalone,
+          [fn](Session& s, const std::vector<std::string>& args, std::ostream& out) {
+            try {
+              fn(s.db, args, out);
+            } catch (const ViewportCommandError& e) {
+              throw Failure(e.what());
+            }
+          }};
+}
+
+void ViewportsCommand(Database& db, const std::vector<std::string>&, std::ostream& out) { ListViewports(db, out); }
+
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands{
+      {"viewports", ViewportCommand("", "list each viewport's paper-space record by layout, front first", 0, 0,
+                                    true, ViewportsCommand)},
+      {"fit", ViewportCommand("ID [revise]", "fit a viewport to its content (revise: a standard scale)", 1, 2,
+                              false, FitViewportCommand)},
+      {"move", ViewportCommand("ID DX DY", "move a viewport's frame and drawing on the paper", 3, 3, false,
+                               MoveViewportCommand)},
       {"info", {"", "count the entities by type key", 0, 0, true, true, Info}},
       {"layers", {"", "list the layer table: layers with their settings, and folders", 0, 0, true, true,
                   Layers}},

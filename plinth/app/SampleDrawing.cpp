@@ -1,5 +1,7 @@
 #include "plinth/app/SampleDrawing.h"
 
+#include "plinth/app/SampleViewports.h"
+
 #include "plinth/host/entities/FindEntitiesByGroupID.h"
 #include "plinth/host/entities/MarkerShapes.h"
 #include "plinth/host/entities/Purpose.h"
@@ -212,6 +214,7 @@ void BuildSampleDrawing(databases::Database& db) {
 
   AddSampleLayers(db);
   AddSampleMarkers(db);
+  AddSampleViewports(db);
 
   db.EndStep();
   db.History().Clear();

@@ -1,0 +1,158 @@
+#include "plinth/app/ViewportCommands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <sstream>
+
+#include "plinth/host/application/Application.h"
+#include "plinth/host/drawing/Layout.h"
+#include "plinth/host/math/StringConvert.h"
+#include "plinth/viewports/Viewport.h"
+
+namespace plinth::app {
+
+namespace {
+
+namespace ed = entities::drawing;
+using math::StringConvert;
+
+// A text in double quotes, with quotes, backslashes and control characters escaped.
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20 || u == 0x7f) {
+      static const char* hex = "0123456789abcdef";
+      out += "\\x";
+      out += hex[u >> 4];
+      out += hex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string Num(double v) { return StringConvert::ToString(v); }
+std::string Num(float v) { return StringConvert::ToString(v); }
+
+std::string Rect(const math::RectangleF& r) {
+  return "(" + Num(r.X) + ", " + Num(r.Y) + ") " + Num(r.Width) + " x " + Num(r.Height);
+}
+
+std::string Ids(const tools::UInt32Collection& ids) {
+  std::string s;
+  for (std::uint32_t id : ids) s += (s.empty() ? "#" : ", #") + std::to_string(id);
+  return s;
+}
+
+std::size_t MaskedLayers(const drawing::Mask& mask) {
+  std::size_t n = 0;
+  for (std::uint32_t layer : mask.Keys()) n += mask.Display(layer) ? 0 : 1;
+  return n;
+}
+
+void PrintRecord(const drawing::Viewport& r, std::ostream& out) {
+  out << "viewport #" << r.ID << " " << Quoted(r.Name);
+  if (r.Layout)
+    out << " on layout #" << r.Layout->ID;
+  else
+    out << " on no layout";
+  out << ", sort " << r.SortNo << (r.Lock ? ", locked" : "") << "\n";
+  out << "  title " << Quoted(r.Title) << "\n";
+  const std::string scale = r.Scale == 0.0 ? "none" : "1/" + Num(std::nearbyint(1000.0 / r.Scale) / 1000.0);
+  out << "  frame " << Rect(r.Range) << ", scale " << scale << ", view direction " << Num(r.View.Direction)
+      << " elevation " << Num(r.View.Elevation) << " rotate " << Num(r.View.Rotate) << "\n";
+  out << "  offset " << StringConvert::ToString(r.Offset());
+  if (!(r.ScrollOffset == math::Point())) out << " (scrolled by " << StringConvert::ToString(r.ScrollOffset) << ")";
+  out << "\n";
+  if (r.PolygonClip) out << "  clip polygon " << r.PolygonClip->size() << " points\n";
+  if (!r.HollowEdgeOutlines().empty() || !r.HollowEdgeHoles().empty())
+    out << "  hollow outline " << r.HollowEdgeOutlines().size() << " outer, " << r.HollowEdgeHoles().size()
+        << " holes\n";
+  if (r.Clip) {
+    const math::Box& b = r.Clip->ClipBox();
+    out << "  clip box " << StringConvert::ToString(b.Min) << " to " << StringConvert::ToString(b.Max)
+        << (r.Clip->Enabled() ? "" : " (off)") << "\n";
+  }
+  if (r.HideEntityIDs) out << "  hidden " << Ids(*r.HideEntityIDs) << "\n";
+  if (r.ShowEntityIDs) out << "  shown " << Ids(*r.ShowEntityIDs) << "\n";
+  const std::size_t maskedLayers = MaskedLayers(r.LayerMask);
+  const std::size_t maskedFloors = r.FloorMask.Count();
+  if (maskedLayers || maskedFloors)
+    out << "  masked " << maskedLayers << " layers, floors on " << maskedFloors << " layers\n";
+  if (r.HideExternalEntityIDs || r.ShowExternalEntityIDs)
+    out << "  external hidden " << (r.HideExternalEntityIDs ? r.HideExternalEntityIDs->Count() : 0) << ", shown "
+        << (r.ShowExternalEntityIDs ? r.ShowExternalEntityIDs->Count() : 0) << "\n";
+  if (r.EnabledGrid) out << "  grid pitch " << Num(r.GridPitch) << "\n";
+  if (r.AutoHiddenLine) out << "  automatic hidden lines, revision " << r.HiddenLineNo << "\n";
+}
+
+ed::Viewport& FindViewport(databases::Database& db, const std::string& idText) {
+  const std::optional<std::uint32_t> id = StringConvert::ToUInt32(idText);
+  if (!id || *id == 0) throw ViewportCommandError("not an entity ID: " + Quoted(idText));
+  auto* v = dynamic_cast<ed::Viewport*>(db.FindEntity(*id));
+  if (!v) throw ViewportCommandError("no viewport with ID " + std::to_string(*id));
+  return *v;
+}
+
+float Distance(const std::string& text) {
+  const std::optional<float> v = StringConvert::ToSingle(text);
+  if (!v || !std::isfinite(*v)) throw ViewportCommandError("not a distance: " + Quoted(text));
+  return *v;
+}
+
+}  // namespace
+
+void ListViewports(const databases::Database& db, std::ostream& out) {
+  std::size_t listed = 0;
+  for (const drawing::Layout* layout : db.Layouts().Records())
+    for (const drawing::Viewport* r : layout->ViewportList.List()) {
+      PrintRecord(*r, out);
+      ++listed;
+    }
+  for (const drawing::Viewport* r : db.Viewports().Records())
+    if (!r->Layout) {
+      PrintRecord(*r, out);
+      ++listed;
+    }
+  if (listed == 0) out << "no viewports\n";
+}
+
+void FitViewportCommand(databases::Database& db, const std::vector<std::string>& args, std::ostream& out) {
+  if (args.empty() || args.size() > 2 || (args.size() == 2 && args[1] != "revise"))
+    throw ViewportCommandError("usage: fit ID [revise]");
+  ed::Viewport& v = FindViewport(db, args[0]);
+  application::MessageSink& messages = application::Application::Current().Messages;
+  const std::size_t errors = messages.Errors().size();
+  const double before = v.Scale();
+  const math::Point offset = v.Offset();
+  db.BeginStep("fit viewport #" + std::to_string(v.ID()));
+  v.Fit(args.size() == 2);
+  db.EndStep();
+  if (messages.Errors().size() > errors) throw ViewportCommandError(messages.Errors().back());
+  if (v.Scale() == before && v.Offset() == offset) {
+    out << "viewport #" << v.ID() << " already fits its content\n";
+    return;
+  }
+  out << "viewport #" << v.ID() << " fitted: scale 1/" << Num(v.ScaleDenominator()) << ", offset "
+      << StringConvert::ToString(v.Offset()) << "\n";
+}
+
+void MoveViewportCommand(databases::Database& db, const std::vector<std::string>& args, std::ostream& out) {
+  if (args.size() != 3) throw ViewportCommandError("usage: move ID DX DY");
+  ed::Viewport& v = FindViewport(db, args[0]);
+  const float dx = Distance(args[1]);
+  const float dy = Distance(args[2]);
+  db.BeginStep("move viewport #" + std::to_string(v.ID()));
+  v.SetLocationX(v.LocationX() + dx);
+  v.SetLocationY(v.LocationY() + dy);
+  db.EndStep();
+  out << "viewport #" << v.ID() << " moved: frame " << Rect(v.Range()) << "\n";
+}
+
+}  // namespace plinth::app

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "plinth/app/Cli.h"
+
+namespace plinth::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+ToolRun Tool(const std::vector<std::string>& args, const std::string& input = "") {
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  const int code = app::RunCli(args, in, out, err);
+  return {code, out.str(), err.str()};
+}
+
+// The ID of the viewport listed under that name.
+std::string ViewportID(const std::string& listing, const std::string& name) {
+  const std::size_t at = listing.find("\"" + name + "\"");
+  if (at == std::string::npos) return "";
+  const std::size_t hash = listing.rfind('#', at);
+  return listing.substr(hash + 1, at - hash - 2);
+}
+
+class ViewportCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("plinth-viewports-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    file_ = (dir_ / "d.plinth").string();
+    ASSERT_EQ(Tool({"new", file_}).code, 0);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+  std::string file_;
+};
+
+TEST_F(ViewportCommands, ListsTheRecordsOfTheSampleSheetFrontFirst) {
+  const ToolRun r = Tool({"viewports", file_});
+  ASSERT_EQ(r.code, 0) << r.err;
+  // Detail B was brought to the front; the plan has its polygon and hollow outline, the
+  // plant room its clip box and hidden unit.
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+            "viewport #" + ViewportID(r.out, "Detail B") + " \"Detail B\" on layout #1, sort 4");
+  EXPECT_NE(r.out.find("clip polygon 5 points"), std::string::npos);
+  EXPECT_NE(r.out.find("hollow outline 1 outer, 1 holes"), std::string::npos);
+  EXPECT_NE(r.out.find("clip box (0, 0, 0) to (6000, 3000, 3000)"), std::string::npos);
+  EXPECT_NE(r.out.find("  hidden #"), std::string::npos);
+  EXPECT_NE(r.out.find("scale 1/50"), std::string::npos);
+}
+
+TEST_F(ViewportCommands, UndoOfFitAndMoveRestoresTheRecords) {
+  const std::string before = Tool({"viewports", file_}).out;
+  const std::string plant = ViewportID(before, "Plant room");
+  const std::string plan = ViewportID(before, "Plan 1F");
+  ASSERT_FALSE(plant.empty());
+  const ToolRun r = Tool({"run", file_, "-"},
+                     "fit " + plant + " revise\nmove " + plan + " 10 -5\nviewports\nundo\nundo\nviewports\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::size_t first = r.out.find("viewport #", r.out.find("moved"));
+  const std::size_t undone = r.out.find("undone");
+  const std::string changed = r.out.substr(first, undone - first);
+  const std::string restored = r.out.substr(r.out.find('\n', r.out.rfind("undone")) + 1);
+  EXPECT_NE(changed, before);
+  EXPECT_NE(changed.find("frame (30, 15) 280 x 180"), std::string::npos);
+  EXPECT_EQ(restored, before);
+}
+
+TEST_F(ViewportCommands, AFitReachesTheFileAndBadInputIsRefused) {
+  const std::string plant = ViewportID(Tool({"viewports", file_}).out, "Plant room");
+  ASSERT_EQ(Tool({"run", file_, "-"}, "fit " + plant + " revise\nsave\n").code, 0);
+  EXPECT_NE(Tool({"viewports", file_}).out.find("\"Plant room 1/100 [Plan]\""), std::string::npos);
+  const ToolRun notViewport = Tool({"run", file_, "-"}, "fit 1\n");
+  EXPECT_NE(notViewport.code, 0);
+  EXPECT_NE(notViewport.err.find("no viewport with ID 1"), std::string::npos);
+  const ToolRun badDistance = Tool({"run", file_, "-"}, "move " + plant + " left 3\n");
+  EXPECT_NE(badDistance.err.find("not a distance: \"left\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace plinth::test
