@@ -1,0 +1,209 @@
+// Opening and saving a drawing of 10,000 viewports spread over 20 layouts, each with masks,
+// hide lists, a clip box and hollow ranges, beside raw SQLite work on the same encoded rows.
+//
+//   ViewportSave        full save into a new file: Write (with the record pulled) + encode + insert
+//   ViewportRawInsert   insert of the already encoded rows, one transaction
+//   ViewportSaveChanges the changed-rows save with nothing changed: every viewport is looked at
+//                       (their records can change behind them) and none is written
+//   ViewportOpen        select + decode + create + Read + add: every viewport rebuilds its
+//                       paper-space record and joins its layout's list
+//   ViewportRawSelect   select of the same rows, touching every column
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plinth/host/databases/Database.h"
+#include "plinth/host/store/DrawingFile.h"
+#include "plinth/host/tools/Dictionary.h"
+#include "plinth/host/tools/DictionaryIO.h"
+#include "plinth/library/Registration.h"
+#include "plinth/viewports/Viewport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ed = plinth::entities::drawing;
+using plinth::databases::Database;
+using plinth::databases::DbEntity;
+
+constexpr std::size_t kViewports = 10000;
+constexpr std::uint32_t kLayouts = 20;
+
+std::unique_ptr<ed::Viewport> MakeViewport(std::uint32_t i) {
+  auto v = std::make_unique<ed::Viewport>();
+  v->SetLayoutID(i % kLayouts + 1);
+  v->SetName("Viewport " + std::to_string(i));
+  v->SetRange({static_cast<float>(i % 7) * 60.0f, static_cast<float>(i % 5) * 40.0f, 200, 120});
+  v->SetScale(1.0 / (50.0 + i % 4 * 50.0));
+  v->SetCenter({i * 10.0, i * 5.0, 0});
+  v->SetSortNo(static_cast<std::int32_t>(i % 13));
+  plinth::drawing::Mask mask;
+  mask.SetDisplay(i % 17 + 1, false);
+  mask.SetLocked(i % 11 + 30, true);
+  v->SetLayerMask(mask);
+  v->SetMaskedFloors(i % 9 + 1, {"1F", "2F"});
+  const plinth::tools::UInt32Collection hide{i + 1, i + 2, i + 3};
+  v->SetHideEntityIDs(&hide);
+  const plinth::drawing::ViewportClip clip(plinth::math::Box({0, 0, 0}, {5000.0 + i, 4000, 3000}));
+  v->SetClip(&clip);
+  std::vector<plinth::math::RectangleF> hollows{{v->RangeX() + 150, v->RangeY(), 50, 30}};
+  v->SetHollowRangeList(&hollows);
+  return v;
+}
+
+const fs::path& WorkDir() {
+  struct Dir {
+    fs::path path = fs::temp_directory_path() / ("plinth-viewport-bench-" + std::to_string(::getpid()));
+    Dir() { fs::create_directories(path); }
+    ~Dir() { fs::remove_all(path); }
+  };
+  static Dir dir;
+  return dir.path;
+}
+
+struct Row {
+  std::uint32_t id;
+  std::string type;
+  std::string data;
+};
+
+struct Fixture {
+  Database db;
+  std::vector<Row> rows;
+  std::string file;
+  std::size_t bytes = 0;
+};
+
+Fixture& TheFixture() {
+  static const std::unique_ptr<Fixture> f = [] {
+    auto fx = std::make_unique<Fixture>();
+    for (std::uint32_t i = 1; i <= kViewports; ++i) fx->db.AddWhileOpening(MakeViewport(i), i);
+    for (DbEntity* e : fx->db.Entities()) {
+      plinth::tools::Dictionary d;
+      plinth::tools::DictionaryWriter w(d);
+      e->Write(w);
+      fx->rows.push_back({e->ID(), e->EntityType(), d.Encode()});
+      fx->bytes += fx->rows.back().data.size();
+    }
+    fx->file = (WorkDir() / "viewports.plinth").string();
+    plinth::store::SaveDrawing(fx->db, fx->file);
+    return fx;
+  }();
+  return *f;
+}
+
+const char* kSchema =
+    "CREATE TABLE meta(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;"
+    "CREATE TABLE entities(id INTEGER PRIMARY KEY, type TEXT NOT NULL, data BLOB NOT NULL);";
+
+void Counters(benchmark::State& state, const Fixture& f) {
+  state.counters["viewports"] = static_cast<double>(f.rows.size());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
+}
+
+void BM_ViewportSave(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  const std::string path = (WorkDir() / "save.plinth").string();
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove(path);
+    state.ResumeTiming();
+    const auto r = plinth::store::SaveDrawing(f.db, path);
+    if (!r.Ok) state.SkipWithError(r.Message.c_str());
+  }
+  Counters(state, f);
+}
+
+void BM_ViewportRawInsert(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  const std::string path = (WorkDir() / "raw.sqlite").string();
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove(path);
+    state.ResumeTiming();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode = MEMORY", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO entities(id, type, data) VALUES(?1, ?2, ?3)", -1, &insert, nullptr);
+    for (const Row& row : f.rows) {
+      sqlite3_bind_int64(insert, 1, row.id);
+      sqlite3_bind_text(insert, 2, row.type.data(), static_cast<int>(row.type.size()), SQLITE_STATIC);
+      sqlite3_bind_blob(insert, 3, row.data.data(), static_cast<int>(row.data.size()), SQLITE_STATIC);
+      if (sqlite3_step(insert) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
+      sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError(sqlite3_errmsg(db));
+    sqlite3_close(db);
+  }
+  Counters(state, f);
+}
+
+void BM_ViewportSaveChanges(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  const std::string path = (WorkDir() / "changes.plinth").string();
+  fs::copy_file(f.file, path, fs::copy_options::overwrite_existing);
+  auto db = std::make_unique<Database>();
+  if (!plinth::store::OpenDrawing(path, *db, ed::Registry().Factory())) state.SkipWithError("open");
+  for (auto _ : state) {
+    const auto r = plinth::store::SaveDrawingChanges(*db, path);
+    if (!r.Ok) state.SkipWithError(r.Message.c_str());
+  }
+  Counters(state, f);
+}
+
+void BM_ViewportOpen(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  const auto factory = ed::Registry().Factory();
+  for (auto _ : state) {
+    auto db = std::make_unique<Database>();
+    const auto r = plinth::store::OpenDrawing(f.file, *db, factory);
+    if (!r.Ok || db->Count() != f.rows.size() || db->Viewports().Count() != f.rows.size())
+      state.SkipWithError("open");
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
+  }
+  Counters(state, f);
+}
+
+void BM_ViewportRawSelect(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  for (auto _ : state) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(f.file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT id, type, data FROM entities ORDER BY id", -1, &select, nullptr);
+    std::size_t rows = 0, sum = 0;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+      sum += static_cast<std::size_t>(sqlite3_column_int64(select, 0));
+      benchmark::DoNotOptimize(sqlite3_column_text(select, 1));
+      sum += static_cast<std::size_t>(sqlite3_column_bytes(select, 1));
+      benchmark::DoNotOptimize(sqlite3_column_blob(select, 2));
+      sum += static_cast<std::size_t>(sqlite3_column_bytes(select, 2));
+      ++rows;
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    benchmark::DoNotOptimize(sum);
+    if (rows != f.rows.size()) state.SkipWithError("row count");
+  }
+  Counters(state, f);
+}
+
+BENCHMARK(BM_ViewportSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ViewportRawInsert)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ViewportSaveChanges)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ViewportOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ViewportRawSelect)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
