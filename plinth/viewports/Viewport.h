@@ -346,6 +346,8 @@ class Viewport : public entities::SystemEntity, public entities::ILinkExternalEn
   // Range change with step 6 (hollow edges, draw flag or scroll, layout redraw).
   void StoreRange(const math::RectangleF& range, bool moveOffset);
   void DrawFlagOrScroll(Record& record) const;
+  // A margin change with its record member.
+  void SetMargin(float& field, float Record::*member, float value);
   void NormalizeHollowRangeList(std::vector<math::RectangleF>& list) const;
   bool IsSameHollowRangeList(const std::vector<math::RectangleF>* list) const;
   // The record's Layout, or the layout record of LayoutID.

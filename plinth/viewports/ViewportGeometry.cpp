@@ -1,7 +1,6 @@
 // Viewport: where the frame sits on the paper and which part of the model it shows.
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <unordered_set>
 
 #include "plinth/host/databases/Database.h"
@@ -97,42 +96,22 @@ void Viewport::SetRangeCenter(math::PointF center) {
   SetRange(r);
 }
 
-namespace {
-// The margin setters differ only in the field and the record member.
-template <class Member>
-void SetMargin(Viewport& self, float& field, float value, Member member, Viewport::Record* (Viewport::*record)() const,
-               const std::function<void()>& pull, const std::function<void()>& redraw) {
+void Viewport::SetMargin(float& field, float Record::*member, float value) {
   if (field == value) return;
-  pull();
-  self.Backup();
+  UpdateMember();
+  Backup();
   field = value;
-  if (Viewport::Record* r = (self.*record)()) {
+  if (Record* r = HostRecord()) {
     r->*member = value;
     r->UpdateDrawEntity = true;
-    redraw();
+    RequestRedrawLayout();
   }
 }
-}  // namespace
 
-void Viewport::SetMarginLeft(float value) {
-  SetMargin(*this, d.marginLeft, value, &Record::MarginLeft, &Viewport::HostRecord, [this] { UpdateMember(); },
-            [this] { RequestRedrawLayout(); });
-}
-
-void Viewport::SetMarginTop(float value) {
-  SetMargin(*this, d.marginTop, value, &Record::MarginTop, &Viewport::HostRecord, [this] { UpdateMember(); },
-            [this] { RequestRedrawLayout(); });
-}
-
-void Viewport::SetMarginRight(float value) {
-  SetMargin(*this, d.marginRight, value, &Record::MarginRight, &Viewport::HostRecord, [this] { UpdateMember(); },
-            [this] { RequestRedrawLayout(); });
-}
-
-void Viewport::SetMarginBottom(float value) {
-  SetMargin(*this, d.marginBottom, value, &Record::MarginBottom, &Viewport::HostRecord, [this] { UpdateMember(); },
-            [this] { RequestRedrawLayout(); });
-}
+void Viewport::SetMarginLeft(float value) { SetMargin(d.marginLeft, &Record::MarginLeft, value); }
+void Viewport::SetMarginTop(float value) { SetMargin(d.marginTop, &Record::MarginTop, value); }
+void Viewport::SetMarginRight(float value) { SetMargin(d.marginRight, &Record::MarginRight, value); }
+void Viewport::SetMarginBottom(float value) { SetMargin(d.marginBottom, &Record::MarginBottom, value); }
 
 math::RectangleF Viewport::MarginRange() const {
   const float l = std::max(d.marginLeft, 0.0f), t = std::max(d.marginTop, 0.0f);

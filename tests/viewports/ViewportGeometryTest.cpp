@@ -48,6 +48,25 @@ TEST(ViewportGeometry, FrameNormalisationAndAnchoredPlacement) {
   }
 }
 
+TEST(ViewportGeometry, MarginRectangles) {
+  ed::Viewport v;
+  v.SetRange({10, 20, 100, 50});
+  v.SetOffset({5, 5, 0});
+  v.SetMarginLeft(-3);  // negative margins count as 0 in the margin range only
+  v.SetMarginTop(4);
+  v.SetMarginRight(6);
+  v.SetMarginBottom(2);
+  EXPECT_EQ(v.MarginRange(), math::RectangleF(10, 22, 94, 44));
+  EXPECT_EQ(v.MarginFixRange(), math::RectangleF(2, 17, 97, 44));
+  v.SetMarginFixRange({10, 20, 80, 30});  // offset-free: on paper (15, 25) 80 x 30
+  EXPECT_EQ(std::make_tuple(v.MarginLeft(), v.MarginTop(), v.MarginRight(), v.MarginBottom()),
+            std::make_tuple(5.0f, 15.0f, 15.0f, 5.0f));
+  v.SetMarginLeft(70);
+  v.SetMarginRight(50);
+  v.ResetMarginRange();  // 70 + 50 exceed the width 100
+  EXPECT_EQ(std::make_tuple(v.MarginLeft(), v.MarginRight()), std::make_tuple(50.0f, 30.0f));
+}
+
 TEST_F(ViewportFixture, ScaleZoomsAboutTheFrameCentre) {
   auto sample = Sample();
   sample->SetRange({10, 20, 200, 100});
