@@ -139,6 +139,11 @@ TEST(ViewportData, EmptyOrAbsentMasksReadAsNone) {
   EXPECT_FALSE(v->Data().floorMask.has_value());
 }
 
+TEST(ViewportData, OlderCommaJoinedNamesReadAsCsv) {
+  auto v = ReadBack(With([](tools::DictionaryWriter& w) { w.WriteString("ViewportNames", "A,B \"x\""); }));
+  EXPECT_EQ(v->ReferenceViewportNames(), "A,\"B \"\"x\"\"\"");
+}
+
 TEST(ViewportData, PackedSwitchesUnpackBitByBit) {
   auto v = ReadBack(With([](tools::DictionaryWriter& w) {
     w.WriteByte("Bits", 0xA1);

@@ -153,6 +153,26 @@ TEST_F(ViewportFixture, DeleteWithdrawsTheRecordAndUndoRestoresIt) {
   EXPECT_EQ(RecordOf(*back).Offset(), back->Offset());
 }
 
+TEST_F(ViewportFixture, AnEmptyNameFollowsTheLayout) {
+  ed::Viewport& v = Add();
+  db.Layouts()[1]->Name = "1F";
+  v.SetName("");
+  EXPECT_TRUE(v.DependOnLayout());
+  EXPECT_EQ(v.Name(), "1F");
+  EXPECT_EQ(RecordOf(v).Title, "1F 1/100 [Plan]");
+  const std::size_t backups = db.BackupCount();
+  v.SetName("");
+  EXPECT_EQ(db.BackupCount(), backups);
+  v.SetName("1F");  // the same text, now typed: no longer layout-dependent
+  EXPECT_FALSE(v.DependOnLayout());
+  EXPECT_GT(db.BackupCount(), backups);
+  v.SetReferenceViewportNames("A,B");
+  EXPECT_EQ(RecordOf(v).ViewportNames, (std::vector<std::string>{"A", "B"}));
+  v.SetReferenceViewportNames("");
+  EXPECT_FALSE(v.Data().viewportNames.has_value());
+  EXPECT_FALSE(RecordOf(v).ViewportNames.has_value());
+}
+
 TEST_F(ViewportFixture, DrawingHooks) {
   ed::Viewport& v = Add();
   drawing::DrawingSurface sheet;
@@ -185,6 +205,22 @@ TEST_F(ViewportFixture, DrawingHooks) {
                                                       "RightTopPoint", "OnLineTop", "OnLineLeft", "OnLineBottom",
                                                       "OnLineRight"}));
   EXPECT_EQ(points.Find("RightTopPoint")->Start, math::Point(210, 120, 0));
+}
+
+TEST(ViewportFrame, NameLabelSitsInsideTheChosenCorner) {
+  auto v = ViewportFixture::Sample();  // frame (10, 20) 200 x 100, "Plan", 1/100
+  v->SetEnableViewportNamePrint(true);
+  primitives::PrimitiveList list = v->GetFramePrimitives();
+  ASSERT_EQ(list.Count(), 1u);  // no frame printed, only the label
+  const auto& label = std::get<primitives::Text>(list[0]);
+  EXPECT_EQ(label.Setting.String, "Plan 1/100");
+  EXPECT_EQ(label.Point, math::Point(12, 118, 0));  // upper left, 2 in from each edge
+  EXPECT_DOUBLE_EQ(label.Setting.Magnification, 0.8);
+  v->SetViewportNamePosition(primitives::TextAlignment::RightBottom);
+  v->SetViewportNamePrint(ed::ViewportNamePrintType::ViewportName);
+  list = v->GetFramePrimitives();
+  EXPECT_EQ(std::get<primitives::Text>(list[0]).Setting.String, "Plan");
+  EXPECT_EQ(std::get<primitives::Text>(list[0]).Point, math::Point(208, 22, 0));
 }
 
 TEST_F(ViewportFixture, HollowRangesCutTheFrameOutlineAndItsSnapPoints) {
