@@ -1,6 +1,7 @@
 #include "plinth/library/Registration.h"
 
 #include "plinth/layers/LayerEntities.h"
+#include "plinth/layouts/LayoutEntities.h"
 #include "plinth/markers/MarkerEntities.h"
 #include "plinth/settings/SettingsEntities.h"
 #include "plinth/viewports/ViewportEntities.h"
@@ -12,6 +13,7 @@ void RegisterAllEntities(EntityRegistry& registry) {
   RegisterMarkerEntities(registry);
   RegisterLayerEntities(registry);
   RegisterViewportEntities(registry);
+  RegisterLayoutEntities(registry);
 }
 
 const EntityRegistry& Registry() {

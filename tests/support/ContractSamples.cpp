@@ -7,6 +7,7 @@
 #include "plinth/layers/Layer.h"
 #include "plinth/layers/LayerFolder.h"
 #include "plinth/layers/LayerMask.h"
+#include "plinth/layouts/LayoutOrder.h"
 #include "plinth/markers/Marker.h"
 #include "plinth/markers/MarkerManagement.h"
 #include "plinth/settings/ArchitectureBaseLine.h"
@@ -328,6 +329,21 @@ std::map<std::string, ContractSample, std::less<>> BuildSamples() {
         if (!x.autoHiddenLineSettings) x.autoHiddenLineSettings.emplace();
         if (!x.printViewportNameData) x.printViewportNameData.emplace();
         return x == y;
+      }};
+
+  samples[std::string(ed::LayoutOrder::TypeKey)] = {
+      [] {
+        auto e = std::make_unique<ed::LayoutOrder>();
+        e->SetOrder({12, 4, 9});
+        e->SetGroupOrder({"Plans", "", "Sections"});
+        return e;
+      },
+      [](DbEntity& e) { As<ed::LayoutOrder>(e).SetOrder({4}); },
+      // A read always yields the two arrays, empty when absent.
+      [](DbEntity& a, DbEntity& b) {
+        auto& x = As<ed::LayoutOrder>(a);
+        auto& y = As<ed::LayoutOrder>(b);
+        return x.Order() == y.Order() && x.GroupOrder() == y.GroupOrder();
       }};
 
   return samples;

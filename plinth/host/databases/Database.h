@@ -18,9 +18,11 @@
 #include "plinth/host/drawing/Mask.h"
 #include "plinth/host/drawing/Opacities.h"
 #include "plinth/host/drawing/PatternTable.h"
+#include "plinth/host/drawing/TabPanel.h"
 #include "plinth/host/drawing/Viewport.h"
 #include "plinth/host/math/Geometry2D.h"
 #include "plinth/host/tools/FloorHeightSetting.h"
+#include "plinth/host/tools/FrameExternalReferenceSetting.h"
 #include "plinth/host/tools/MarkerManagementInfos.h"
 #include "plinth/host/tools/UInt32Collection.h"
 
@@ -176,6 +178,20 @@ class Database {
   std::uint32_t CurrentLayoutID() const { return currentLayoutID_; }
   void SetCurrentLayoutID(std::uint32_t id) { currentLayoutID_ = id; }
 
+  // --- layout tabs ---------------------------------------------------------------------------
+  // The layout IDs in tab order, and the tab-group names in the order of the groups.
+  std::vector<std::uint32_t>& LayoutOrder() { return layoutOrder_; }
+  const std::vector<std::uint32_t>& LayoutOrder() const { return layoutOrder_; }
+  std::vector<std::string>& LayoutGroupOrder() { return layoutGroupOrder_; }
+  const std::vector<std::string>& LayoutGroupOrder() const { return layoutGroupOrder_; }
+  // The layout tab panel, rebuilt first when it was invalidated.
+  const drawing::TabPanel& TabPanel() const;
+  // The layouts whose frame is drawn from an external reference.
+  tools::FrameExternalReferenceSetting& FrameExternalReferenceSetting() { return frameExternalReferenceSetting_; }
+  const tools::FrameExternalReferenceSetting& FrameExternalReferenceSetting() const {
+    return frameExternalReferenceSetting_;
+  }
+
   // --- refresh requests --------------------------------------------------------------------
   void Request(std::string name, std::vector<std::uint32_t> arguments = {});
   const std::vector<RefreshRequest>& PendingRequests() const { return pending_; }
@@ -213,8 +229,9 @@ class Database {
   void StartViewportScroll(const drawing::Viewport& record, bool keep) {
     Request("StartViewportScroll", {record.ID, keep ? 1u : 0u});
   }
-  void UpdateTabPanel() { Request("UpdateTabPanel"); }
-  void InvalidateTabPanel() { Request("InvalidateTabPanel"); }
+  // The tab panel must re-read the layouts now / must be redrawn (rebuilt when next read).
+  void UpdateTabPanel();
+  void InvalidateTabPanel();
   void UpdateExternalFloorHeightSetting() { Request("UpdateExternalFloorHeightSetting"); }
   // The markers must be renumbered and their panel rebuilt from the organisation.
   void SetMarkerDirty() { Request("SetMarkerDirty"); }
@@ -262,6 +279,10 @@ class Database {
   std::unique_ptr<drawing::MarkerPanel> markerPanel_;
   mutable std::size_t statusQueries_ = 0;
   std::uint32_t currentLayoutID_ = 0;
+  std::vector<std::uint32_t> layoutOrder_;
+  std::vector<std::string> layoutGroupOrder_;
+  mutable drawing::TabPanel tabPanel_;
+  tools::FrameExternalReferenceSetting frameExternalReferenceSetting_;
   std::vector<RefreshRequest> pending_;
   std::uint64_t guidState_;
   std::unordered_map<std::string, std::uint32_t> guids_;  // GUID -> the entity that holds it

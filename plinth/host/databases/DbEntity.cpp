@@ -100,6 +100,10 @@ DbEntity* DbEntity::FindEntity(std::uint32_t externalID, std::uint32_t id) const
   return database_ ? database_->FindEntity(externalID, id) : nullptr;
 }
 
+drawing::Layout* DbEntity::FindLayout(std::uint32_t id) const {
+  return database_ ? database_->Layouts()[id] : nullptr;
+}
+
 bool DbEntity::Delete() { return database_ && database_->Delete(id_); }
 
 int DbEntity::GetExternalReferenceStatus(std::uint32_t externalID) const {

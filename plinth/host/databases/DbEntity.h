@@ -17,6 +17,10 @@ class DictionaryWriter;
 class Int16Dictionary;
 }  // namespace plinth::tools
 
+namespace plinth::drawing {
+class Layout;
+}  // namespace plinth::drawing
+
 namespace plinth::databases {
 
 class Database;
@@ -112,6 +116,8 @@ class DbEntity {
 
   DbEntity* FindEntity(std::uint32_t id) const;
   DbEntity* FindEntity(std::uint32_t externalID, std::uint32_t id) const;
+  // The paper-space record of the layout `id` in this entity's database, or nullptr.
+  drawing::Layout* FindLayout(std::uint32_t id) const;
   // Deletes this entity from its database (an undoable step).
   bool Delete();
   // 0: the reference is gone; 2: loaded; other values: keep references.

@@ -3,11 +3,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "plinth/host/drawing/DrawLayerSet.h"
+#include "plinth/host/drawing/Mask.h"
+#include "plinth/host/drawing/PrintDesigns.h"
+#include "plinth/host/math/Geometry2D.h"
 
 namespace plinth::drawing {
 
@@ -49,6 +53,45 @@ class Layout : public DrawLayerSet {
   std::uint32_t ID = 0;
   std::string Name;
   drawing::ViewportList ViewportList;
+
+  // The sheet: its size in paper units (millimetres) and the full paper name shown for it.
+  math::SizeF Size;
+  std::string PaperName;
+  // An integer code that printing interprets.
+  std::int32_t PrintMark = 0;
+  // The tab: its colour, the tab group it belongs to (empty: none) and whether it is hidden.
+  std::uint32_t TabColor = 0;
+  std::string TabGroup;
+  bool TabHide = false;
+  // What the sheet shows and prints of the own and the external references' layers.
+  Mask LayerMask;
+  ExternalMask ExternalLayerMask;
+  Mask ExternalGroupMask;
+  PrintDesigns LayerPrintDesigns;
+  ExternalPrintDesigns ExternalLayerPrintDesigns;
+  // Rebuild requests: the sheet's draw entities because layer display changed; the frame
+  // drawn for the sheet from an external reference; everything (a full rebuild is pending).
+  bool UpdateDrawEntityByLayer = false;
+  bool UpdateDrawEntityOfFrameExternalReference = false;
+  bool UpdateDrawEntity = false;
+
+  // The tab group, or "Unset" for a tab without group.
+  std::string TabGroupText() const;
+  static constexpr const char* UnsetTabGroupText = "Unset";
+
+  // Paper names of the ISO A and B series (A0 to A6, B0 to B6) and of the North American
+  // sizes (Letter, Legal, Tabloid, ANSI C, ANSI D, ANSI E), in millimetres, either way
+  // round; a size matches a paper when both sides lie within 0.5 mm of it.
+  //
+  // The short name of the paper ("A3"), or "" for a size that matches none.
+  static std::string SizeToPaperName(math::SizeF size);
+  // The name with the orientation ("A3 Landscape", "A4 Portrait"); for a size that matches
+  // no paper its sides ("500 x 300"), and "" for the empty size.
+  static std::string SizeToPaperFullName(math::SizeF size);
+  // The size of a paper name: a short name gives the landscape size (the wider side
+  // first), a full name the size in its orientation. Letter case and surrounding spaces do
+  // not count. The empty size 0 x 0 for a name of no paper.
+  static math::SizeF PaperNameToSize(std::string_view name);
 };
 
 class ViewportCollection;
