@@ -69,6 +69,14 @@ TEST_F(Cli, ParamsNamesEveryParameterWithItsValueAndWhetherItCanBeSet) {
       EXPECT_FALSE(p["value"].get<std::string>().empty());
     }
   EXPECT_TRUE(sawGuid) << json.dump();
+
+  // A marker's pin values are read-only on the marker and set on the pin itself.
+  const std::string pin = IDOf(RunTool({"list", file_, "General.Marker.Pin"}).out);
+  const std::string first = IDOf(LineWith(RunTool({"list", file_}).out, "\"Supply duct through beam B12\""));
+  EXPECT_NE(RunTool({"params", file_, pin}).out.find("  BaseFloor = \"1F\"\n  Height = \"2700\"\n"),
+            std::string::npos);
+  ASSERT_EQ(RunTool({"set", file_, pin, "Height", "3100.5"}).code, 0);
+  EXPECT_EQ(RunTool({"get", file_, first, "PinHeight"}).out, "3100.5\n");
 }
 
 TEST_F(Cli, AReadOnlyParameterAnswersReadOnlyAndChangesNothing) {
