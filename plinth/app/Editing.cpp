@@ -24,10 +24,11 @@ void Open(Session& s, const std::string& path) {
   if (!r.Ok) throw Failure(r.Message);
 }
 
+// Writes the rows that changed since the drawing was opened or last saved.
 void Save(Session& s) {
   s.db.EndStep();
   s.progress.Show("plinth-drawing: saving " + s.path + " ...");
-  const store::Result r = store::SaveDrawing(s.db, s.path);
+  const store::Result r = store::SaveDrawingChanges(s.db, s.path);
   s.progress.Clear();
   if (!r.Ok) throw Failure(r.Message);
 }
@@ -136,28 +137,17 @@ void SaveCommand(Session& s, const Invocation&, std::ostream& out) {
 
 void NewDrawing(Session& s, const Invocation& inv, std::ostream& out) {
   const bool force = inv.Has("--force");
-  const std::string path = s.path;
+  const std::string& path = s.path;
   std::error_code ec;
-  if (std::filesystem::exists(path, ec)) {
-    if (!force) throw Failure(path + ": already exists (use --force to replace it)");
-    // Replace through a fresh file, so that a foreign file is never half overwritten.
-    if (!std::filesystem::is_regular_file(path, ec)) throw Failure(path + ": not a regular file");
-  }
+  if (!force && std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+    throw Failure(path + ": already exists (use --force to replace it)");
   if (!inv.Has("--empty")) BuildSampleDrawing(s.db);
-  if (force && std::filesystem::exists(path, ec)) {
-    const std::string temp = path + ".new";
-    if (std::filesystem::exists(temp, ec)) throw Failure(temp + ": already exists; remove it first");
-    s.path = temp;
-    Save(s);
-    std::filesystem::rename(temp, path, ec);
-    s.path = path;
-    if (ec) {
-      std::filesystem::remove(temp, ec);
-      throw Failure(path + ": cannot replace: " + ec.message());
-    }
-  } else {
-    Save(s);
-  }
+  // A new file renamed into place: a drawing file (or an empty file) is replaced whole,
+  // anything else is refused.
+  s.progress.Show("plinth-drawing: saving " + path + " ...");
+  const store::Result r = store::SaveNewDrawing(s.db, path, force);
+  s.progress.Clear();
+  if (!r.Ok) throw Failure(r.Message);
   out << "made " << EscapeText(path) << " (" << s.db.Count()
       << (s.db.Count() == 1 ? " entity)\n" : " entities)\n");
 }

@@ -254,11 +254,12 @@ void Markers(Session& s, const Invocation& inv, std::ostream& out) {
 
 namespace {
 
-// The entity's stored dictionary, as a save writes it.
+// The entity's stored dictionary, as a save writes it (with the keys this version kept
+// without reading them).
 tools::Dictionary StoredDictionary(DbEntity& e) {
   tools::Dictionary d;
   tools::DictionaryWriter w(d);
-  e.Write(w);
+  e.WriteStored(w);
   return d;
 }
 
