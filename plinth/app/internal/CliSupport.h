@@ -58,18 +58,19 @@ struct Option {
   std::string help;
 };
 
+// Declared with designated initializers; every member has a default.
 struct Command {
-  std::string name;
-  std::string summary;  // one line
-  std::vector<Argument> arguments;  // after FILE on the command line
-  std::vector<Option> options;
+  std::string name{};
+  std::string summary{};               // one line
+  std::vector<Argument> arguments{};   // after FILE on the command line
+  std::vector<Option> options{};
   bool inScript = true;     // offered by `run`
   bool standalone = true;   // offered on the command line
   bool opensFile = true;    // on the command line, FILE is opened before the command runs
   bool saves = false;       // on the command line, the drawing is saved when it changed
-  std::function<void(Session&, const Invocation&, std::ostream&)> handler;
+  std::function<void(Session&, const Invocation&, std::ostream&)> handler{};
   // Checks the form of the arguments before anything runs; throws UsageError.
-  std::function<void(const Invocation&)> checkForm;
+  std::function<void(const Invocation&)> checkForm{};
 };
 
 // Every command, by name.
