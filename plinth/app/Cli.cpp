@@ -193,7 +193,8 @@ void PrintCommandHelp(std::ostream& out, const Command& c) {
 
 void PrintHelp(std::ostream& out) {
   out << "usage: plinth-drawing COMMAND FILE [ARGS] [OPTIONS]\n"
-         "       plinth-drawing COMMAND --help | --help | --version\n\n";
+         "       plinth-drawing COMMAND --help      (what one command takes)\n"
+         "       plinth-drawing --help | --version\n\n";
   for (const auto& [name, c] : Commands())
     if (c.standalone) PrintRow(out, name, c.summary);
   out << "\nin a script (run): the same commands without FILE, one per line, and\n";
