@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "plinth/host/databases/Database.h"
+#include "plinth/host/store/DrawingFile.h"
 #include "plinth/host/tools/Dictionary.h"
 #include "plinth/host/tools/DictionaryIO.h"
 #include "plinth/settings/CustomPropertySettings.h"
+#include "plinth/library/Registration.h"
 #include "plinth/settings/ExternalPropertySettings.h"
 
 namespace plinth::test {
@@ -164,6 +167,37 @@ TEST(ExternalPropertySettings, ConversionRunsOnlyOnOldNonEmptySettingsAndRepubli
     EXPECT_EQ(e.GetExternalPropertySettings(), settings) << c.name;
     EXPECT_EQ(db.ExternalPropertySettings(), settings) << c.name;
   }
+}
+
+TEST(PropertySettings, OpeningASavedDrawingPublishesWhatWasSaved) {
+  const std::string path = (std::filesystem::path(::testing::TempDir()) / "property-settings.drawing").string();
+  std::filesystem::remove(path);
+  tools::ExternalPropertySettings sources;
+  sources.Version = 1;
+  sources.Add({"List", "a.csv", {"Tag"}, {"Maker"}});
+  tools::ExternalPropertyData values;
+  values.Set({"List", {"Tag", "Maker"}, {{"FCU-1", "ACME"}}});
+  {
+    Database db;
+    auto& custom = AddTo<ed::CustomPropertySettings>(db);
+    custom.SetCustomPropertySettings(Definitions("Maker"));
+    custom.SetDocumentInfoPropertySettings(Definitions("Project"));
+    custom.SetDrawingInfoPropertySettings(Definitions("Sheet"));
+    auto& external = AddTo<ed::ExternalPropertySettings>(db);
+    external.SetExternalPropertySettings(sources);
+    external.SetExternalPropertyData(values);
+    ASSERT_TRUE(store::SaveDrawing(db, path));
+  }
+  Database db;
+  const auto factory = [](std::string_view typeKey) { return ed::Registry().Create(typeKey); };
+  const store::Result opened = store::OpenDrawing(path, db, factory);
+  ASSERT_TRUE(opened) << opened.Message;
+  EXPECT_EQ(db.CustomPropertySettings(), Definitions("Maker"));
+  EXPECT_EQ(db.DocumentInfoPropertySettings(), Definitions("Project"));
+  EXPECT_EQ(db.DrawingInfoPropertySettings(), Definitions("Sheet"));
+  EXPECT_EQ(db.ExternalPropertySettings(), sources) << "the stored version is kept";
+  EXPECT_EQ(db.ExternalPropertyData(), values);
+  std::filesystem::remove(path);
 }
 
 }  // namespace
