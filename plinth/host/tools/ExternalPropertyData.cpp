@@ -1,6 +1,7 @@
 #include "plinth/host/tools/ExternalPropertyData.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "plinth/host/tools/DictionaryIO.h"
 #include "plinth/host/tools/IndexedList.h"
@@ -85,7 +86,15 @@ void ExternalPropertyData::Read(DictionaryReader& reader, std::string_view prefi
             });
       });
   tables_.clear();
-  for (Table& t : stored) Set(std::move(t));
+  tables_.reserve(stored.size());
+  std::unordered_map<std::string, std::size_t> positions;  // setting name -> place in tables_
+  for (Table& t : stored) {
+    const auto [it, added] = positions.try_emplace(t.SettingName, tables_.size());
+    if (added)
+      tables_.push_back(std::move(t));
+    else
+      tables_[it->second] = std::move(t);
+  }
 }
 
 }  // namespace plinth::tools

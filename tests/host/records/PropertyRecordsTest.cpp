@@ -217,6 +217,19 @@ TEST(ExternalPropertyData, ReplacesTablesByNameLooksUpCellsAndRoundTrips) {
   EXPECT_EQ(data.Lookup("List", "Colour", "FCU-1", "Maker"), std::nullopt);
   EXPECT_EQ(data.Lookup("None", "Tag", "FCU-1", "Maker"), std::nullopt);
   EXPECT_EQ(RoundTrip(data, "EPD."), data);
+  {
+    Dictionary d;
+    DictionaryWriter w(d);
+    data.Write(w, "EPD.");
+    w.WriteInt32("EPD.Count", 3);  // a third table under the name of the first
+    w.WriteString("EPD.2.SettingName", "List");
+    DictionaryReader r(d);
+    ExternalPropertyData read;
+    read.Read(r, "EPD.");
+    ASSERT_EQ(read.Count(), 2u);
+    EXPECT_EQ(read.Tables()[0], (ExternalPropertyData::Table{"List", {}, {}})) << "the later wins, in place";
+    EXPECT_EQ(read.Tables()[1].SettingName, "Other");
+  }
   EXPECT_TRUE(data.Remove("Other"));
   EXPECT_EQ(data.Find("Other"), nullptr);
 }
