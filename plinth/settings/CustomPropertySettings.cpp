@@ -16,7 +16,9 @@ tools::EntityPathLookup EntityPaths() { return {}; }
 
 }  // namespace
 
-std::unique_ptr<databases::DbEntity> CustomPropertySettings::Clone() const { return CloneOf(*this); }
+std::unique_ptr<databases::DbEntity> CustomPropertySettings::Clone() const {
+  return CloneOf(*this);
+}
 
 void CustomPropertySettings::Copy(const databases::DbEntity& source) {
   SystemEntity::Copy(source);
@@ -82,7 +84,8 @@ tools::CustomPropertySettings CustomPropertySettings::GetCustomPropertySettings(
   return copy;
 }
 
-void CustomPropertySettings::SetCustomPropertySettings(const tools::CustomPropertySettings& setting) {
+void CustomPropertySettings::SetCustomPropertySettings(
+    const tools::CustomPropertySettings& setting) {
   Backup();
   if (&setting != &customPropertySettings) customPropertySettings.Copy(setting);
   PublishCustomPropertySettings();

@@ -30,8 +30,12 @@ class CustomPropertySettings : public entities::SystemEntity {
   // A copy of the custom property definitions, with the target paths of the entity classes
   // as the application knows them now.
   tools::CustomPropertySettings GetCustomPropertySettings() const;
-  tools::CustomPropertySettings GetDocumentInfoPropertySettings() const { return documentInfoPropertySettings.Clone(); }
-  tools::CustomPropertySettings GetDrawingInfoPropertySettings() const { return drawingInfoPropertySettings.Clone(); }
+  tools::CustomPropertySettings GetDocumentInfoPropertySettings() const {
+    return documentInfoPropertySettings.Clone();
+  }
+  tools::CustomPropertySettings GetDrawingInfoPropertySettings() const {
+    return drawingInfoPropertySettings.Clone();
+  }
   // Each takes a snapshot (also for an equal set), stores a copy and publishes it.
   void SetCustomPropertySettings(const tools::CustomPropertySettings& setting);
   void SetDocumentInfoPropertySettings(const tools::CustomPropertySettings& setting);

@@ -10,7 +10,9 @@ constexpr const char* kSettingsPrefix = "EPS.";
 constexpr const char* kDataPrefix = "EPD.";
 }  // namespace
 
-std::unique_ptr<databases::DbEntity> ExternalPropertySettings::Clone() const { return CloneOf(*this); }
+std::unique_ptr<databases::DbEntity> ExternalPropertySettings::Clone() const {
+  return CloneOf(*this);
+}
 
 void ExternalPropertySettings::Copy(const databases::DbEntity& source) {
   SystemEntity::Copy(source);
@@ -38,7 +40,8 @@ void ExternalPropertySettings::PublishSettings() {
 }
 
 void ExternalPropertySettings::PublishData() {
-  if (databases::Database* db = GetDatabase()) db->ExternalPropertyData().Copy(externalPropertyData);
+  if (databases::Database* db = GetDatabase())
+    db->ExternalPropertyData().Copy(externalPropertyData);
 }
 
 void ExternalPropertySettings::AddToDatabaseEvent(databases::DatabaseEventArg) {

@@ -25,8 +25,12 @@ class ExternalPropertySettings : public entities::SystemEntity {
   void RemoveToDatabaseEvent(databases::DatabaseEventArg e) override;
   void RestoreToDatabaseEvent(databases::DatabaseEventArg e) override;
 
-  tools::ExternalPropertySettings GetExternalPropertySettings() const { return externalPropertySettings.Clone(); }
-  tools::ExternalPropertyData GetExternalPropertyData() const { return externalPropertyData.Clone(); }
+  tools::ExternalPropertySettings GetExternalPropertySettings() const {
+    return externalPropertySettings.Clone();
+  }
+  tools::ExternalPropertyData GetExternalPropertyData() const {
+    return externalPropertyData.Clone();
+  }
   // Each takes a snapshot (also for an equal record), stores a copy and publishes it.
   void SetExternalPropertySettings(const tools::ExternalPropertySettings& setting);
   void SetExternalPropertyData(const tools::ExternalPropertyData& data);

@@ -8,8 +8,8 @@
 #include "plinth/host/store/DrawingFile.h"
 #include "plinth/host/tools/Dictionary.h"
 #include "plinth/host/tools/DictionaryIO.h"
-#include "plinth/settings/CustomPropertySettings.h"
 #include "plinth/library/Registration.h"
+#include "plinth/settings/CustomPropertySettings.h"
 #include "plinth/settings/ExternalPropertySettings.h"
 
 namespace plinth::test {
@@ -170,7 +170,8 @@ TEST(ExternalPropertySettings, ConversionRunsOnlyOnOldNonEmptySettingsAndRepubli
 }
 
 TEST(PropertySettings, OpeningASavedDrawingPublishesWhatWasSaved) {
-  const std::string path = (std::filesystem::path(::testing::TempDir()) / "property-settings.drawing").string();
+  const std::string path =
+      (std::filesystem::path(::testing::TempDir()) / "property-settings.drawing").string();
   std::filesystem::remove(path);
   tools::ExternalPropertySettings sources;
   sources.Version = 1;

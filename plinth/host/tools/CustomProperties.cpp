@@ -46,10 +46,11 @@ void CustomProperties::Reindex() {
 }
 
 void CustomProperties::Write(DictionaryWriter& writer, std::string_view prefix) const {
-  WriteList(writer, prefix, entries_, [](DictionaryWriter& w, const std::string& p, const Entry& e) {
-    w.WriteString(p + "Name", e.first);
-    w.WriteString(p + "Value", e.second);
-  });
+  WriteList(writer, prefix, entries_,
+            [](DictionaryWriter& w, const std::string& p, const Entry& e) {
+              w.WriteString(p + "Name", e.first);
+              w.WriteString(p + "Value", e.second);
+            });
 }
 
 void CustomProperties::Read(DictionaryReader& reader, std::string_view prefix) {

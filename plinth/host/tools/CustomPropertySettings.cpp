@@ -58,11 +58,12 @@ void CustomPropertySettings::Write(DictionaryWriter& writer, std::string_view pr
               w.WriteString(p + "PropertyName", s.PropertyName);
               w.WriteEnum(p + "ValueType", s.ValueType);
               if (s.InitKey) w.WriteString(p + "InitKey", *s.InitKey);
-              WriteList(w, p + "Target.", s.Targets,
-                        [](DictionaryWriter& tw, const std::string& tp, const CustomPropertyTarget& t) {
-                          tw.WriteString(tp + "TypeKey", t.TypeKey);
-                          tw.WriteString(tp + "Path", t.Path);
-                        });
+              WriteList(
+                  w, p + "Target.", s.Targets,
+                  [](DictionaryWriter& tw, const std::string& tp, const CustomPropertyTarget& t) {
+                    tw.WriteString(tp + "TypeKey", t.TypeKey);
+                    tw.WriteString(tp + "Path", t.Path);
+                  });
             });
 }
 
@@ -79,7 +80,8 @@ void CustomPropertySettings::Read(DictionaryReader& reader, std::string_view pre
         std::string initKey;
         if (r.ReadString(p + "InitKey", initKey)) s.setting.InitKey = std::move(initKey);
         s.setting.Targets = ReadList<CustomPropertyTarget>(
-            r, p + "Target.", [](DictionaryReader& tr, const std::string& tp, CustomPropertyTarget& t) {
+            r, p + "Target.",
+            [](DictionaryReader& tr, const std::string& tp, CustomPropertyTarget& t) {
               tr.ReadString(tp + "TypeKey", t.TypeKey);
               tr.ReadString(tp + "Path", t.Path);
             });

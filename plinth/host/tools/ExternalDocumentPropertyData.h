@@ -29,7 +29,9 @@ class ExternalDocumentPropertyData {
   bool HasDocumentInfoPropertyValues() const { return !documentInfoValues_.IsEmpty(); }
   bool ContainsDocumentInfoProperty(std::string_view name) const;
   // The names the source defines, in its order.
-  const std::vector<std::string>& GetNamesInDocumentInfoProperty() const { return documentInfo_.names; }
+  const std::vector<std::string>& GetNamesInDocumentInfoProperty() const {
+    return documentInfo_.names;
+  }
   // The value the source gave for `name`, or none.
   std::optional<std::string> DocumentInfoProperty(std::string_view name) const;
   // Defines `name` (when new) and gives it a value.
@@ -40,7 +42,9 @@ class ExternalDocumentPropertyData {
   // Drawing information --------------------------------------------------------------------
   bool HasDrawingInfoProperty() const { return !drawingInfo_.names.empty(); }
   bool ContainsDrawingInfoProperty(std::string_view name) const;
-  const std::vector<std::string>& GetNamesInDrawingInfoProperty() const { return drawingInfo_.names; }
+  const std::vector<std::string>& GetNamesInDrawingInfoProperty() const {
+    return drawingInfo_.names;
+  }
   // Defines `name` (when new).
   void AddDrawingInfoPropertyName(std::string_view name);
 

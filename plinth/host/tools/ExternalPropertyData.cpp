@@ -65,14 +65,16 @@ std::optional<std::string> ExternalPropertyData::Lookup(std::string_view setting
 }
 
 void ExternalPropertyData::Write(DictionaryWriter& writer, std::string_view prefix) const {
-  WriteList(writer, prefix, tables_, [](DictionaryWriter& w, const std::string& tp, const Table& t) {
-    w.WriteString(tp + "SettingName", t.SettingName);
-    WriteValues(w, tp + "Column.", t.Columns, &DictionaryWriter::WriteString);
-    WriteList(w, tp + "Row.", t.Rows,
-              [](DictionaryWriter& rw, const std::string& rp, const std::vector<std::string>& row) {
-                WriteValues(rw, rp, row, &DictionaryWriter::WriteString);
-              });
-  });
+  WriteList(
+      writer, prefix, tables_, [](DictionaryWriter& w, const std::string& tp, const Table& t) {
+        w.WriteString(tp + "SettingName", t.SettingName);
+        WriteValues(w, tp + "Column.", t.Columns, &DictionaryWriter::WriteString);
+        WriteList(
+            w, tp + "Row.", t.Rows,
+            [](DictionaryWriter& rw, const std::string& rp, const std::vector<std::string>& row) {
+              WriteValues(rw, rp, row, &DictionaryWriter::WriteString);
+            });
+      });
 }
 
 void ExternalPropertyData::Read(DictionaryReader& reader, std::string_view prefix) {
@@ -81,7 +83,8 @@ void ExternalPropertyData::Read(DictionaryReader& reader, std::string_view prefi
         r.ReadString(tp + "SettingName", t.SettingName);
         t.Columns = ReadValues<std::string>(r, tp + "Column.", &DictionaryReader::ReadString);
         t.Rows = ReadList<std::vector<std::string>>(
-            r, tp + "Row.", [](DictionaryReader& rr, const std::string& rp, std::vector<std::string>& row) {
+            r, tp + "Row.",
+            [](DictionaryReader& rr, const std::string& rp, std::vector<std::string>& row) {
               row = ReadValues<std::string>(rr, rp, &DictionaryReader::ReadString);
             });
       });

@@ -36,7 +36,8 @@ TEST(CustomProperties, KeepsOrderAcrossReplaceAndRemoveAndRoundTrips) {
   EXPECT_TRUE(p.Remove("A"));
   EXPECT_FALSE(p.Remove("A"));
   p.Set("A", "again");
-  EXPECT_EQ(p.Entries(), (std::vector<CustomProperties::Entry>{{"B", "2"}, {"C", "3"}, {"A", "again"}}));
+  EXPECT_EQ(p.Entries(),
+            (std::vector<CustomProperties::Entry>{{"B", "2"}, {"C", "3"}, {"A", "again"}}));
   EXPECT_EQ(p.Get("C"), "3") << "positions are found again after a removal";
   EXPECT_EQ(p.Get("c"), std::nullopt);
   EXPECT_EQ(RoundTrip(p, "P."), p);
@@ -64,7 +65,10 @@ TEST(CustomProperties, ReadDropsNamelessEntriesAndLetsTheLaterValueWin) {
 
 CustomPropertySettings SampleDefinitions() {
   CustomPropertySettings s;
-  EXPECT_TRUE(s.Add({"Maker", Type::Text, "ACME", {{"Facility.Duct.Duct", "old path"}, {"Unknown.X.X", "kept"}}}));
+  EXPECT_TRUE(s.Add({"Maker",
+                     Type::Text,
+                     "ACME",
+                     {{"Facility.Duct.Duct", "old path"}, {"Unknown.X.X", "kept"}}}));
   EXPECT_TRUE(s.Add({"Note", Type::Text, "", {}}));
   EXPECT_TRUE(s.Add({"Weight", Type::Real, std::nullopt, {}}));
   return s;
@@ -84,7 +88,8 @@ TEST(CustomPropertySettings, FindsByNameRefusesDuplicatesAndRoundTripsUnderEachP
     std::string_view prefix;
     const char* countKey;
   };
-  for (const Case& c : {Case{"", "PropertySetting.Count"}, Case{"DocumentInfo", "DocumentInfoPropertySetting.Count"},
+  for (const Case& c : {Case{"", "PropertySetting.Count"},
+                        Case{"DocumentInfo", "DocumentInfoPropertySetting.Count"},
                         Case{"DrawingInfo", "DrawingInfoPropertySetting.Count"}}) {
     Dictionary d;
     const CustomPropertySettings read = RoundTrip(s, c.prefix, &d);
@@ -133,7 +138,8 @@ TEST(CustomPropertySettings, UpdateTargetPathTakesKnownClassesOnly) {
 }
 
 TEST(ExternalDocumentPropertySetting, ExistsInitializesAndRoundTrips) {
-  ExternalDocumentPropertySetting s("C:/info/project.xlsx", ExternalDocumentPropertySetting::Status::Missing);
+  ExternalDocumentPropertySetting s("C:/info/project.xlsx",
+                                    ExternalDocumentPropertySetting::Status::Missing);
   EXPECT_TRUE(s.Exists());
   EXPECT_EQ(RoundTrip(s, "X."), s);
   ExternalDocumentPropertySetting other = s.Clone();
@@ -191,8 +197,9 @@ TEST(ExternalPropertySettings, VersionIsReadAsStoredOrAsTheFirstForListsWithoutO
     std::optional<std::int32_t> version;
     std::int32_t expected;
   };
-  for (const Case& c : {Case{"nothing stored", false, std::nullopt, 2}, Case{"list without version", true, std::nullopt, 1},
-                        Case{"stored version", true, 0, 0}}) {
+  for (const Case& c :
+       {Case{"nothing stored", false, std::nullopt, 2},
+        Case{"list without version", true, std::nullopt, 1}, Case{"stored version", true, 0, 0}}) {
     Dictionary d;
     DictionaryWriter w(d);
     if (c.count) w.WriteInt32("EPS.Count", 0);
@@ -227,7 +234,8 @@ TEST(ExternalPropertyData, ReplacesTablesByNameLooksUpCellsAndRoundTrips) {
     ExternalPropertyData read;
     read.Read(r, "EPD.");
     ASSERT_EQ(read.Count(), 2u);
-    EXPECT_EQ(read.Tables()[0], (ExternalPropertyData::Table{"List", {}, {}})) << "the later wins, in place";
+    EXPECT_EQ(read.Tables()[0], (ExternalPropertyData::Table{"List", {}, {}}))
+        << "the later wins, in place";
     EXPECT_EQ(read.Tables()[1].SettingName, "Other");
   }
   EXPECT_TRUE(data.Remove("Other"));
