@@ -1,6 +1,7 @@
 #include "plinth/settings/CustomPropertySettings.h"
 
 #include "plinth/frame/Change.h"
+#include "plinth/host/application/Application.h"
 #include "plinth/host/databases/Database.h"
 
 namespace plinth::entities::drawing {
@@ -12,7 +13,14 @@ constexpr const char* kDocumentInfoPrefix = "DocumentInfo";
 constexpr const char* kDrawingInfoPrefix = "DrawingInfo";
 
 // The names under which the application shows the entity classes, by type key.
-tools::EntityPathLookup EntityPaths() { return {}; }
+tools::EntityPathLookup EntityPaths() {
+  return [](std::string_view typeKey) -> std::optional<std::string> {
+    const application::EntityInfo* info =
+        application::Application::Current().EntityInfos.Find(typeKey);
+    if (!info) return std::nullopt;
+    return info->Name;
+  };
+}
 
 }  // namespace
 

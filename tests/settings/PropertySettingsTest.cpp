@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "plinth/host/application/Application.h"
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/store/DrawingFile.h"
 #include "plinth/host/tools/Dictionary.h"
@@ -50,6 +51,31 @@ TEST(CustomPropertySettings, EverySetSnapshotsAndPublishesItsOwnSetEvenWhenEqual
   EXPECT_EQ(db.BackupCount(), backups + 1);
   EXPECT_EQ(db.DocumentInfoPropertySettings(), Definitions("Project"));
   EXPECT_TRUE(e.IsNeedForEntityTreeRecreate());
+}
+
+TEST(CustomPropertySettings, TargetPathsFollowTheApplicationsEntityNamesInEveryCopyHandedOut) {
+  application::ScopedApplication app;
+  app->EntityInfos.Register({"Facility.Duct.Duct", "Duct"});
+  tools::CustomPropertySettings definitions;
+  definitions.Add({"Maker", Type::Text, std::nullopt,
+                   {{"Facility.Duct.Duct", "stored"}, {"Facility.Unknown.Unknown", "stored"}}});
+  Database db;
+  auto& e = AddTo<ed::CustomPropertySettings>(db);
+  e.SetCustomPropertySettings(definitions);
+  db.EndStep();
+
+  for (const tools::CustomPropertySettings& shown :
+       {db.CustomPropertySettings(), e.GetCustomPropertySettings()}) {
+    const auto& targets = shown.Find("Maker")->Targets;
+    EXPECT_EQ(targets[0].Path, "Duct");
+    EXPECT_EQ(targets[1].Path, "stored") << "a class the application does not know keeps its path";
+  }
+  app->EntityInfos.Register({"Facility.Duct.Duct", "Air duct"});
+  EXPECT_EQ(e.GetCustomPropertySettings().Find("Maker")->Targets[0].Path, "Air duct");
+  ASSERT_TRUE(db.Delete(e.ID()));
+  ASSERT_TRUE(db.Undo());  // restoring republishes with the names known now
+  ASSERT_TRUE(db.CustomPropertySettings().Contains("Maker"));
+  EXPECT_EQ(db.CustomPropertySettings().Find("Maker")->Targets[0].Path, "Air duct");
 }
 
 TEST(CustomPropertySettings, UndoDeleteAndRestoreRepublishTheSets) {

@@ -14,8 +14,8 @@ namespace plinth::tools {
 class DictionaryReader;
 class DictionaryWriter;
 
-// An entity class a property definition applies to: its type key and the path under which
-// the entity tree shows that class ("Equipment/Duct/Fan coil unit").
+// An entity class a property definition applies to: its type key and the name under which
+// the application shows that class in the entity tree ("Fan coil unit").
 struct CustomPropertyTarget {
   std::string TypeKey;
   std::string Path;
