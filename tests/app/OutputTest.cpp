@@ -113,9 +113,10 @@ class FailingBuffer : public std::streambuf {
 TEST_F(Cli, AnOutputThatCannotBeWrittenIsAFailureAndSavesNothing) {
   ASSERT_EQ(RunTool({"new", file_}).code, 0);
   const std::string before = Bytes(file_);
+  const std::string layer = IDOf(LineWith(RunTool({"layers", file_}).out, "\"General\""));
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"info", file_}, std::vector<std::string>{"--version"},
-        std::vector<std::string>{"set", file_, "7", "PenColor", "5"},
+        std::vector<std::string>{"set", file_, layer, "PenColor", "5"},
         std::vector<std::string>{"run", file_}}) {
     for (const bool progress : {false, true}) {
       FailingBuffer failing;

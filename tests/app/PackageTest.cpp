@@ -13,17 +13,17 @@ namespace {
 // entity the tool gets, and the same layer records.
 TEST_F(Cli, TheLibraryEntryPointOpensEveryEntityOfTheSample) {
   ASSERT_EQ(RunTool({"new", file_}).code, 0);
+  databases::Database built;
+  app::BuildSampleDrawing(built);
   for (const bool throughFactory : {false, true}) {
     databases::Database db;
     const store::Result r = throughFactory
                                 ? store::OpenDrawing(file_, db, entities::drawing::Registry().Factory())
                                 : entities::drawing::OpenDrawing(file_, db);
     ASSERT_TRUE(r.Ok) << r.Message;
-    EXPECT_EQ(db.Count(), 28u);
+    EXPECT_EQ(db.Count(), built.Count());
     for (const databases::DbEntity* e : db.Entities())
       EXPECT_EQ(dynamic_cast<const store::UnknownEntity*>(e), nullptr) << e->EntityType();
-    databases::Database built;
-    app::BuildSampleDrawing(built);
     ASSERT_EQ(db.Layers().LayerCollection().size(), built.Layers().LayerCollection().size());
     for (const drawing::Layer* l : built.Layers().LayerCollection()) {
       const drawing::Layer* opened = db.Layers().FindLayer(l->ID);

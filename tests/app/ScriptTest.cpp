@@ -16,11 +16,12 @@ TEST_F(Cli, ScriptsTakeAByteOrderMarkCommentsAndCrLf) {
                              "set " + layer + " OldName Gen#1 # a hash inside a word stays\n"
                              "save\n";
   std::ofstream(dir_ / "s.txt", std::ios::binary) << script;
+  const std::string info = RunTool({"info", file_}).out;
   for (const std::vector<std::string>& args : {std::vector<std::string>{"run", file_, (dir_ / "s.txt").string()},
                                                std::vector<std::string>{"run", file_}}) {
     const Outcome o = RunTool(args, "\xEF\xBB\xBFinfo # counts\nget " + layer + " Name\n");
     ASSERT_EQ(o.code, 0) << o.err;
-    EXPECT_NE(o.out.find(": 28 entities"), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.rfind(info, 0), 0u) << o.out;  // the first line ran as info
   }
   // The file's script set both names: a hash in quotes or inside a word begins no comment.
   EXPECT_EQ(RunTool({"get", file_, layer, "Name"}).out, "General # 2\n");
