@@ -1,5 +1,7 @@
 #include "plinth/app/ViewportCommands.h"
 
+#include "plinth/app/TextEscape.h"
+
 #include <algorithm>
 #include <cmath>
 #include <ostream>
@@ -16,26 +18,6 @@ namespace {
 
 namespace ed = entities::drawing;
 using math::StringConvert;
-
-// A text in double quotes, with quotes, backslashes and control characters escaped.
-std::string Quoted(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20 || u == 0x7f) {
-      static const char* hex = "0123456789abcdef";
-      out += "\\x";
-      out += hex[u >> 4];
-      out += hex[u & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
 
 std::string Num(double v) { return StringConvert::ToString(v); }
 std::string Num(float v) { return StringConvert::ToString(v); }
@@ -57,13 +39,13 @@ std::size_t MaskedLayers(const drawing::Mask& mask) {
 }
 
 void PrintRecord(const drawing::Viewport& r, std::ostream& out) {
-  out << "viewport #" << r.ID << " " << Quoted(r.Name);
+  out << "viewport #" << r.ID << " " << QuoteText(r.Name);
   if (r.Layout)
     out << " on layout #" << r.Layout->ID;
   else
     out << " on no layout";
   out << ", sort " << r.SortNo << (r.Lock ? ", locked" : "") << "\n";
-  out << "  title " << Quoted(r.Title) << "\n";
+  out << "  title " << QuoteText(r.Title) << "\n";
   const std::string scale = r.Scale == 0.0 ? "none" : "1/" + Num(std::nearbyint(1000.0 / r.Scale) / 1000.0);
   out << "  frame " << Rect(r.Range) << ", scale " << scale << ", view direction " << Num(r.View.Direction)
       << " elevation " << Num(r.View.Elevation) << " rotate " << Num(r.View.Rotate) << "\n";
@@ -94,15 +76,15 @@ void PrintRecord(const drawing::Viewport& r, std::ostream& out) {
 
 ed::Viewport& FindViewport(databases::Database& db, const std::string& idText) {
   const std::optional<std::uint32_t> id = StringConvert::ToUInt32(idText);
-  if (!id || *id == 0) throw ViewportCommandError("not an entity ID: " + Quoted(idText));
+  if (!id || *id == 0) throw Failure("not an entity ID: " + QuoteText(idText));
   auto* v = dynamic_cast<ed::Viewport*>(db.FindEntity(*id));
-  if (!v) throw ViewportCommandError("no viewport with ID " + std::to_string(*id));
+  if (!v) throw Failure("no viewport with ID " + std::to_string(*id));
   return *v;
 }
 
 float Distance(const std::string& text) {
   const std::optional<float> v = StringConvert::ToSingle(text);
-  if (!v || !std::isfinite(*v)) throw ViewportCommandError("not a distance: " + Quoted(text));
+  if (!v || !std::isfinite(*v)) throw Failure("not a distance: " + QuoteText(text));
   return *v;
 }
 
@@ -123,18 +105,19 @@ void ListViewports(const databases::Database& db, std::ostream& out) {
   if (listed == 0) out << "no viewports\n";
 }
 
-void FitViewportCommand(databases::Database& db, const std::vector<std::string>& args, std::ostream& out) {
-  if (args.empty() || args.size() > 2 || (args.size() == 2 && args[1] != "revise"))
-    throw ViewportCommandError("usage: fit ID [revise]");
-  ed::Viewport& v = FindViewport(db, args[0]);
+void ViewportsCommand(Session& s, const Invocation&, std::ostream& out) { ListViewports(s.db, out); }
+
+void FitViewportCommand(Session& s, const Invocation& inv, std::ostream& out) {
+  databases::Database& db = s.db;
+  ed::Viewport& v = FindViewport(db, inv.args.at(0));
   application::MessageSink& messages = application::Application::Current().Messages;
   const std::size_t errors = messages.Errors().size();
   const double before = v.Scale();
   const math::Point offset = v.Offset();
   db.BeginStep("fit viewport #" + std::to_string(v.ID()));
-  v.Fit(args.size() == 2);
+  v.Fit(inv.Has("--revise"));
   db.EndStep();
-  if (messages.Errors().size() > errors) throw ViewportCommandError(messages.Errors().back());
+  if (messages.Errors().size() > errors) throw Failure(messages.Errors().back());
   if (v.Scale() == before && v.Offset() == offset) {
     out << "viewport #" << v.ID() << " already fits its content\n";
     return;
@@ -143,11 +126,11 @@ void FitViewportCommand(databases::Database& db, const std::vector<std::string>&
       << StringConvert::ToString(v.Offset()) << "\n";
 }
 
-void MoveViewportCommand(databases::Database& db, const std::vector<std::string>& args, std::ostream& out) {
-  if (args.size() != 3) throw ViewportCommandError("usage: move ID DX DY");
-  ed::Viewport& v = FindViewport(db, args[0]);
-  const float dx = Distance(args[1]);
-  const float dy = Distance(args[2]);
+void MoveViewportCommand(Session& s, const Invocation& inv, std::ostream& out) {
+  databases::Database& db = s.db;
+  ed::Viewport& v = FindViewport(db, inv.args.at(0));
+  const float dx = Distance(inv.args.at(1));
+  const float dy = Distance(inv.args.at(2));
   db.BeginStep("move viewport #" + std::to_string(v.ID()));
   v.SetLocationX(v.LocationX() + dx);
   v.SetLocationY(v.LocationY() + dy);

@@ -66,7 +66,7 @@ TEST_F(ViewportCommands, UndoOfFitAndMoveRestoresTheRecords) {
   const std::string plan = ViewportID(before, "Plan 1F");
   ASSERT_FALSE(plant.empty());
   const ToolRun r = Tool({"run", file_, "-"},
-                     "fit " + plant + " revise\nmove " + plan + " 10 -5\nviewports\nundo\nundo\nviewports\n");
+                     "fit " + plant + " --revise\nmove " + plan + " 10 -5\nviewports\nundo\nundo\nviewports\n");
   ASSERT_EQ(r.code, 0) << r.err;
   const std::size_t first = r.out.find("viewport #", r.out.find("moved"));
   const std::size_t undone = r.out.find("undone");
@@ -79,7 +79,7 @@ TEST_F(ViewportCommands, UndoOfFitAndMoveRestoresTheRecords) {
 
 TEST_F(ViewportCommands, AFitReachesTheFileAndBadInputIsRefused) {
   const std::string plant = ViewportID(Tool({"viewports", file_}).out, "Plant room");
-  ASSERT_EQ(Tool({"run", file_, "-"}, "fit " + plant + " revise\nsave\n").code, 0);
+  ASSERT_EQ(Tool({"run", file_, "-"}, "fit " + plant + " --revise\nsave\n").code, 0);
   EXPECT_NE(Tool({"viewports", file_}).out.find("\"Plant room 1/100 [Plan]\""), std::string::npos);
   const ToolRun notViewport = Tool({"run", file_, "-"}, "fit 1\n");
   EXPECT_NE(notViewport.code, 0);
