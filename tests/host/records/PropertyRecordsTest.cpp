@@ -149,6 +149,9 @@ TEST(ExternalDocumentPropertySetting, ExistsInitializesAndRoundTrips) {
   EXPECT_FALSE(other.IsEqual(s));
   // Read starts from no link, whatever the record held.
   EXPECT_EQ(RoundTrip(other, "X."), ExternalDocumentPropertySetting{});
+  other = s.Clone();
+  other.Clear();  // the common record operation does what Initialize does
+  EXPECT_EQ(other, ExternalDocumentPropertySetting{});
 }
 
 TEST(ExternalDocumentPropertyData, TellsDefinedNamesFromGivenValuesAndRoundTrips) {
