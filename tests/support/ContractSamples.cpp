@@ -7,6 +7,7 @@
 #include "plinth/layers/Layer.h"
 #include "plinth/layers/LayerFolder.h"
 #include "plinth/layers/LayerMask.h"
+#include "plinth/layouts/Layout.h"
 #include "plinth/layouts/LayoutOrder.h"
 #include "plinth/markers/Marker.h"
 #include "plinth/markers/MarkerManagement.h"
@@ -377,6 +378,45 @@ std::map<std::string, ContractSample, std::less<>> BuildSamples() {
         if (!x.printViewportNameData) x.printViewportNameData.emplace();
         return x == y;
       }};
+
+  samples[std::string(ed::Layout::TypeKey)] = {
+      [] {
+        auto e = std::make_unique<ed::Layout>();
+        e->SetName("Level 1 plan");
+        e->SetPaperSize({420, 297});
+        e->SetPrintMark(2);
+        e->SetTabColor(0x3366cc);
+        e->SetTabGroup("Plans");
+        e->SetTabHide(true);
+        drawing::Mask m;
+        m.SetDisplay(4, false);
+        e->SetLayerMask(m);
+        drawing::ExternalMask x;
+        x.GetMask(2).SetLocked(7, true);
+        e->SetExternalLayerMask(x);
+        drawing::Mask g;
+        g.SetDisplay(1, false);
+        e->SetExternalGroupMask(g);
+        drawing::PrintDesigns p;
+        p.Set(4, {false, 3, 2, 1});
+        e->SetLayerPrintDesigns(&p);
+        drawing::ExternalPrintDesigns xp;
+        xp.Set(2, 7, {true, 5, 0, 0});
+        e->SetExternalLayerPrintDesigns(&xp);
+        const tools::CustomProperties values{{"Drawing number", "M-101"}, {"Checked", ""}};
+        e->SetDrawingInfoProperty(&values);
+        return e;
+      },
+      [](DbEntity& e) {
+        auto& l = As<ed::Layout>(e);
+        l.SetPaperWidth(594);
+        drawing::Mask m = l.LayerMask();
+        m.SetDisplay(9, false);
+        l.SetLayerMask(m);
+        const tools::CustomProperties values{{"Drawing number", "M-102"}};
+        l.SetDrawingInfoProperty(&values);
+      },
+      {}};
 
   samples[std::string(ed::LayoutOrder::TypeKey)] = {
       [] {
