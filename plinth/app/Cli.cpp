@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "plinth/app/LayoutCommands.h"
 #include "plinth/app/TextEscape.h"
 #include "plinth/app/ViewportCommands.h"
 #include "plinth/app/internal/CliSupport.h"
@@ -104,6 +105,18 @@ const std::map<std::string, Command>& Commands() {
          .arguments = {id, {"DX", "paper units to the right"}, {"DY", "paper units up"}},
          .standalone = false,
          .handler = MoveViewportCommand},
+        {.name = "layouts",
+         .summary = "list the layout tabs in tab order with group, paper, size and viewports",
+         .handler = LayoutsCommand},
+        {.name = "rename-layout",
+         .summary = "rename a layout; viewports named after it follow",
+         .arguments = {id, {"NEWNAME", "the layout's new name"}},
+         .standalone = false,
+         .handler = RenameLayoutCommand},
+        {.name = "sort-tabs",
+         .summary = "regroup the layout tabs by tab group",
+         .standalone = false,
+         .handler = SortTabsCommand},
         {.name = "undo", .summary = "undo the last step", .standalone = false, .handler = UndoCommand},
         {.name = "redo", .summary = "redo the last undone step", .standalone = false, .handler = RedoCommand},
         {.name = "save", .summary = "save the drawing", .standalone = false, .handler = SaveCommand},

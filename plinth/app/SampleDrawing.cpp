@@ -1,5 +1,6 @@
 #include "plinth/app/SampleDrawing.h"
 
+#include "plinth/app/SampleLayouts.h"
 #include "plinth/app/SampleViewports.h"
 
 #include "plinth/host/entities/FindEntitiesByGroupID.h"
@@ -241,7 +242,7 @@ void BuildSampleDrawing(databases::Database& db) {
 
   AddSampleLayers(db);
   AddSampleMarkers(db);
-  AddSampleViewports(db);
+  AddSampleViewports(db, AddSampleLayouts(db));
 
   db.EndStep();
   db.History().Clear();
