@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "plinth/app/BcfCommands.h"
 #include "plinth/app/SampleDrawing.h"
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/drawing/LayerTable.h"
@@ -338,6 +339,7 @@ void PrintHelp(std::ostream& out) {
   PrintLine(out, "new FILE [--force]", "make the sample drawing (--force replaces a file)");
   for (const auto& [name, c] : Commands())
     if (c.standalone) PrintLine(out, name + " FILE " + c.usage, c.summary);
+  PrintBcfHelp(out);
   out << "\nIn a script (run): the same commands without FILE, one per line, and\n";
   for (const auto& [name, c] : Commands())
     if (c.inScript && !c.standalone) PrintLine(out, name, c.summary);
@@ -435,6 +437,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
       }
       return NewDrawing(rest, out);
     }
+    if (const std::optional<int> rc = RunBcfCommand(name, rest, out, err)) return *rc;
     const auto it = Commands().find(name);
     if (it == Commands().end() || !it->second.standalone)
       throw Failure("unknown command \"" + name + "\" (see --help)");

@@ -1,5 +1,7 @@
 #include "plinth/library/Registration.h"
 
+#include "plinth/bcf/BcfTopicRecords.h"
+#include "plinth/frame/EntityRegistry.h"
 #include "plinth/layers/LayerEntities.h"
 #include "plinth/markers/MarkerEntities.h"
 #include "plinth/settings/SettingsEntities.h"
@@ -10,6 +12,7 @@ void RegisterAllEntities(EntityRegistry& registry) {
   RegisterSettingsEntities(registry);
   RegisterMarkerEntities(registry);
   RegisterLayerEntities(registry);
+  registry.Register<bcf::BcfTopicRecords>();
 }
 
 const EntityRegistry& Registry() {
