@@ -236,6 +236,7 @@ BcfFile ExportMarkers(const databases::Database& db, const ExportOptions& option
         ConditionOfStatus(record->Status).value_or(Condition::None) == m->Condition())
       t.Status = record->Status;
     t.Title = m->Title();
+    t.Index = static_cast<int>(file.Topics.size());
     t.Labels = SplitType(m->Type());
     t.Stage = m->Tab();
     t.Description = m->ContentText();

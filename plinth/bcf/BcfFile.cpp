@@ -1,6 +1,8 @@
 #include "plinth/bcf/BcfFile.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <set>
 
@@ -189,6 +191,7 @@ std::string MarkupXml(const BcfTopic& t, BcfVersion version) {
   if (v3 || !IsBlank(t.Type)) w.Attribute("TopicType", Required(t.Type, kStandIn));
   if (v3 || !IsBlank(t.Status)) w.Attribute("TopicStatus", Required(t.Status, kStandIn));
   w.Element("Title", Required(t.Title, kStandIn));
+  if (t.Index >= 0) w.Element("Index", std::to_string(t.Index));
   const std::vector<std::string> labels = Distinct(t.Labels);
   if (v3) {
     if (!labels.empty()) {
@@ -380,6 +383,8 @@ bool ReadMarkup(const ContainerEntries& entries, const std::string& folder, BcfT
   t.Type = Trim(topic->Attribute("TopicType").value_or(""));
   t.Status = Trim(topic->Attribute("TopicStatus").value_or(""));
   t.Title = topic->ChildText("Title").value_or("");
+  if (const auto index = ParseDouble(topic->ChildText("Index").value_or("")))
+    if (*index >= 0.0 && *index <= 1e9 && *index == std::floor(*index)) t.Index = static_cast<int>(*index);
   for (const XmlNode& labels : topic->Children("Labels")) {
     const std::vector<XmlNode> inner = labels.Children("Label");
     if (inner.empty()) {
@@ -521,6 +526,10 @@ bool ReadBcfFile(const ContainerEntries& entries, BcfFile& file, std::string& er
     }
     f.Topics.push_back(std::move(t));
   }
+  std::stable_sort(f.Topics.begin(), f.Topics.end(), [](const BcfTopic& a, const BcfTopic& b) {
+    const auto key = [](const BcfTopic& t) { return t.Index < 0 ? INT_MAX : t.Index; };
+    return key(a) < key(b);
+  });
   file = std::move(f);
   return true;
 }

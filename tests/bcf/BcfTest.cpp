@@ -78,7 +78,7 @@ class Bcf : public ::testing::Test {
     return f;
   }
 
-  // Topics come back in the order of their folders' names.
+  // The topic of that title.
   static const BcfTopic& TopicTitled(const BcfFile& f, const std::string& title) {
     for (const BcfTopic& t : f.Topics)
       if (t.Title == title) return t;
@@ -168,6 +168,10 @@ TEST_F(Bcf, TopicCarriesTheMarkerItsPinAndItsTargets) {
   const Marker* marker = db.FindEntities<Marker>().front();  // "Supply duct through beam B12"
   const BcfFile file = ReadBack(WriteBcfFile(ExportMarkers(db, Options(BcfVersion::V3_0))));
   ASSERT_EQ(file.Topics.size(), 5u);
+  std::vector<std::string> titles;  // the marker panel's order, then the unlisted marker
+  for (const BcfTopic& topic : file.Topics) titles.push_back(topic.Title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Supply duct through beam B12", "Sprinkler head clearance",
+                                              "FCU access panel", "Exhaust fan base", "-"}));
   const BcfTopic& t = TopicTitled(file, "Supply duct through beam B12");
   EXPECT_EQ(t.Guid, marker->GUID());
   EXPECT_EQ(t.Title, "Supply duct through beam B12");
@@ -397,6 +401,7 @@ TEST_F(Bcf, ImportUpdatesTheMarkerWithTheTopicsGuidInOneUndoStep) {
   BcfTopic& changed = f.Topics.front();
   changed.Title = "Duct below beam B12";
   changed.Status = "Closed";
+  changed.Stage = "Level 3";
   changed.Comments[0].Text = "Beam depth is 850.";
   changed.Comments.push_back({DeriveGuid("new"), "2024-05-01T08:00:00Z", "arch@example.com", "OK by us.", {}});
   ASSERT_TRUE(WriteContainer(file, WriteBcfFile(f), error));
@@ -415,6 +420,10 @@ TEST_F(Bcf, ImportUpdatesTheMarkerWithTheTopicsGuidInOneUndoStep) {
   EXPECT_EQ(m->Comments()[0].Condition, Condition::Open);  // kept: BCF comments carry none
   EXPECT_EQ(m->Comments()[0].Guid, before[0].Guid);
   EXPECT_EQ(m->Comments()[2].Author, "arch@example.com");
+  // The organisation lists it under its new tab only.
+  const tools::MarkerManagementInfos& infos = db.MarkerManagementInfos();
+  EXPECT_EQ(infos.GetMarkerNo("Design review", "Level 3", {0, m->ID()}), 1);
+  EXPECT_EQ(infos.GetMarkerNo("Design review", "Level 1", {0, m->ID()}), -1);
   const auto pin = db.FindEntity(m->GetLinkedListOnlyShape().front());
   EXPECT_EQ(dynamic_cast<entities::Pin*>(pin)->PenColor(), tools::MarkerComment::ConditionColor(Condition::Closed));
 
@@ -422,6 +431,7 @@ TEST_F(Bcf, ImportUpdatesTheMarkerWithTheTopicsGuidInOneUndoStep) {
   EXPECT_EQ(m->Title(), "Supply duct through beam B12");
   EXPECT_EQ(m->Condition(), Condition::InProgress);
   EXPECT_EQ(m->Comments(), before);
+  EXPECT_EQ(db.MarkerManagementInfos().GetMarkerNo("Design review", "Level 1", {0, m->ID()}), 1);
 }
 
 TEST_F(Bcf, UnknownStatusIsKeptUntilTheConditionChanges) {
@@ -486,6 +496,15 @@ TEST_F(Bcf, DamagedOrForeignFilesAreRefusedAndChangeNothing) {
         {"a/markup.bcf", "<!DOCTYPE Markup [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><Markup><Topic "
                          "Guid=\"0f8fad5b-d9cb-469f-a165-70867728950e\"><Title>&x;</Title></Topic></Markup>"}},
        "document type"},
+      {"entity expansion",
+       {{"bcf.version", version30},
+        {"a/markup.bcf", "<!DOCTYPE Markup [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">"
+                         "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+                         "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
+                         "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\"><!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">"
+                         "<!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\"><!ENTITY i \"&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;\">]>"
+                         "<Markup><Topic Guid=\"0f8fad5b-d9cb-469f-a165-70867728950e\"><Title>&i;</Title></Topic></Markup>"}},
+       "a/markup.bcf: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
