@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <exception>
 #include <ostream>
 
 #include "plinth/bcf/BcfExchange.h"
@@ -94,10 +95,25 @@ int Import(const std::vector<std::string>& args, std::ostream& out, std::ostream
   return 0;
 }
 
+std::optional<int> RunBcf(const std::string& name, const std::vector<std::string>& args,
+                          std::ostream& out, std::ostream& err);
+
 }  // namespace
 
 std::optional<int> RunBcfCommand(const std::string& name, const std::vector<std::string>& args,
                                  std::ostream& out, std::ostream& err) {
+  try {
+    return RunBcf(name, args, out, err);
+  } catch (const std::exception& e) {  // out of memory, or the XML writer failed
+    err << "plinth-drawing: " << name << ": " << e.what() << "\n";
+    return 1;
+  }
+}
+
+namespace {
+
+std::optional<int> RunBcf(const std::string& name, const std::vector<std::string>& args,
+                          std::ostream& out, std::ostream& err) {
   const bool help = !args.empty() && (args[0] == "--help" || args[0] == "-h");
   if (name == "bcf-export") {
     if (help) {
@@ -115,6 +131,8 @@ std::optional<int> RunBcfCommand(const std::string& name, const std::vector<std:
   }
   return std::nullopt;
 }
+
+}  // namespace
 
 void PrintBcfHelp(std::ostream& out) {
   out << "  bcf-export FILE OUT.bcf [--bcf 2.1|3.0]  write the review markers as a BCF file\n"

@@ -158,6 +158,7 @@ std::string ToXmlDateTime(const math::DateTime& local) {
   const std::time_t t = std::mktime(&tm);
   std::tm utc{};
   if (t == static_cast<std::time_t>(-1) || !gmtime_r(&t, &utc)) utc = tm;  // outside the clock
+  if (utc.tm_year + 1900 < 1) return "0001-01-01T00:00:00Z";  // before year 1 in UTC
   char text[40];
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", utc.tm_year + 1900, utc.tm_mon + 1,
                 utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);

@@ -5,6 +5,7 @@
 #include <libxml/xmlschemas.h>
 #include <libxml/xmlwriter.h>
 
+#include <algorithm>
 #include <climits>
 #include <stdexcept>
 
@@ -24,6 +25,29 @@ std::string OneLine(const xmlError* e) {
   for (char& c : m)
     if (c == '\n') c = ' ';
   return "line " + std::to_string(e->line) + ": " + m;
+}
+
+// XML 1.0 carries only well-formed UTF-8 of the characters tab, line feed, carriage return and
+// U+0020 upwards (without U+FFFE and U+FFFF). Anything else becomes U+FFFD, so that what is
+// written is always a document that readers accept.
+std::string XmlSafe(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    int length = static_cast<int>(std::min<std::size_t>(4, text.size() - i));
+    const int c = xmlGetUTF8Char(reinterpret_cast<const unsigned char*>(text.data() + i), &length);
+    const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+                         (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+    if (c < 0 || length <= 0 || !allowed) {
+      out += "\xEF\xBF\xBD";
+      i += (c < 0 || length <= 0) ? 1 : static_cast<std::size_t>(length);
+    } else {
+      out.append(text.substr(i, static_cast<std::size_t>(length)));
+      i += static_cast<std::size_t>(length);
+    }
+  }
+  return out;
 }
 
 void Check(int rc) {
@@ -60,13 +84,13 @@ void XmlWriter::Start(std::string_view name) {
 }
 
 void XmlWriter::Attribute(std::string_view name, std::string_view value) {
-  Check(xmlTextWriterWriteAttribute(impl_->writer, X(std::string(name)), X(std::string(value))));
+  Check(xmlTextWriterWriteAttribute(impl_->writer, X(std::string(name)), X(XmlSafe(value))));
 }
 
 void XmlWriter::End() { Check(xmlTextWriterEndElement(impl_->writer)); }
 
 void XmlWriter::Element(std::string_view name, std::string_view text) {
-  Check(xmlTextWriterWriteElement(impl_->writer, X(std::string(name)), X(std::string(text))));
+  Check(xmlTextWriterWriteElement(impl_->writer, X(std::string(name)), X(XmlSafe(text))));
 }
 
 std::string XmlWriter::Finish() {

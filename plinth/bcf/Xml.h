@@ -1,7 +1,8 @@
 #pragma once
 
 // A small XML layer over libxml2: a writer that builds a document element by element (all
-// escaping is libxml2's), and a read-only tree of a parsed document. Outside input is parsed
+// escaping is libxml2's; text that XML cannot carry, such as control characters or broken
+// UTF-8, is written as U+FFFD), and a read-only tree of a parsed document. Outside input is parsed
 // without network access, without loading or expanding external entities, and a document
 // that declares a document type is refused.
 

@@ -111,6 +111,7 @@ void BuildRichDrawing(databases::Database& db) {
   first->SetContentText("Duct <SA-1> & \"beam\" B12 — 梁貫通");
   auto bare = std::make_unique<Marker>();
   bare->SetCondition(Condition::Open);
+  bare->SetContentText("bell \x07 and a broken \xff byte");
   db.Add(std::move(bare));
   db.EndStep();
 }
@@ -205,6 +206,7 @@ TEST_F(Bcf, TopicCarriesTheMarkerItsPinAndItsTargets) {
   const BcfTopic& bare = TopicTitled(file, "-");  // required: a stand-in for no title
   EXPECT_EQ(bare.CreationDate, "2025-01-01T18:04:05Z");  // no comment: now
   EXPECT_EQ(bare.CreationAuthor, "tester");
+  EXPECT_EQ(bare.Description, "bell \uFFFD and a broken \uFFFD byte");  // what XML can carry
   EXPECT_EQ(file.TopicStatuses,
             (std::vector<std::string>{"None", "Open", "InProgress", "Resolved", "Closed"}));
   EXPECT_EQ(file.TopicTypes, (std::vector<std::string>{"Design review", "Site check", "-"}));
@@ -384,7 +386,9 @@ TEST_F(Bcf, ImportUpdatesTheMarkerWithTheTopicsGuidInOneUndoStep) {
   ASSERT_TRUE(ImportBcf(db, file, same, error)) << error;
   EXPECT_EQ(same.Added, 0u);
   EXPECT_EQ(same.Updated, 5u);
-  EXPECT_EQ(same.Unchanged, 5u);
+  // The bare marker's content had characters XML cannot carry: it takes the file's text.
+  EXPECT_EQ(same.Unchanged, 4u);
+  EXPECT_EQ(MarkerTitled(db, "")->ContentText(), "bell \uFFFD and a broken \uFFFD byte");
   // Only the marker without comments needs a record: the creation date its export gave it.
   ASSERT_EQ(db.Count(), count + 1);
   const auto records = db.FindEntities<BcfTopicRecords>();
