@@ -244,15 +244,19 @@ BcfFile ExportMarkers(const databases::Database& db, const ExportOptions& option
     for (const MarkerComment& c : m->Comments())
       t.Comments.push_back({CommentGuidInFile(t.Guid, c.Guid), ToXmlDateTime(c.DateTime), author(c.Author),
                             c.CommentText, {}});
-    if (record && !record->CreationDate.empty()) {
-      t.CreationDate = record->CreationDate;
-      t.CreationAuthor = author(record->CreationAuthor);
-    } else if (!t.Comments.empty()) {
+    if (!t.Comments.empty()) {
       t.CreationDate = t.Comments.front().Date;
       t.CreationAuthor = t.Comments.front().Author;
     } else {
       t.CreationDate = nowText;
       t.CreationAuthor = options.DefaultAuthor;
+    }
+    if (record && !record->CreationDate.empty()) t.CreationDate = record->CreationDate;
+    if (record && !record->CreationAuthor.empty()) t.CreationAuthor = record->CreationAuthor;
+    if (record) {
+      t.Priority = record->Priority;
+      t.DueDate = record->DueDate;
+      t.AssignedTo = record->AssignedTo;
     }
     if (!t.Comments.empty() && t.Comments.back().Date != t.CreationDate) {
       t.ModifiedDate = t.Comments.back().Date;
@@ -270,6 +274,7 @@ BcfFile ExportMarkers(const databases::Database& db, const ExportOptions& option
     AddOnce(file.Stages, stages, t.Stage);
     AddOnce(file.Users, users, t.CreationAuthor);
     AddOnce(file.Users, users, t.ModifiedAuthor);
+    AddOnce(file.Users, users, t.AssignedTo);
     for (const BcfComment& c : t.Comments) AddOnce(file.Users, users, c.Author);
     file.Topics.push_back(std::move(t));
   }
@@ -394,6 +399,7 @@ class Importer {
       Targets(*m, *viewpoint);
     }
     if (t.Viewpoints.size() > 1) ++extraViewpoints_;
+    for (const BcfViewpoint& v : t.Viewpoints) snapshots_ += v.HasSnapshot ? 1 : 0;
     const tools::EntityKey key{0, m->ID()};
     if (isNew) {
       infos_.AddMarker(m->Classification(), m->Tab(), key);
@@ -432,6 +438,7 @@ class Importer {
     note(notPlan_, "viewpoint(s) are not a plan view: no pin placed");
     note(extraViewpoints_, "topic(s) have more than one viewpoint: only the first is used");
     note(missingTargets_, "selected component(s) are not in the drawing: not linked");
+    note(snapshots_, "snapshot image(s) are not kept");
   }
 
  private:
@@ -443,18 +450,24 @@ class Importer {
   }
 
   static bool IsEmpty(const BcfTopicRecord& r) {
-    return r.Status.empty() && r.CreationDate.empty() && r.CreationAuthor.empty();
+    return r.Status.empty() && r.CreationDate.empty() && r.CreationAuthor.empty() && r.Priority.empty() &&
+           r.DueDate.empty() && r.AssignedTo.empty();
   }
 
   // What the marker cannot carry itself: a status that is not our condition's name, and the
   // creation date and author unless they are those of the first comment.
   static BcfTopicRecord RecordOf(const Marker& m, const BcfTopic& t) {
-    BcfTopicRecord r{t.Guid, t.Status == MarkerComment::ConditionName(m.Condition()) ? "" : t.Status, {}, {}};
+    BcfTopicRecord r;
+    r.Guid = t.Guid;
+    r.Status = t.Status == MarkerComment::ConditionName(m.Condition()) ? "" : t.Status;
+    r.Priority = t.Priority;
+    r.AssignedTo = t.AssignedTo;
+    if (FromXmlDateTime(t.DueDate)) r.DueDate = t.DueDate;  // only a date that can be written again
     const tools::MarkerCommentList& comments = m.Comments();
     const bool fromFirstComment = !comments.IsEmpty() && comments[0].Author == t.CreationAuthor &&
                                   FromXmlDateTime(t.CreationDate) == std::optional(comments[0].DateTime);
     if (!fromFirstComment) {
-      r.CreationDate = t.CreationDate;
+      if (FromXmlDateTime(t.CreationDate)) r.CreationDate = t.CreationDate;
       r.CreationAuthor = t.CreationAuthor;
     }
     return r;
@@ -520,7 +533,7 @@ class Importer {
   std::vector<BcfTopicRecord> recordOrder_;
   MarkerManagement* management_ = nullptr;
   tools::MarkerManagementInfos infos_;
-  std::size_t unknownStatuses_ = 0, notPlan_ = 0, extraViewpoints_ = 0, missingTargets_ = 0;
+  std::size_t unknownStatuses_ = 0, notPlan_ = 0, extraViewpoints_ = 0, missingTargets_ = 0, snapshots_ = 0;
 };
 
 }  // namespace

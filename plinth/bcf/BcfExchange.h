@@ -13,7 +13,9 @@
 // Importing maps a topic back onto the marker with its GUID, or onto a new marker listed in
 // the marker management under its classification and tab, with a pin for a plan viewpoint.
 // What a marker has no field for (a status that names none of our conditions, the topic's
-// creation date and author) is kept in the drawing's BcfTopicRecords for the next export.
+// creation date and author, priority, due date and assignee) is kept in the drawing's
+// BcfTopicRecords for the next export. Snapshot images, further viewpoints, cameras other
+// than plan views and components not in the drawing are not kept; the summary says so.
 
 #include <cstddef>
 #include <string>

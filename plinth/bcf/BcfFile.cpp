@@ -191,6 +191,7 @@ std::string MarkupXml(const BcfTopic& t, BcfVersion version) {
   if (v3 || !IsBlank(t.Type)) w.Attribute("TopicType", Required(t.Type, kStandIn));
   if (v3 || !IsBlank(t.Status)) w.Attribute("TopicStatus", Required(t.Status, kStandIn));
   w.Element("Title", Required(t.Title, kStandIn));
+  OptionalElement(w, "Priority", t.Priority);
   if (t.Index >= 0) w.Element("Index", std::to_string(t.Index));
   const std::vector<std::string> labels = Distinct(t.Labels);
   if (v3) {
@@ -208,6 +209,8 @@ std::string MarkupXml(const BcfTopic& t, BcfVersion version) {
     w.Element("ModifiedDate", t.ModifiedDate);
     OptionalElement(w, "ModifiedAuthor", t.ModifiedAuthor);
   }
+  OptionalElement(w, "DueDate", t.DueDate);
+  OptionalElement(w, "AssignedTo", t.AssignedTo);
   OptionalElement(w, "Stage", t.Stage);
   OptionalElement(w, "Description", t.Description);
   if (v3) {
@@ -334,6 +337,7 @@ std::vector<BcfComponent> ReadComponents(const XmlNode& parent) {
 bool ReadViewpoint(const ContainerEntries& entries, const std::string& folder, const XmlNode& ref,
                    BcfViewpoint& v, std::string& error) {
   v.Guid = NormalGuid(Trim(ref.Attribute("Guid").value_or(""))).value_or("");
+  v.HasSnapshot = !ChildTrimmed(ref, "Snapshot").empty();
   std::string file = ChildTrimmed(ref, "Viewpoint");
   if (file.empty() && !v.Guid.empty()) file = v.Guid + ".bcfv";
   if (file.empty()) return true;
@@ -397,6 +401,9 @@ bool ReadMarkup(const ContainerEntries& entries, const std::string& folder, BcfT
   t.CreationAuthor = ChildTrimmed(*topic, "CreationAuthor");
   t.ModifiedDate = ChildTrimmed(*topic, "ModifiedDate");
   t.ModifiedAuthor = ChildTrimmed(*topic, "ModifiedAuthor");
+  t.Priority = ChildTrimmed(*topic, "Priority");
+  t.DueDate = ChildTrimmed(*topic, "DueDate");
+  t.AssignedTo = ChildTrimmed(*topic, "AssignedTo");
   t.Stage = ChildTrimmed(*topic, "Stage");
   t.Description = topic->ChildText("Description").value_or("");
 

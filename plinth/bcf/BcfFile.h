@@ -42,6 +42,7 @@ struct BcfComponent {
 
 struct BcfViewpoint {
   std::string Guid;
+  bool HasSnapshot = false;  // the file names a snapshot image (read only, never written)
   std::optional<BcfCamera> Camera;
   std::vector<BcfComponent> Selection;
   friend bool operator==(const BcfViewpoint&, const BcfViewpoint&) = default;
@@ -61,12 +62,15 @@ struct BcfTopic {
   std::string Type;
   std::string Status;
   std::string Title;
+  std::string Priority;
   int Index = -1;  // the topic's place in the list (-1: none); readers sort by it
   std::vector<std::string> Labels;
   std::string CreationDate;
   std::string CreationAuthor;
   std::string ModifiedDate;  // empty: none
   std::string ModifiedAuthor;
+  std::string DueDate;  // xs:dateTime text, or empty
+  std::string AssignedTo;
   std::string Stage;
   std::string Description;
   std::vector<BcfComment> Comments;

@@ -27,6 +27,9 @@ void BcfTopicRecords::Read(tools::DictionaryReader& reader) {
     r.ReadString(p + "Status", t.Status);
     r.ReadString(p + "CreationDate", t.CreationDate);
     r.ReadString(p + "CreationAuthor", t.CreationAuthor);
+    r.ReadString(p + "Priority", t.Priority);
+    r.ReadString(p + "DueDate", t.DueDate);
+    r.ReadString(p + "AssignedTo", t.AssignedTo);
   });
 }
 
@@ -38,6 +41,9 @@ void BcfTopicRecords::Write(tools::DictionaryWriter& writer) {
     w.WriteString(p + "Status", t.Status);
     w.WriteString(p + "CreationDate", t.CreationDate);
     w.WriteString(p + "CreationAuthor", t.CreationAuthor);
+    w.WriteString(p + "Priority", t.Priority);
+    w.WriteString(p + "DueDate", t.DueDate);
+    w.WriteString(p + "AssignedTo", t.AssignedTo);
   });
 }
 

@@ -17,12 +17,15 @@ struct BcfTopicRecord {
   std::string Status;          // a topic status that names none of our conditions, or ""
   std::string CreationDate;    // xs:dateTime text, or ""
   std::string CreationAuthor;  // or ""
+  std::string Priority;        // or ""
+  std::string DueDate;         // xs:dateTime text, or ""
+  std::string AssignedTo;      // or ""
   friend bool operator==(const BcfTopicRecord&, const BcfTopicRecord&) = default;
 };
 
 // The drawing's one holder of BCF topic records, one per imported marker. Stored keys:
 // "Topic.Count", then for record i "Topic.<i>.Guid", ".Status", ".CreationDate",
-// ".CreationAuthor".
+// ".CreationAuthor", ".Priority", ".DueDate", ".AssignedTo" (all String).
 class BcfTopicRecords : public entities::SystemEntity {
  public:
   static constexpr std::string_view TypeKey = entities::drawing::TypeKeys::BcfTopicRecords;

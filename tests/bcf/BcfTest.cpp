@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -130,6 +131,12 @@ ExportOptions Options(BcfVersion version) {
 TEST_F(Bcf, EveryWrittenFileValidatesAgainstTheOfficialSchemas) {
   databases::Database db;
   BuildRichDrawing(db);
+  // Topics of other tools, with priorities, due dates, assignees and foreign statuses.
+  for (const char* sample : {"2.1/MaximumInformation.bcf", "3.0/DueDate.bcf", "3.0/Minimum information.bcf"}) {
+    ImportSummary summary;
+    std::string error;
+    ASSERT_TRUE(ImportBcf(db, (kData / "testcases" / sample).string(), summary, error)) << error;
+  }
   for (const BcfVersion version : {BcfVersion::V2_1, BcfVersion::V3_0}) {
     SCOPED_TRACE(VersionText(version));
     const fs::path schemas = kData / VersionText(version);
@@ -157,7 +164,7 @@ TEST_F(Bcf, EveryWrittenFileValidatesAgainstTheOfficialSchemas) {
         EXPECT_EQ(ValidateAgainstSchema(bytes, (extensionDir / "extensions.xsd").string()), "");
       }
     }
-    EXPECT_EQ(markups, 5u);
+    EXPECT_EQ(markups, 9u);
     EXPECT_EQ(viewpoints, 4u);  // the bare marker has nothing to show
   }
 }
@@ -339,7 +346,19 @@ TEST_F(Bcf, SampleDetailsAreKept) {
       EXPECT_EQ(t.CreationDate, "2015-06-21T12:00:00Z");
       EXPECT_EQ(t.Labels, (std::vector<std::string>{"Structural", "IT Development"}));
       EXPECT_EQ(t.Comments.size(), 4u);
+      EXPECT_EQ(t.Priority, "High");
+      EXPECT_EQ(t.AssignedTo, "linhard@iabi.eu");
     }
+  EXPECT_NE(std::find(summary.Notes.begin(), summary.Notes.end(), "3 snapshot image(s) are not kept"),
+            summary.Notes.end());
+
+  databases::Database due;
+  ASSERT_TRUE(ImportBcf(due, (kData / "testcases/3.0/DueDate.bcf").string(), summary, error));
+  const BcfTopic t = ReadBack(WriteBcfFile(ExportMarkers(due, Options(BcfVersion::V3_0)))).Topics.at(0);
+  EXPECT_EQ(t.DueDate, "2021-03-15T11:00:00.000Z");
+  EXPECT_EQ(t.AssignedTo, "Architect@example.com");
+  EXPECT_EQ(t.CreationDate, "2021-02-17T09:25:22.056Z");
+  EXPECT_EQ(t.CreationAuthor, "Architect@example.com");
 }
 
 // --- round trip and updates --------------------------------------------------------------------
@@ -449,7 +468,7 @@ TEST_F(Bcf, UnknownStatusIsKeptUntilTheConditionChanges) {
   t.Status = "ReOpened";
   t.CreationDate = "2021-02-17T09:25:22.056Z";
   t.CreationAuthor = "Architect@example.com";
-  t.Viewpoints.push_back({DeriveGuid("v"), BcfCamera{true, {1.5, 2.0, 3.0}}, {{"0cSRUx$EX1NRjqiKcYQ$a0", "", ""}}});
+  t.Viewpoints.push_back({DeriveGuid("v"), false, BcfCamera{true, {1.5, 2.0, 3.0}}, {{"0cSRUx$EX1NRjqiKcYQ$a0", "", ""}}});
   const std::string file = Path("t.bcf");
   std::string error;
   ASSERT_TRUE(WriteContainer(file, WriteBcfFile(f), error));
