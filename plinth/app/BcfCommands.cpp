@@ -1,8 +1,8 @@
 #include "plinth/app/BcfCommands.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <exception>
+#include <filesystem>
 #include <ostream>
 
 #include "plinth/bcf/BcfExchange.h"
@@ -64,8 +64,8 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
     err << "plinth-drawing: " << error << "\n";
     return 1;
   }
-  out << "wrote " << paths[1] << " (BCF " << bcf::VersionText(options.Version) << "): "
-      << Plural(file.Topics.size(), "topic", "topics") << "\n";
+  out << "wrote " << paths[1] << " (BCF " << bcf::VersionText(options.Version)
+      << "): " << Plural(file.Topics.size(), "topic", "topics") << "\n";
   return 0;
 }
 
@@ -95,8 +95,8 @@ int Import(const std::vector<std::string>& args, std::ostream& out, std::ostream
   return 0;
 }
 
-std::optional<int> RunBcf(const std::string& name, const std::vector<std::string>& args,
-                          std::ostream& out, std::ostream& err);
+std::optional<int> RunBcf(const std::string& name, const std::vector<std::string>& args, std::ostream& out,
+                          std::ostream& err);
 
 }  // namespace
 
@@ -112,8 +112,8 @@ std::optional<int> RunBcfCommand(const std::string& name, const std::vector<std:
 
 namespace {
 
-std::optional<int> RunBcf(const std::string& name, const std::vector<std::string>& args,
-                          std::ostream& out, std::ostream& err) {
+std::optional<int> RunBcf(const std::string& name, const std::vector<std::string>& args, std::ostream& out,
+                          std::ostream& err) {
   const bool help = !args.empty() && (args[0] == "--help" || args[0] == "-h");
   if (name == "bcf-export") {
     if (help) {

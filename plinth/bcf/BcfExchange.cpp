@@ -24,7 +24,7 @@ using tools::MarkerComment;
 using Condition = MarkerComment::ConditionTypes;
 
 constexpr double kMillimetresPerMetre = 1000.0;
-constexpr double kViewHeight = 10.0;        // metres shown by a marker's plan view
+constexpr double kViewHeight = 10.0;          // metres shown by a marker's plan view
 constexpr const char* kTypeSeparator = ", ";  // between the labels that make a marker's type
 
 std::vector<std::string> SplitType(const std::string& type) {
@@ -158,7 +158,7 @@ std::string ToXmlDateTime(const math::DateTime& local) {
   const std::time_t t = std::mktime(&tm);
   std::tm utc{};
   if (t == static_cast<std::time_t>(-1) || !gmtime_r(&t, &utc)) utc = tm;  // outside the clock
-  if (utc.tm_year + 1900 < 1) return "0001-01-01T00:00:00Z";  // before year 1 in UTC
+  if (utc.tm_year + 1900 < 1) return "0001-01-01T00:00:00Z";               // before year 1 in UTC
   char text[40];
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", utc.tm_year + 1900, utc.tm_mon + 1,
                 utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
@@ -183,7 +183,8 @@ std::optional<math::DateTime> FromXmlDateTime(const std::string& text) {
     offset = 0;
   } else if ((text[i] == '+' || text[i] == '-') && text.size() == i + 6 && text[i + 3] == ':') {
     int oh = 0, om = 0;
-    if (std::sscanf(text.c_str() + i + 1, "%2d:%2d", &oh, &om) != 2 || oh > 14 || om > 59) return std::nullopt;
+    if (std::sscanf(text.c_str() + i + 1, "%2d:%2d", &oh, &om) != 2 || oh > 14 || om > 59)
+      return std::nullopt;
     offset = (text[i] == '-' ? -1 : 1) * (oh * 3600 + om * 60);
   } else {
     return std::nullopt;
@@ -223,7 +224,9 @@ BcfFile ExportMarkers(const databases::Database& db, const ExportOptions& option
     for (const auto& tab : c.Tabs) AddOnce(file.Stages, stages, tab.Name);
   }
   const std::string nowText = ToXmlDateTime(options.Now);
-  auto author = [&](const std::string& a) { return a.find_first_not_of(" \t\r\n") == std::string::npos ? options.DefaultAuthor : a; };
+  auto author = [&](const std::string& a) {
+    return a.find_first_not_of(" \t\r\n") == std::string::npos ? options.DefaultAuthor : a;
+  };
 
   for (const Marker* m : MarkersInOrder(db)) {
     BcfTopic t;
@@ -242,8 +245,11 @@ BcfFile ExportMarkers(const databases::Database& db, const ExportOptions& option
     t.Stage = m->Tab();
     t.Description = m->ContentText();
     for (const MarkerComment& c : m->Comments())
-      t.Comments.push_back({CommentGuidInFile(t.Guid, c.Guid), ToXmlDateTime(c.DateTime), author(c.Author),
-                            c.CommentText, {}});
+      t.Comments.push_back({CommentGuidInFile(t.Guid, c.Guid),
+                            ToXmlDateTime(c.DateTime),
+                            author(c.Author),
+                            c.CommentText,
+                            {}});
     if (!t.Comments.empty()) {
       t.CreationDate = t.Comments.front().Date;
       t.CreationAuthor = t.Comments.front().Author;
@@ -299,7 +305,7 @@ struct PinPlace {
 
 std::optional<PinPlace> PlaceOfCamera(const databases::Database& db, const BcfCamera& c) {
   const double length = std::sqrt(c.Direction.X * c.Direction.X + c.Direction.Y * c.Direction.Y +
-                                   c.Direction.Z * c.Direction.Z);
+                                  c.Direction.Z * c.Direction.Z);
   if (!c.Orthogonal || length <= 0.0 || c.Direction.Z / length > -0.9999) return std::nullopt;
   PinPlace p;
   const double z = c.ViewPoint.Z * kMillimetresPerMetre;
@@ -334,8 +340,10 @@ tools::MarkerCommentList MergeComments(const Marker* m, const BcfTopic& t) {
   for (const BcfComment& c : t.Comments) {
     MarkerComment comment;
     const auto found = byFileGuid.find(c.Guid);
-    if (found != byFileGuid.end()) comment = merged[found->second];
-    else comment.Guid = c.Guid;
+    if (found != byFileGuid.end())
+      comment = merged[found->second];
+    else
+      comment.Guid = c.Guid;
     comment.DateTime = FromXmlDateTime(c.Date).value_or(comment.DateTime);
     comment.Author = c.Author;
     comment.CommentText = c.Text;
@@ -405,7 +413,8 @@ class Importer {
       infos_.AddMarker(m->Classification(), m->Tab(), key);
       ++summary_.Added;
     } else {
-      if (oldClassification != m->Classification() || oldTab != m->Tab()) Move(key, oldClassification, oldTab, *m);
+      if (oldClassification != m->Classification() || oldTab != m->Tab())
+        Move(key, oldClassification, oldTab, *m);
       ++summary_.Updated;
       if (db_.BackupCount() == backups) ++summary_.Unchanged;
       m->UpdatePanel(-1);
@@ -549,8 +558,7 @@ ImportSummary ImportTopics(databases::Database& db, const BcfFile& file) {
   return summary;
 }
 
-bool ImportBcf(databases::Database& db, const std::string& path, ImportSummary& summary,
-               std::string& error) {
+bool ImportBcf(databases::Database& db, const std::string& path, ImportSummary& summary, std::string& error) {
   ContainerEntries entries;
   if (!ReadContainer(path, IsBcfEntryNeeded, entries, error)) return false;
   BcfFile file;

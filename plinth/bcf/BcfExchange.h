@@ -29,7 +29,7 @@ namespace plinth::bcf {
 
 struct ExportOptions {
   BcfVersion Version = BcfVersion::V3_0;
-  std::string ProjectName;               // the drawing's name
+  std::string ProjectName;                // the drawing's name
   std::string DefaultAuthor = "unknown";  // for a comment or topic without author
   math::DateTime Now;                     // creation date of a topic with nothing else to go by
 };
@@ -40,8 +40,8 @@ BcfFile ExportMarkers(const databases::Database& db, const ExportOptions& option
 
 struct ImportSummary {
   std::size_t Added = 0;
-  std::size_t Updated = 0;    // topics whose GUID a marker already had
-  std::size_t Unchanged = 0;  // among those, the ones that changed nothing
+  std::size_t Updated = 0;         // topics whose GUID a marker already had
+  std::size_t Unchanged = 0;       // among those, the ones that changed nothing
   std::vector<std::string> Notes;  // one line each: what could not be kept
 };
 
@@ -53,8 +53,7 @@ bool ExportBcf(const databases::Database& db, const std::string& path, const Exp
                std::string& error);
 // Reads the BCF file at `path` completely and, only when it is sound, imports its topics.
 // False with `error` (one line) on failure, with `db` unchanged.
-bool ImportBcf(databases::Database& db, const std::string& path, ImportSummary& summary,
-               std::string& error);
+bool ImportBcf(databases::Database& db, const std::string& path, ImportSummary& summary, std::string& error);
 
 // A local date and time as an xs:dateTime text in UTC ("2024-03-05T05:07:09Z").
 std::string ToXmlDateTime(const math::DateTime& local);

@@ -367,8 +367,7 @@ BcfComment ReadComment(const XmlNode& n, const std::string& topicGuid, std::size
   return c;
 }
 
-bool ReadMarkup(const ContainerEntries& entries, const std::string& folder, BcfTopic& t,
-                std::string& error) {
+bool ReadMarkup(const ContainerEntries& entries, const std::string& folder, BcfTopic& t, std::string& error) {
   const std::string name = folder + "/" + kMarkupName;
   std::optional<XmlDocument> doc = ParseEntry(entries, name, error);
   if (!doc) return false;

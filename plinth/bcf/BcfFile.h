@@ -106,9 +106,9 @@ bool IsBcfEntryNeeded(const std::string& name);
 // Reads the entries of a BCF container of version 2.1 or 3.0. Lenient where real files stray
 // from the schemas (missing authors or dates, elements out of order, unknown elements).
 // Topics come in the order of their Index, those without one after them in the order of
-// their folders' names. Strict where the file would not be BCF at all: no or an unknown bcf.version, malformed XML,
-// a markup without a topic or whose topic has no valid GUID, or two topics with one GUID.
-// On failure answers false with `error` set to one line.
+// their folders' names. Strict where the file would not be BCF at all: no or an unknown bcf.version,
+// malformed XML, a markup without a topic or whose topic has no valid GUID, or two topics with one GUID. On
+// failure answers false with `error` set to one line.
 bool ReadBcfFile(const ContainerEntries& entries, BcfFile& file, std::string& error);
 
 }  // namespace plinth::bcf

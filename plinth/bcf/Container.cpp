@@ -79,7 +79,8 @@ bool ReadContainer(const std::string& path, const std::function<bool(const std::
       error = "entry \"" + name + "\" appears twice";
       return false;
     }
-    std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(i), 0));
+    std::unique_ptr<zip_file_t, FileCloser> file(
+        zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(i), 0));
     if (!file) {
       error = "cannot read entry \"" + name + "\": " + zip_strerror(archive.get());
       return false;

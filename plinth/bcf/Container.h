@@ -23,8 +23,7 @@ using ContainerEntries = std::map<std::string, std::string>;
 // Reads the entries of the zip file at `path` for which `wanted(name)` answers true (others
 // are listed and checked by name only). On failure answers false with `error` set to one line.
 bool ReadContainer(const std::string& path, const std::function<bool(const std::string&)>& wanted,
-                   ContainerEntries& entries, std::string& error,
-                   const ContainerLimits& limits = {});
+                   ContainerEntries& entries, std::string& error, const ContainerLimits& limits = {});
 
 // Writes `entries` (deflated, in name order) as a new zip file at `path`, replacing an existing
 // file only once the new one is complete. On failure answers false with `error` set.

@@ -128,8 +128,7 @@ std::string XmlNode::Text() const {
 std::vector<XmlNode> XmlNode::Children(std::string_view name) const {
   std::vector<XmlNode> out;
   for (const xmlNode* c = N(node_)->children; c; c = c->next)
-    if (c->type == XML_ELEMENT_NODE && (name.empty() || FromXml(c->name) == name))
-      out.emplace_back(c);
+    if (c->type == XML_ELEMENT_NODE && (name.empty() || FromXml(c->name) == name)) out.emplace_back(c);
   return out;
 }
 
@@ -171,8 +170,8 @@ std::optional<XmlDocument> XmlDocument::Parse(std::string_view bytes, std::strin
   if (!ctxt) throw std::bad_alloc();
   // No network, no DTD loading, no entity substitution, no messages on stderr.
   constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-  xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr,
-                                    nullptr, kOptions);
+  xmlDocPtr doc =
+      xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kOptions);
   if (!doc) {
     error = OneLine(xmlCtxtGetLastError(ctxt));
     xmlFreeParserCtxt(ctxt);

@@ -74,7 +74,8 @@ TEST_F(BcfCommands, ImportSavesNewMarkersAndShowsThem) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("5 markers in the panel"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Error /   \"Labels\""), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Architect@example.com  None  \"Here is a viewpoint also\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Architect@example.com  None  \"Here is a viewpoint also\""), std::string::npos)
+      << r.out;
 }
 
 TEST_F(BcfCommands, ErrorsAreOneLineAndLeaveTheDrawingAlone) {

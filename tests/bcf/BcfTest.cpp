@@ -37,8 +37,10 @@ class ZoneGuard {
     tzset();
   }
   ~ZoneGuard() {
-    if (old_) setenv("TZ", old_->c_str(), 1);
-    else unsetenv("TZ");
+    if (old_)
+      setenv("TZ", old_->c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
 
@@ -132,7 +134,8 @@ TEST_F(Bcf, EveryWrittenFileValidatesAgainstTheOfficialSchemas) {
   databases::Database db;
   BuildRichDrawing(db);
   // Topics of other tools, with priorities, due dates, assignees and foreign statuses.
-  for (const char* sample : {"2.1/MaximumInformation.bcf", "3.0/DueDate.bcf", "3.0/Minimum information.bcf"}) {
+  for (const char* sample :
+       {"2.1/MaximumInformation.bcf", "3.0/DueDate.bcf", "3.0/Minimum information.bcf"}) {
     ImportSummary summary;
     std::string error;
     ASSERT_TRUE(ImportBcf(db, (kData / "testcases" / sample).string(), summary, error)) << error;
@@ -153,11 +156,16 @@ TEST_F(Bcf, EveryWrittenFileValidatesAgainstTheOfficialSchemas) {
       SCOPED_TRACE(name);
       if (name == "extensions.xsd") continue;
       std::string schema;
-      if (name == "bcf.version") schema = "version.xsd";
-      else if (name == "project.bcfp") schema = "project.xsd";
-      else if (name == "extensions.xml") schema = "extensions.xsd";
-      else if (name.ends_with("/markup.bcf")) schema = "markup.xsd", ++markups;
-      else if (name.ends_with(".bcfv")) schema = "visinfo.xsd", ++viewpoints;
+      if (name == "bcf.version")
+        schema = "version.xsd";
+      else if (name == "project.bcfp")
+        schema = "project.xsd";
+      else if (name == "extensions.xml")
+        schema = "extensions.xsd";
+      else if (name.ends_with("/markup.bcf"))
+        schema = "markup.xsd", ++markups;
+      else if (name.ends_with(".bcfv"))
+        schema = "visinfo.xsd", ++viewpoints;
       ASSERT_FALSE(schema.empty()) << "unexpected entry";
       EXPECT_EQ(ValidateAgainstSchema(bytes, (schemas / schema).string()), "");
       if (version == BcfVersion::V2_1 && name.ends_with("/markup.bcf")) {
@@ -210,8 +218,8 @@ TEST_F(Bcf, TopicCarriesTheMarkerItsPinAndItsTargets) {
   const BcfTopic& pin2F = TopicTitled(file, "FCU access panel");
   ASSERT_EQ(pin2F.Viewpoints.size(), 1u);
   EXPECT_DOUBLE_EQ(pin2F.Viewpoints[0].Camera->ViewPoint.Z, 6.7);  // 2F at 4000 + 2700
-  const BcfTopic& bare = TopicTitled(file, "-");  // required: a stand-in for no title
-  EXPECT_EQ(bare.CreationDate, "2025-01-01T18:04:05Z");  // no comment: now
+  const BcfTopic& bare = TopicTitled(file, "-");                   // required: a stand-in for no title
+  EXPECT_EQ(bare.CreationDate, "2025-01-01T18:04:05Z");            // no comment: now
   EXPECT_EQ(bare.CreationAuthor, "tester");
   EXPECT_EQ(bare.Description, "bell \uFFFD and a broken \uFFFD byte");  // what XML can carry
   EXPECT_EQ(file.TopicStatuses,
@@ -280,21 +288,39 @@ TEST_F(Bcf, OfficialSamplesImport) {
     std::vector<Comment> comments;
     std::size_t markers;
   } cases[] = {
-      {"2.1/MaximumInformation.bcf", "Maximum Content", Condition::Open, "Structural",
-       {{"dangl@iabi.eu", "This is an unmodified topic at the uppermost hierarchical level.\n"
-                          "All times in the XML are marked as UTC times."},
-        {"dangl@iabi.eu", nullptr}, {"dangl@iabi.eu", nullptr}, {"dangl@iabi.eu", nullptr}},
+      {"2.1/MaximumInformation.bcf",
+       "Maximum Content",
+       Condition::Open,
+       "Structural",
+       {{"dangl@iabi.eu",
+         "This is an unmodified topic at the uppermost hierarchical level.\n"
+         "All times in the XML are marked as UTC times."},
+        {"dangl@iabi.eu", nullptr},
+        {"dangl@iabi.eu", nullptr},
+        {"dangl@iabi.eu", nullptr}},
        2},
       {"2.1/MinimumInformation.bcf", "Minimum information BCFZip topic.", Condition::None, "", {}, 1},
-      {"2.1/user_assignment.bcf", "Assigned issue", Condition::Open, "Error",
-       {{"jon.anders.sollien@catenda.no", ""}}, 1},
+      {"2.1/user_assignment.bcf",
+       "Assigned issue",
+       Condition::Open,
+       "Error",
+       {{"jon.anders.sollien@catenda.no", ""}},
+       1},
       {"3.0/DueDate.bcf", "Issue that needs to be fixed by a certain date", Condition::Open, "Error", {}, 1},
-      {"3.0/Labels.bcf", "Labels", Condition::Open, "Error",
-       {{"Architect@example.com", "Here is a viewpoint also"}}, 1},
+      {"3.0/Labels.bcf",
+       "Labels",
+       Condition::Open,
+       "Error",
+       {{"Architect@example.com", "Here is a viewpoint also"}},
+       1},
       {"3.0/Milestone.bcf", "Milestone", Condition::Open, "Error", {{"Architect@example.com", ""}}, 1},
       {"3.0/Minimum information.bcf", "Minimum information", Condition::Open, "ERROR", {}, 1},
-      {"3.0/User assignment.bcf", "User assignment", Condition::Open, "ERROR",
-       {{"Architect@example.com", ""}}, 1},
+      {"3.0/User assignment.bcf",
+       "User assignment",
+       Condition::Open,
+       "ERROR",
+       {{"Architect@example.com", ""}},
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -426,7 +452,8 @@ TEST_F(Bcf, ImportUpdatesTheMarkerWithTheTopicsGuidInOneUndoStep) {
   changed.Status = "Closed";
   changed.Stage = "Level 3";
   changed.Comments[0].Text = "Beam depth is 850.";
-  changed.Comments.push_back({DeriveGuid("new"), "2024-05-01T08:00:00Z", "arch@example.com", "OK by us.", {}});
+  changed.Comments.push_back(
+      {DeriveGuid("new"), "2024-05-01T08:00:00Z", "arch@example.com", "OK by us.", {}});
   ASSERT_TRUE(WriteContainer(file, WriteBcfFile(f), error));
 
   Marker* m = MarkerTitled(db, "Supply duct through beam B12");
@@ -448,7 +475,8 @@ TEST_F(Bcf, ImportUpdatesTheMarkerWithTheTopicsGuidInOneUndoStep) {
   EXPECT_EQ(infos.GetMarkerNo("Design review", "Level 3", {0, m->ID()}), 1);
   EXPECT_EQ(infos.GetMarkerNo("Design review", "Level 1", {0, m->ID()}), -1);
   const auto pin = db.FindEntity(m->GetLinkedListOnlyShape().front());
-  EXPECT_EQ(dynamic_cast<entities::Pin*>(pin)->PenColor(), tools::MarkerComment::ConditionColor(Condition::Closed));
+  EXPECT_EQ(dynamic_cast<entities::Pin*>(pin)->PenColor(),
+            tools::MarkerComment::ConditionColor(Condition::Closed));
 
   ASSERT_TRUE(db.Undo());
   EXPECT_EQ(m->Title(), "Supply duct through beam B12");
@@ -468,7 +496,8 @@ TEST_F(Bcf, UnknownStatusIsKeptUntilTheConditionChanges) {
   t.Status = "ReOpened";
   t.CreationDate = "2021-02-17T09:25:22.056Z";
   t.CreationAuthor = "Architect@example.com";
-  t.Viewpoints.push_back({DeriveGuid("v"), false, BcfCamera{true, {1.5, 2.0, 3.0}}, {{"0cSRUx$EX1NRjqiKcYQ$a0", "", ""}}});
+  t.Viewpoints.push_back(
+      {DeriveGuid("v"), false, BcfCamera{true, {1.5, 2.0, 3.0}}, {{"0cSRUx$EX1NRjqiKcYQ$a0", "", ""}}});
   const std::string file = Path("t.bcf");
   std::string error;
   ASSERT_TRUE(WriteContainer(file, WriteBcfFile(f), error));
@@ -491,14 +520,16 @@ TEST_F(Bcf, UnknownStatusIsKeptUntilTheConditionChanges) {
   EXPECT_EQ(again.Viewpoints.at(0).Camera->ViewPoint, (BcfVector{1.5, 2.0, 3.0}));
 
   m.SetCondition(Condition::Closed);
-  EXPECT_EQ(ReadBack(WriteBcfFile(ExportMarkers(db, Options(BcfVersion::V3_0)))).Topics.at(0).Status, "Closed");
+  EXPECT_EQ(ReadBack(WriteBcfFile(ExportMarkers(db, Options(BcfVersion::V3_0)))).Topics.at(0).Status,
+            "Closed");
 }
 
 // --- refusing damaged and foreign files --------------------------------------------------------
 
 TEST_F(Bcf, DamagedOrForeignFilesAreRefusedAndChangeNothing) {
   const std::string version30 = "<Version VersionId=\"3.0\"/>";
-  const std::string markup = "<Markup><Topic Guid=\"0f8fad5b-d9cb-469f-a165-70867728950e\"><Title>x</Title></Topic></Markup>";
+  const std::string markup =
+      "<Markup><Topic Guid=\"0f8fad5b-d9cb-469f-a165-70867728950e\"><Title>x</Title></Topic></Markup>";
   const struct {
     const char* name;
     ContainerEntries entries;  // empty: not a zip at all
@@ -508,33 +539,42 @@ TEST_F(Bcf, DamagedOrForeignFilesAreRefusedAndChangeNothing) {
       {"no version", {{"a/markup.bcf", markup}}, "no bcf.version"},
       {"version 9.9", {{"bcf.version", "<Version VersionId=\"9.9\"/>"}}, "unsupported BCF version \"9.9\""},
       {"foreign xml", {{"bcf.version", "<html/>"}}, "not a BCF version file"},
-      {"malformed markup", {{"bcf.version", version30}, {"a/markup.bcf", "<Markup><Topic"}}, "a/markup.bcf: line"},
-      {"topic without GUID", {{"bcf.version", version30}, {"a/markup.bcf", "<Markup><Topic/></Markup>"}}, "no valid GUID"},
+      {"malformed markup",
+       {{"bcf.version", version30}, {"a/markup.bcf", "<Markup><Topic"}},
+       "a/markup.bcf: line"},
+      {"topic without GUID",
+       {{"bcf.version", version30}, {"a/markup.bcf", "<Markup><Topic/></Markup>"}},
+       "no valid GUID"},
       {"two topics one GUID",
-       {{"bcf.version", version30}, {"a/markup.bcf", markup}, {"b/markup.bcf", markup}}, "two topics"},
+       {{"bcf.version", version30}, {"a/markup.bcf", markup}, {"b/markup.bcf", markup}},
+       "two topics"},
       {"climbing name", {{"bcf.version", version30}, {"../evil/markup.bcf", markup}}, "unsafe entry name"},
       {"absolute name", {{"bcf.version", version30}, {"/tmp/markup.bcf", markup}}, "unsafe entry name"},
       {"document type",
        {{"bcf.version", version30},
-        {"a/markup.bcf", "<!DOCTYPE Markup [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><Markup><Topic "
-                         "Guid=\"0f8fad5b-d9cb-469f-a165-70867728950e\"><Title>&x;</Title></Topic></Markup>"}},
+        {"a/markup.bcf",
+         "<!DOCTYPE Markup [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><Markup><Topic "
+         "Guid=\"0f8fad5b-d9cb-469f-a165-70867728950e\"><Title>&x;</Title></Topic></Markup>"}},
        "document type"},
       {"entity expansion",
        {{"bcf.version", version30},
-        {"a/markup.bcf", "<!DOCTYPE Markup [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">"
-                         "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
-                         "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
-                         "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\"><!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">"
-                         "<!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\"><!ENTITY i \"&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;\">]>"
-                         "<Markup><Topic Guid=\"0f8fad5b-d9cb-469f-a165-70867728950e\"><Title>&i;</Title></Topic></Markup>"}},
+        {"a/markup.bcf",
+         "<!DOCTYPE Markup [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">"
+         "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+         "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
+         "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\"><!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">"
+         "<!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\"><!ENTITY i \"&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;\">]>"
+         "<Markup><Topic Guid=\"0f8fad5b-d9cb-469f-a165-70867728950e\"><Title>&i;</Title></Topic></Markup>"}},
        "a/markup.bcf: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string file = Path("bad.bcf");
     std::string error;
-    if (c.entries.empty()) std::ofstream(file) << "PK but not really a zip";
-    else ASSERT_TRUE(WriteContainer(file, c.entries, error)) << error;
+    if (c.entries.empty())
+      std::ofstream(file) << "PK but not really a zip";
+    else
+      ASSERT_TRUE(WriteContainer(file, c.entries, error)) << error;
     databases::Database db;
     BuildRichDrawing(db);
     const std::size_t count = db.Count(), backups = db.BackupCount();
@@ -551,9 +591,9 @@ TEST_F(Bcf, DamagedOrForeignFilesAreRefusedAndChangeNothing) {
 TEST_F(Bcf, ContainerSizesAreCappedWhateverTheEntriesClaim) {
   const std::string file = Path("big.bcf");
   std::string error;
-  ASSERT_TRUE(WriteContainer(file, {{"bcf.version", "<Version VersionId=\"3.0\"/>"},
-                                    {"a/markup.bcf", std::string(200000, ' ')}},
-                             error));
+  ASSERT_TRUE(WriteContainer(
+      file, {{"bcf.version", "<Version VersionId=\"3.0\"/>"}, {"a/markup.bcf", std::string(200000, ' ')}},
+      error));
   ContainerEntries entries;
   ContainerLimits limits;
   limits.MaxEntrySize = 100000;
