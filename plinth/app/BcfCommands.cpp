@@ -52,6 +52,11 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
     err << "plinth-drawing: " << kExportUsage << "\n";
     return 1;
   }
+  std::error_code ec;
+  if (std::filesystem::equivalent(paths[0], paths[1], ec)) {
+    err << "plinth-drawing: " << paths[1] << ": is the drawing itself; choose another file\n";
+    return 1;
+  }
   databases::Database db;
   if (!OpenDrawing(db, paths[0], err)) return 1;
   options.ProjectName = std::filesystem::path(paths[0]).stem().string();

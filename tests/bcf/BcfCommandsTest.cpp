@@ -89,6 +89,7 @@ TEST_F(BcfCommands, ErrorsAreOneLineAndLeaveTheDrawingAlone) {
       {{"bcf-import", drawing_, bogus}, "bogus.bcf: not a BCF file (not a zip container)"},
       {{"bcf-import", drawing_}, "usage: plinth-drawing bcf-import FILE IN.bcf"},
       {{"bcf-export", drawing_, (dir_ / "x.bcf").string(), "--bcf", "4.0"}, "--bcf takes 2.1 or 3.0"},
+      {{"bcf-export", drawing_, drawing_}, "is the drawing itself"},
       {{"bcf-export", drawing_}, "usage: plinth-drawing bcf-export FILE OUT.bcf [--bcf 2.1|3.0]"},
       {{"bcf-export", (dir_ / "missing.plinth").string(), (dir_ / "x.bcf").string()}, "missing.plinth"},
   };
