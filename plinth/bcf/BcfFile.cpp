@@ -340,6 +340,8 @@ bool ReadViewpoint(const ContainerEntries& entries, const std::string& folder, c
   v.HasSnapshot = !ChildTrimmed(ref, "Snapshot").empty();
   std::string file = ChildTrimmed(ref, "Viewpoint");
   if (file.empty() && !v.Guid.empty()) file = v.Guid + ".bcfv";
+  if (!entries.count(folder + "/" + file) && entries.count(folder + "/viewpoint.bcfv"))
+    file = "viewpoint.bcfv";  // the single viewpoint of older writers
   if (file.empty()) return true;
   std::optional<XmlDocument> doc = ParseEntry(entries, folder + "/" + file, error);
   if (!doc) return error.empty();  // a missing viewpoint file leaves the viewpoint empty
