@@ -339,10 +339,10 @@ bool ReadViewpoint(const ContainerEntries& entries, const std::string& folder, c
   v.Guid = NormalGuid(Trim(ref.Attribute("Guid").value_or(""))).value_or("");
   v.HasSnapshot = !ChildTrimmed(ref, "Snapshot").empty();
   std::string file = ChildTrimmed(ref, "Viewpoint");
-  if (file.empty() && !v.Guid.empty()) file = v.Guid + ".bcfv";
-  if (!entries.count(folder + "/" + file) && entries.count(folder + "/viewpoint.bcfv"))
-    file = "viewpoint.bcfv";  // the single viewpoint of older writers
-  if (file.empty()) return true;
+  if (file.empty()) {  // unnamed: the GUID's file, or the single viewpoint of older writers
+    file = v.Guid + ".bcfv";
+    if (v.Guid.empty() || !entries.count(folder + "/" + file)) file = "viewpoint.bcfv";
+  }
   std::optional<XmlDocument> doc = ParseEntry(entries, folder + "/" + file, error);
   if (!doc) return error.empty();  // a missing viewpoint file leaves the viewpoint empty
   const XmlNode root = doc->Root();
