@@ -524,6 +524,36 @@ TEST_F(Bcf, UnknownStatusIsKeptUntilTheConditionChanges) {
             "Closed");
 }
 
+TEST_F(Bcf, SelectedComponentsBecomeTargetsOfTheMarker) {
+  databases::Database db;
+  auto owned = std::make_unique<Equipment>();
+  Equipment& equipment = *owned;
+  db.Add(std::move(owned));
+  db.EndStep();
+  BcfFile f;
+  BcfTopic t;
+  t.Guid = "0f8fad5b-d9cb-469f-a165-70867728950e";
+  t.Title = "Pump clearance";
+  t.Viewpoints.push_back(
+      {DeriveGuid("v"), false, std::nullopt, {{*CompressGuid(equipment.GUID()), "", ""}, {"", "", "17"}}});
+  f.Topics.push_back(t);
+  const std::string file = Path("t.bcf");
+  std::string error;
+  ASSERT_TRUE(WriteContainer(file, WriteBcfFile(f), error));
+  ImportSummary summary;
+  ASSERT_TRUE(ImportBcf(db, file, summary, error)) << error;
+  Marker& m = *Markers(db).front();
+  EXPECT_EQ(m.GetLinkedListOnlyTargetEntity(), std::vector<std::uint32_t>{equipment.ID()});
+  EXPECT_EQ(summary.Notes, std::vector<std::string>{"1 selected component(s) are not in the drawing: not linked"});
+  const BcfTopic again = ReadBack(WriteBcfFile(ExportMarkers(db, Options(BcfVersion::V3_0)))).Topics.at(0);
+  ASSERT_EQ(again.Viewpoints.size(), 1u);
+  EXPECT_EQ(again.Viewpoints[0].Selection.at(0).IfcGuid, *CompressGuid(equipment.GUID()));
+  const std::string linkage = m.TargetLinkageName();
+  ASSERT_TRUE(db.Undo());  // the marker and the link go together
+  EXPECT_TRUE(Markers(db).empty());
+  EXPECT_EQ(equipment.GetLinkageItem(linkage), nullptr);
+}
+
 // --- refusing damaged and foreign files --------------------------------------------------------
 
 TEST_F(Bcf, DamagedOrForeignFilesAreRefusedAndChangeNothing) {
