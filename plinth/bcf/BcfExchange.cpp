@@ -224,8 +224,9 @@ BcfFile ExportMarkers(const databases::Database& db, const ExportOptions& option
     for (const auto& tab : c.Tabs) AddOnce(file.Stages, stages, tab.Name);
   }
   const std::string nowText = ToXmlDateTime(options.Now);
-  auto author = [&](const std::string& a) {
-    return a.find_first_not_of(" \t\r\n") == std::string::npos ? options.DefaultAuthor : a;
+  // A comment without author is nobody's: never the exporting user's.
+  auto author = [](const std::string& a) {
+    return a.find_first_not_of(" \t\r\n") == std::string::npos ? std::string(kUnknownAuthor) : a;
   };
 
   for (const Marker* m : MarkersInOrder(db)) {

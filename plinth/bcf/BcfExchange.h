@@ -30,7 +30,7 @@ namespace plinth::bcf {
 struct ExportOptions {
   BcfVersion Version = BcfVersion::V3_0;
   std::string ProjectName;                // the drawing's name
-  std::string DefaultAuthor = "unknown";  // for a comment or topic without author
+  std::string DefaultAuthor = kUnknownAuthor;  // creator of a topic with nothing else to go by
   math::DateTime Now;                     // creation date of a topic with nothing else to go by
 };
 

@@ -162,7 +162,7 @@ void WriteComment(XmlWriter& w, const BcfComment& c, BcfVersion version) {
   w.Start("Comment");
   w.Attribute("Guid", Lower(c.Guid));
   w.Element("Date", c.Date);
-  w.Element("Author", Required(c.Author, "unknown"));
+  w.Element("Author", Required(c.Author, kUnknownAuthor));
   if (version == BcfVersion::V2_1)
     w.Element("Comment", c.Text);  // required in 2.1, may be empty
   else
@@ -204,7 +204,7 @@ std::string MarkupXml(const BcfTopic& t, BcfVersion version) {
     for (const std::string& l : labels) w.Element("Labels", l);
   }
   w.Element("CreationDate", t.CreationDate);
-  w.Element("CreationAuthor", Required(t.CreationAuthor, "unknown"));
+  w.Element("CreationAuthor", Required(t.CreationAuthor, kUnknownAuthor));
   if (!IsBlank(t.ModifiedDate)) {
     w.Element("ModifiedDate", t.ModifiedDate);
     OptionalElement(w, "ModifiedAuthor", t.ModifiedAuthor);

@@ -93,11 +93,13 @@ struct BcfFile {
 
 // What the writer puts where the schema requires a text and the topic has none.
 inline constexpr const char* kStandIn = "-";
+// ... and where it requires an author.
+inline constexpr const char* kUnknownAuthor = "unknown";
 
 // The container entries of `file` in its version: bcf.version, the project and extensions
 // files, and per topic "<guid>/markup.bcf" and "<guid>/<viewpoint guid>.bcfv". Texts that the
 // schemas require to be non-blank are left out when blank (optional) or given a stand-in
-// (required: kStandIn, and "unknown" for authors); GUIDs are written in lower case.
+// (required: kStandIn, kUnknownAuthor); GUIDs are written in lower case.
 ContainerEntries WriteBcfFile(const BcfFile& file);
 
 // Whether ReadBcfFile needs the container entry `name`.
