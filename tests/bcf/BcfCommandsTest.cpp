@@ -19,8 +19,8 @@ struct Outcome {
   std::string err;
 };
 
-Outcome Tool(const std::vector<std::string>& args) {
-  std::istringstream in;
+Outcome Tool(const std::vector<std::string>& args, const std::string& input = "") {
+  std::istringstream in(input);
   std::ostringstream out, err;
   const int code = app::RunCli(args, in, out, err);
   return {code, out.str(), err.str()};
@@ -78,30 +78,41 @@ TEST_F(BcfCommands, ImportSavesNewMarkersAndShowsThem) {
       << r.out;
 }
 
+TEST_F(BcfCommands, InAScriptTheImportIsOneUndoStep) {
+  const fs::path sample = fs::path(__FILE__).parent_path() / "data/testcases/2.1/MaximumInformation.bcf";
+  const Outcome r = Tool({"run", drawing_, "-"}, "bcf-import \"" + sample.string() + "\"\nundo\nmarkers\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("2 markers added"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("undone: bcf-import"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("4 markers in the panel"), std::string::npos) << r.out;
+}
+
 TEST_F(BcfCommands, ErrorsAreOneLineAndLeaveTheDrawingAlone) {
   const std::string bogus = (dir_ / "bogus.bcf").string();
   std::ofstream(bogus) << "not a zip";
   const std::string before = Bytes(drawing_);
   const struct {
     std::vector<std::string> args;
+    int code;  // 1 failed, 2 used the wrong way
     const char* message;
   } cases[] = {
-      {{"bcf-import", drawing_, bogus}, "bogus.bcf: not a BCF file (not a zip container)"},
-      {{"bcf-import", drawing_}, "usage: plinth-drawing bcf-import FILE IN.bcf"},
-      {{"bcf-export", drawing_, (dir_ / "x.bcf").string(), "--bcf", "4.0"}, "--bcf takes 2.1 or 3.0"},
-      {{"bcf-export", drawing_, drawing_}, "is the drawing itself"},
-      {{"bcf-export", drawing_}, "usage: plinth-drawing bcf-export FILE OUT.bcf [--bcf 2.1|3.0]"},
-      {{"bcf-export", (dir_ / "missing.plinth").string(), (dir_ / "x.bcf").string()}, "missing.plinth"},
+      {{"bcf-import", drawing_, bogus}, 1, "bogus.bcf: not a BCF file (not a zip container)"},
+      {{"bcf-import", drawing_}, 2, "usage: plinth-drawing bcf-import FILE IN.bcf"},
+      {{"bcf-export", drawing_, (dir_ / "x.bcf").string(), "--bcf", "4.0"}, 2, "--bcf takes 2.1 or 3.0"},
+      {{"bcf-export", drawing_, drawing_}, 1, "is the drawing itself"},
+      {{"bcf-export", drawing_}, 2, "usage: plinth-drawing bcf-export FILE OUT.bcf [--bcf 2.1|3.0]"},
+      {{"bcf-export", (dir_ / "missing.plinth").string(), (dir_ / "x.bcf").string()}, 1, "missing.plinth"},
   };
   for (const auto& c : cases) {
     const Outcome r = Tool(c.args);
-    EXPECT_EQ(r.code, 1) << c.message;
+    EXPECT_EQ(r.code, c.code) << c.message;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
   }
   EXPECT_EQ(Bytes(drawing_), before);
   EXPECT_FALSE(fs::exists(dir_ / "x.bcf"));
-  EXPECT_NE(Tool({"--help"}).out.find("bcf-import FILE IN.bcf"), std::string::npos);
+  EXPECT_NE(Tool({"--help"}).out.find("bcf-import"), std::string::npos);
+  EXPECT_NE(Tool({"bcf-export", "--help"}).out.find("--bcf 2.1|3.0"), std::string::npos);
 }
 
 }  // namespace
