@@ -62,8 +62,7 @@ std::vector<Command> BcfCommands() {
        .handler = Export,
        .checkForm = [](const Invocation& inv) { VersionOf(inv); }},
       {.name = "bcf-import",
-       .summary = "read the topics of a BCF 2.1 or 3.0 file into review markers (one undo step; saved "
-                  "on the command line)",
+       .summary = "read a BCF 2.1 or 3.0 file into review markers (saved on the command line)",
        .arguments = {{"IN.bcf", "the BCF file to read"}},
        .saves = true,
        .handler = Import},
