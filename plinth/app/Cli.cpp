@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "plinth/app/BcfCommands.h"
 #include "plinth/app/TextEscape.h"
 #include "plinth/app/ViewportCommands.h"
 #include "plinth/app/internal/CliSupport.h"
@@ -113,6 +114,7 @@ const std::map<std::string, Command>& Commands() {
          .inScript = false,
          .handler = Run},
     };
+    for (Command& c : BcfCommands()) list.push_back(std::move(c));
     std::map<std::string, Command> byName;
     for (Command& c : list) byName.emplace(c.name, std::move(c));
     return byName;

@@ -1,5 +1,7 @@
 #include "plinth/library/Registration.h"
 
+#include "plinth/bcf/BcfTopicRecords.h"
+#include "plinth/frame/EntityRegistry.h"
 #include "plinth/host/entities/HostEntityFactory.h"
 #include "plinth/layers/LayerEntities.h"
 #include "plinth/markers/MarkerEntities.h"
@@ -13,6 +15,7 @@ void RegisterAllEntities(EntityRegistry& registry) {
   RegisterMarkerEntities(registry);
   RegisterLayerEntities(registry);
   RegisterViewportEntities(registry);
+  registry.Register<bcf::BcfTopicRecords>();
 }
 
 const EntityRegistry& Registry() {
