@@ -172,8 +172,7 @@ class RowWriter {
       } catch (...) {
         return "entity " + id() + " (" + typeKey + ") could not be written";
       }
-      dictionary_.EncodeTo(encoded_);
-      data = encoded_;
+      data = dictionary_.Encoded();
     }
     statement_.BindInt64(1, entity.ID());
     statement_.BindText(2, typeKey);
@@ -188,7 +187,6 @@ class RowWriter {
   Connection& connection_;
   Statement statement_;
   tools::Dictionary dictionary_;
-  std::string encoded_;
 };
 
 enum class Scope { Everything, ChangesOnly };
