@@ -5,6 +5,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -372,7 +373,17 @@ int NewDrawing(const std::vector<std::string>& args, std::ostream& out) {
   return 0;
 }
 
+bool g_leaveDrawingToExit = false;
+
+// Keeps the session where leak checkers find it, reachable until the process ends.
+void LeaveToExit(std::unique_ptr<Session> session) {
+  static auto* const kept = new std::vector<Session*>();
+  kept->push_back(session.release());
+}
+
 }  // namespace
+
+void LeaveDrawingsToExit() { g_leaveDrawingToExit = true; }
 
 bool SplitWords(const std::string& line, std::vector<std::string>& words) {
   words.clear();
@@ -435,12 +446,14 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     const std::vector<std::string> cmdArgs(rest.begin() + 1, rest.end());
     if (cmdArgs.size() < c.minArgs || cmdArgs.size() > c.maxArgs)
       throw Failure("usage: plinth-drawing " + name + " FILE " + c.usage);
-    Session s;
+    auto session = std::make_unique<Session>();
+    Session& s = *session;
     s.input = &in;
     s.notes = &err;
     Open(s, rest[0]);
     c.handler(s, cmdArgs, out);
     if (name == "set" && !s.db.Changes().IsEmpty()) Save(s);  // an equal value writes nothing
+    if (g_leaveDrawingToExit) LeaveToExit(std::move(session));
     return 0;
   } catch (const Failure& f) {
     out.flush();

@@ -11,6 +11,12 @@ namespace plinth::app {
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
            std::ostream& err);
 
+// From now on the drawing of a command that succeeded is not destroyed when RunCli returns
+// but left to the end of the process, which frees it at once: destroying a large drawing
+// object by object costs more than opening it did in part. For a program's main, which
+// exits after one command.
+void LeaveDrawingsToExit();
+
 // Splits a script line into words: blanks separate, double quotes group (a quote inside
 // quotes is written twice); false when a quote is not closed.
 bool SplitWords(const std::string& line, std::vector<std::string>& words);

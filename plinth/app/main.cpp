@@ -4,5 +4,6 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  plinth::app::LeaveDrawingsToExit();
   return plinth::app::RunCli(args, std::cin, std::cout, std::cerr);
 }

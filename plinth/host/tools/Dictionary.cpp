@@ -133,6 +133,7 @@ Dictionary::Dictionary(const Dictionary& other)
       used_(other.used_),
       entries_(other.entries_),
       garbage_(other.garbage_),
+      filterUsed_(other.filterUsed_),
       filtered_(other.filtered_) {
   std::copy(std::begin(other.filter_), std::end(other.filter_), std::begin(filter_));
 }
@@ -146,6 +147,7 @@ Dictionary& Dictionary::operator=(const Dictionary& other) {
     index_.clear();
     scans_ = 0;
     std::copy(std::begin(other.filter_), std::end(other.filter_), std::begin(filter_));
+    filterUsed_ = other.filterUsed_;
     filtered_ = other.filtered_;
   }
   return *this;
@@ -157,7 +159,8 @@ void Dictionary::Clear() {
   garbage_ = 0;
   index_.clear();
   scans_ = 0;
-  std::fill(std::begin(filter_), std::end(filter_), 0);
+  if (filterUsed_) std::fill(std::begin(filter_), std::end(filter_), 0);
+  filterUsed_ = false;
   filtered_ = true;
 }
 
@@ -274,6 +277,7 @@ char* Dictionary::BeginEntry(std::string_view key, ValueType type, std::size_t v
       }
     }
     word |= bit;
+    filterUsed_ = true;
     return AppendHead(key, type, valueSize);
   }
   if ((entries_.size() + 1) * 2 > index_.size()) BuildIndex();

@@ -130,7 +130,8 @@ class Dictionary {
   // Until a dictionary being written grows large, a filter of cheap key tags tells most
   // new keys from written ones, and only a tag seen before costs a scan for the key.
   std::uint64_t filter_[64] = {};
-  bool filtered_ = true;  // the filter holds a tag of every entry
+  bool filterUsed_ = false;  // some bit of the filter is set
+  bool filtered_ = true;     // the filter holds a tag of every entry
 };
 
 }  // namespace plinth::tools
