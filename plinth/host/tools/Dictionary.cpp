@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "plinth/host/tools/Encoding.h"
 
@@ -153,6 +154,35 @@ Dictionary& Dictionary::operator=(const Dictionary& other) {
   return *this;
 }
 
+Dictionary::Dictionary(Dictionary&& other) noexcept
+    : buffer_(std::move(other.buffer_)),
+      used_(std::exchange(other.used_, 0)),
+      entries_(std::move(other.entries_)),
+      garbage_(std::exchange(other.garbage_, 0)),
+      index_(std::move(other.index_)),
+      scans_(other.scans_),
+      filterUsed_(other.filterUsed_),
+      filtered_(other.filtered_) {
+  std::copy(std::begin(other.filter_), std::end(other.filter_), std::begin(filter_));
+  other.Clear();
+}
+
+Dictionary& Dictionary::operator=(Dictionary&& other) noexcept {
+  if (this != &other) {
+    buffer_ = std::move(other.buffer_);
+    used_ = std::exchange(other.used_, 0);
+    entries_ = std::move(other.entries_);
+    garbage_ = std::exchange(other.garbage_, 0);
+    index_ = std::move(other.index_);
+    scans_ = other.scans_;
+    std::copy(std::begin(other.filter_), std::end(other.filter_), std::begin(filter_));
+    filterUsed_ = other.filterUsed_;
+    filtered_ = other.filtered_;
+    other.Clear();
+  }
+  return *this;
+}
+
 void Dictionary::Clear() {
   used_ = 0;
   entries_.clear();
@@ -183,6 +213,8 @@ void Dictionary::Index(std::uint32_t entry, std::uint64_t hash) const {
 }
 
 void Dictionary::BuildIndex() const {
+  // From now on the index answers; the filter no longer follows new keys.
+  filtered_ = false;
   std::size_t size = kMinimumIndex;
   while (size < (entries_.size() + 1) * 2) size *= 2;
   if (!index_.empty() && size > index_.size()) {

@@ -50,8 +50,8 @@ class Dictionary {
   Dictionary();
   Dictionary(const Dictionary& other);
   Dictionary& operator=(const Dictionary& other);
-  Dictionary(Dictionary&&) noexcept = default;
-  Dictionary& operator=(Dictionary&&) noexcept = default;
+  Dictionary(Dictionary&& other) noexcept;
+  Dictionary& operator=(Dictionary&& other) noexcept;
 
   std::size_t Count() const { return entries_.size(); }
   bool IsEmpty() const { return entries_.empty(); }
@@ -130,8 +130,8 @@ class Dictionary {
   // Until a dictionary being written grows large, a filter of cheap key tags tells most
   // new keys from written ones, and only a tag seen before costs a scan for the key.
   std::uint64_t filter_[64] = {};
-  bool filterUsed_ = false;  // some bit of the filter is set
-  bool filtered_ = true;     // the filter holds a tag of every entry
+  bool filterUsed_ = false;       // some bit of the filter is set
+  mutable bool filtered_ = true;  // the filter holds a tag of every entry (no index yet)
 };
 
 }  // namespace plinth::tools

@@ -133,6 +133,36 @@ TEST(Dictionary, LookupsFindEveryKeyInAnyOrderAndNoAbsentOne) {
   }
 }
 
+// A key written again replaces its value in a copy, after a move, and whether the
+// dictionary was last searched by scan, filter or index.
+TEST(Dictionary, CopiesAndMovesKeepReplacingKeys) {
+  for (const std::size_t n : {5u, 100u, 200u}) {
+    Dictionary d;
+    DictionaryWriter w(d);
+    for (std::size_t i = 0; i < n; ++i) w.WriteInt16(IndexKey("K", i), 1);
+    EXPECT_FALSE(d.Find("absent"));  // may build the index
+    for (std::size_t i = n; i < n + 10; ++i) w.WriteInt16(IndexKey("K", i), 1);
+    Dictionary copy = d;
+    Dictionary assigned;
+    assigned = d;
+    Dictionary moved = std::move(d);
+    for (Dictionary* x : {&copy, &assigned, &moved}) {
+      DictionaryWriter(*x).WriteInt16("K0", 2);
+      DictionaryWriter(*x).WriteInt16(IndexKey("K", n + 9), 3);
+      EXPECT_EQ(x->Count(), n + 10);
+      EXPECT_EQ(x->At(n + 9).Key, IndexKey("K", n + 9));
+      Dictionary back;
+      ASSERT_TRUE(back.Decode(x->Encode()));
+      EXPECT_EQ(back, *x);
+    }
+    // What was moved from is empty and takes new keys.
+    EXPECT_TRUE(d.IsEmpty());  // NOLINT(bugprone-use-after-move)
+    DictionaryWriter(d).WriteInt16("A", 1);
+    EXPECT_EQ(Hex(d.Encode()), "0101030141" "0100");
+    EXPECT_EQ(Hex(d.Encoded()), "0101030141" "0100");
+  }
+}
+
 TEST(Dictionary, ValuesReadBackWithTheirTypesOnly) {
   const Dictionary d = EveryType();
   DictionaryReader r(d);
