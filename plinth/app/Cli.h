@@ -1,24 +1,34 @@
 #pragma once
 
+#include <chrono>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
 namespace plinth::app {
 
-// Runs plinth-drawing with its arguments (without the program name), reading scripts from
-// `in` where asked; answers the exit code. Errors are one line on `err`.
-int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-           std::ostream& err);
+// How the tool talks to the person at the terminal.
+struct CliOptions {
+  // Show a status line on `err` while long operations run (when standard error is a terminal).
+  bool Progress = false;
+  // How long an operation runs before its status line is updated.
+  std::chrono::milliseconds ProgressDelay{500};
+  // Leave the drawing of a command that succeeded to the end of the process instead of
+  // destroying it object by object: exiting frees it at once, and destroying a large
+  // drawing costs a good part of what opening it did. For a program's main, which exits
+  // after one command; the memory stays reachable, so leak checkers stay quiet.
+  bool LeaveDrawingToExit = false;
+};
 
-// From now on the drawing of a command that succeeded is not destroyed when RunCli returns
-// but left to the end of the process, which frees it at once: destroying a large drawing
-// object by object costs more than opening it did in part. For a program's main, which
-// exits after one command.
-void LeaveDrawingsToExit();
+// Runs plinth-drawing with its arguments (without the program name), reading scripts from
+// `in` where asked; answers the exit code: 0 done, 1 failed, 2 used the wrong way (nothing
+// was changed). Errors are one line on `err`; a failure to write `out` is an error too.
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+           std::ostream& err, const CliOptions& options = {});
 
 // Splits a script line into words: blanks separate, double quotes group (a quote inside
-// quotes is written twice); false when a quote is not closed.
+// quotes is written twice), and a "#" that starts a word outside quotes begins a comment
+// that runs to the end of the line. False when a quote is not closed.
 bool SplitWords(const std::string& line, std::vector<std::string>& words);
 
 }  // namespace plinth::app
