@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "plinth/app/BcfCommands.h"
@@ -319,9 +320,20 @@ bool SplitWords(const std::string& line, std::vector<std::string>& words) {
   return true;
 }
 
+namespace {
+
+// Keeps the session where leak checkers find it, reachable until the process ends.
+void LeaveToExit(std::unique_ptr<Session> session) {
+  static auto* const kept = new std::vector<Session*>();
+  kept->push_back(session.release());
+}
+
+}  // namespace
+
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& rawOut,
            std::ostream& err, const CliOptions& options) {
-  Session s;
+  auto session = std::make_unique<Session>();
+  Session& s = *session;
   s.input = &in;
   s.notes = &err;
   s.progress = Progress(&err, options.Progress, options.ProgressDelay);
@@ -374,6 +386,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     c.handler(s, inv, out);
     CheckOutput(out);  // before saving: a failure leaves the file as it was
     if (c.saves && !s.db.Changes().IsEmpty()) Save(s);  // an equal value writes nothing
+    if (options.LeaveDrawingToExit) LeaveToExit(std::move(session));
     return 0;
   } catch (const UsageError& f) {
     s.progress.Clear();
