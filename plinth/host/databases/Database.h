@@ -11,12 +11,14 @@
 #include "plinth/host/databases/DbEntity.h"
 #include "plinth/host/databases/Document.h"
 #include "plinth/host/databases/UndoHistory.h"
+#include "plinth/host/drawing/InterferencePanel.h"
 #include "plinth/host/drawing/MarkerPanel.h"
 #include "plinth/host/drawing/LayerDrawLayers.h"
 #include "plinth/host/drawing/LayerTable.h"
 #include "plinth/host/drawing/Mask.h"
 #include "plinth/host/drawing/Opacities.h"
 #include "plinth/host/drawing/PatternTable.h"
+#include "plinth/host/tools/ArchitectureBaseLineSetting.h"
 #include "plinth/host/tools/FloorHeightSetting.h"
 #include "plinth/host/tools/MarkerManagementInfos.h"
 
@@ -144,6 +146,17 @@ class Database {
   // MarkerManagementInfos().
   drawing::MarkerPanel& OpenMarkerPanel();
   void CloseMarkerPanel() { markerPanel_.reset(); }
+  // The interference panel, or nullptr while the host shows none.
+  drawing::InterferencePanel* InterferencePanel() const { return interferencePanel_.get(); }
+  // Shows the interference panel (an empty one when none was shown).
+  drawing::InterferencePanel& OpenInterferencePanel();
+  void CloseInterferencePanel() { interferencePanel_.reset(); }
+  // The building grids the drawing uses now (the first one positions clash results);
+  // empty while the drawing has none.
+  std::vector<tools::ArchitectureBaseLineSetting>& ArchiBaseLineList() { return archiBaseLineList_; }
+  const std::vector<tools::ArchitectureBaseLineSetting>& ArchiBaseLineList() const {
+    return archiBaseLineList_;
+  }
   std::uint32_t CurrentLayoutID() const { return currentLayoutID_; }
   void SetCurrentLayoutID(std::uint32_t id) { currentLayoutID_ = id; }
 
@@ -214,6 +227,8 @@ class Database {
   drawing::ExternalOpacities externalLayerOpacities_;
   tools::MarkerManagementInfos markerManagementInfos_;
   std::unique_ptr<drawing::MarkerPanel> markerPanel_;
+  std::unique_ptr<drawing::InterferencePanel> interferencePanel_;
+  std::vector<tools::ArchitectureBaseLineSetting> archiBaseLineList_;
   mutable std::size_t statusQueries_ = 0;
   std::uint32_t currentLayoutID_ = 0;
   std::vector<RefreshRequest> pending_;

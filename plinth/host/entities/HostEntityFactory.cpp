@@ -3,6 +3,7 @@
 #include "plinth/host/entities/FindEntitiesByGroupID.h"
 #include "plinth/host/entities/MarkerShapes.h"
 #include "plinth/host/entities/Purpose.h"
+#include "plinth/host/entities/model/ClashModel.h"
 
 namespace plinth::entities {
 
@@ -10,6 +11,7 @@ std::unique_ptr<databases::DbEntity> CreateHostEntity(std::string_view typeKey) 
   if (typeKey == Purpose::TypeKey) return std::make_unique<Purpose>();
   if (typeKey == PartsSubSet::TypeKey) return std::make_unique<PartsSubSet>();
   if (typeKey == Symbol::TypeKey) return std::make_unique<Symbol>();
+  if (auto e = CreateClashModelEntity(typeKey)) return e;
   return CreateMarkerShapeEntity(typeKey);
 }
 
