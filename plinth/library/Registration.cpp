@@ -1,5 +1,6 @@
 #include "plinth/library/Registration.h"
 
+#include "plinth/interference/InterferenceEntities.h"
 #include "plinth/layers/LayerEntities.h"
 #include "plinth/markers/MarkerEntities.h"
 #include "plinth/settings/SettingsEntities.h"
@@ -10,6 +11,7 @@ void RegisterAllEntities(EntityRegistry& registry) {
   RegisterSettingsEntities(registry);
   RegisterMarkerEntities(registry);
   RegisterLayerEntities(registry);
+  RegisterInterferenceEntities(registry);
 }
 
 const EntityRegistry& Registry() {
