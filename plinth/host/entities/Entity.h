@@ -38,6 +38,8 @@ class Entity : public databases::DbEntity {
   virtual InterferenceFilterCategories InterferenceFilterCategory() const {
     return InterferenceFilterCategories::None;
   }
+  // The clearance the entity demands around itself in a clash check.
+  virtual double InterferenceClearance() const { return 0.0; }
   // The clash shape for an optional clearance (a list of one value, or empty), with or
   // without thermal insulation and fire-resistant covering; nullptr without a shape.
   virtual std::unique_ptr<InterferenceItem> GetInterferenceItem(const std::vector<double>& clearances,

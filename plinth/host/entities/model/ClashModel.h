@@ -48,6 +48,7 @@ class StraightRun : public CommonEntity {
   std::unique_ptr<InterferenceItem> GetInterferenceItem(const std::vector<double>& clearances,
                                                         bool insulation,
                                                         bool resistCover) const override;
+  double InterferenceClearance() const override { return clearance_; }
   bool IsSkipInterferenceWith(const Entity& other) const override;
   bool IsSkipInterferenceClearanceWith(const Entity& other) const override;
   std::vector<math::Point> GetBasePointForOverlapEntity() const override;
