@@ -19,7 +19,7 @@ using math::Point;
 
 // A drawing with the interference panel shown and helpers that add model entities, each
 // as a finished step.
-struct ClashFixture : ::testing::Test {
+struct ClashDrawing {
   databases::Database db;
   drawing::InterferencePanel& panel = db.OpenInterferencePanel();
 
@@ -72,6 +72,8 @@ struct ClashFixture : ::testing::Test {
     db.EndStep();
   }
 };
+
+struct ClashFixture : ::testing::Test, ClashDrawing {};
 
 inline tools::Dictionary Written(databases::DbEntity& e) {
   tools::Dictionary d;

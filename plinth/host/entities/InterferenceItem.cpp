@@ -16,9 +16,9 @@ namespace {
 using math::Point;
 
 constexpr int kRimVertices = 16;
-// Bisection steps when the axis of a solid is clipped against another solid: 2^-40 of the
+// Bisection steps when the axis of a solid is clipped against another solid: 2^-32 of the
 // length is far below any model unit.
-constexpr int kClipSteps = 40;
+constexpr int kClipSteps = 32;
 
 bool Finite(const Point& p) { return std::isfinite(p.X) && std::isfinite(p.Y) && std::isfinite(p.Z); }
 
@@ -76,16 +76,10 @@ std::vector<std::unique_ptr<fcl::CollisionObjectd>> MakeObjects(const Interferen
   return out;
 }
 
-bool Collide(const fcl::CollisionObjectd& a, const fcl::CollisionObjectd& b,
-             std::vector<fcl::Contactd>* contacts = nullptr) {
+bool Collide(const fcl::CollisionObjectd& a, const fcl::CollisionObjectd& b) {
   fcl::CollisionRequestd request;
-  if (contacts) {
-    request.enable_contact = true;
-    request.num_max_contacts = 8;
-  }
   fcl::CollisionResultd result;
   fcl::collide(&a, &b, request, result);
-  if (contacts) result.getContacts(*contacts);
   return result.isCollision();
 }
 
@@ -121,6 +115,16 @@ bool ClipAxis(const ClashSolid& s, const ClashSolid& other, double& t0, double& 
   t1 = lo;
   if (t1 < t0) std::swap(t0, t1);
   return true;
+}
+
+bool SolidContains(const ClashSolid& s, const Point& p, double tolerance = 1e-6) {
+  if (!s.IsValid() || !Finite(p)) return false;
+  const auto probe = std::make_shared<fcl::Sphered>(std::max(tolerance, 1e-12));
+  fcl::Transform3d tf = fcl::Transform3d::Identity();
+  tf.translation() = ToFcl(p);
+  fcl::CollisionObjectd object(probe, tf);
+  object.computeAABB();
+  return Collide(object, *MakeObject(s));
 }
 
 }  // namespace
@@ -178,26 +182,24 @@ std::vector<InterferenceItem::Mesh> InterferenceItem::Meshs() const {
 
 bool InterferenceItem::GetCrossPoint(const InterferenceItem& item1, const InterferenceItem& item2,
                                      Point& point) {
-  const auto a = MakeObjects(item1);
-  const auto b = MakeObjects(item2);
+  // The contact points of deep penetrations are not inside both shapes; a point that is:
+  // the middle of the part of one axis that runs inside the other solid, for each crossing
+  // pair of solids.
   Point sum;
   std::size_t n = 0;
-  for (const auto& oa : a)
-    for (const auto& ob : b) {
-      std::vector<fcl::Contactd> contacts;
-      if (!Collide(*oa, *ob, &contacts)) continue;
-      if (contacts.empty()) {
-        // Crossing without contact data: the middle of the overlap of the bounding boxes.
-        fcl::AABBd overlap;
-        oa->getAABB().overlap(ob->getAABB(), overlap);
-        sum += FromFcl(overlap.center());
-        ++n;
-      }
-      for (const fcl::Contactd& c : contacts) {
-        sum += FromFcl(c.pos);
-        ++n;
-      }
+  for (const ClashSolid& s : item1.primitives_) {
+    if (!s.IsValid()) continue;
+    for (const ClashSolid& o : item2.primitives_) {
+      if (!o.IsValid()) continue;
+      double a0 = 0.0, a1 = 0.0, b0 = 0.0, b1 = 0.0;
+      if (!ClipAxis(s, o, a0, a1) || !ClipAxis(o, s, b0, b1)) continue;
+      const Point m1 = s.Start + (s.End - s.Start) * ((a0 + a1) * 0.5);
+      const Point m2 = o.Start + (o.End - o.Start) * ((b0 + b1) * 0.5);
+      const auto inBoth = [&](const Point& p) { return SolidContains(s, p) && SolidContains(o, p); };
+      sum += inBoth(m1) ? m1 : inBoth(m2) ? m2 : (m1 + m2) * 0.5;
+      ++n;
     }
+  }
   if (n == 0) return false;
   point = sum / static_cast<double>(n);
   return true;
@@ -230,16 +232,22 @@ bool InterferenceItem::ValidateClearance(const InterferenceItem& a, const Interf
 bool InterferenceItem::GetCrossLine(const InterferenceItem& item1, const InterferenceItem& item2,
                                     std::vector<Point>& points) {
   bool any = false;
+  // The axis of each solid inside the other: for a pipe through a beam, the run of the pipe
+  // inside the beam and the run of the beam's axis inside the pipe.
+  const auto clip = [&](const ClashSolid& s, const ClashSolid& o) {
+    double t0 = 0.0, t1 = 0.0;
+    if (!ClipAxis(s, o, t0, t1)) return;
+    const Point d = s.End - s.Start;
+    points.push_back(s.Start + d * t0);
+    points.push_back(s.Start + d * t1);
+    any = true;
+  };
   for (const ClashSolid& s : item1.primitives_) {
     if (!s.IsValid()) continue;
     for (const ClashSolid& o : item2.primitives_) {
       if (!o.IsValid()) continue;
-      double t0 = 0.0, t1 = 0.0;
-      if (!ClipAxis(s, o, t0, t1)) continue;
-      const Point d = s.End - s.Start;
-      points.push_back(s.Start + d * t0);
-      points.push_back(s.Start + d * t1);
-      any = true;
+      clip(s, o);
+      clip(o, s);
     }
   }
   return any;
@@ -302,14 +310,8 @@ OrientedBox InterferenceItem::GetTargetMaxBox(const InterferenceItem& item) {
 }
 
 bool InterferenceItem::Contains(const Point& point, double tolerance) const {
-  if (!Finite(point)) return false;
-  const auto probe = std::make_shared<fcl::Sphered>(std::max(tolerance, 1e-12));
-  fcl::Transform3d tf = fcl::Transform3d::Identity();
-  tf.translation() = ToFcl(point);
-  fcl::CollisionObjectd object(probe, tf);
-  object.computeAABB();
-  for (const auto& o : MakeObjects(*this))
-    if (Collide(object, *o)) return true;
+  for (const ClashSolid& s : primitives_)
+    if (SolidContains(s, point, tolerance)) return true;
   return false;
 }
 

@@ -68,11 +68,14 @@ TEST(ClashShape, CrossLineIsTheAxisInsideTheOtherSolid) {
   auto pipe = MakePipe({-1000, 0, 0}, {1000, 0, 0}, 50);
   std::vector<Point> line;
   ASSERT_TRUE(InterferenceItem::GetCrossLine(*Item(*pipe), *Item(*beam), line));
-  ASSERT_EQ(line.size(), 2u);
+  ASSERT_EQ(line.size(), 4u);
   // The pipe's cap touches the beam face when its axis point reaches it.
   EXPECT_NEAR(line[0].X, -150.0, 0.01);
   EXPECT_NEAR(line[1].X, 150.0, 0.01);
   EXPECT_NEAR(line[0].Y, 0.0, 1e-9);
+  // The beam's axis inside the pipe: across its diameter.
+  EXPECT_NEAR(line[2].Y, -25.0, 0.01);
+  EXPECT_NEAR(line[3].Y, 25.0, 0.01);
 }
 
 TEST(ClashShape, CoveringsThickenTheSection) {
