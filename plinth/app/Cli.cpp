@@ -75,9 +75,10 @@ void Open(Session& s, const std::string& path) {
   if (!r.Ok) throw Failure(r.Message);
 }
 
+// Writes the rows that changed since the drawing was opened or last saved.
 void Save(Session& s) {
   s.db.EndStep();
-  const store::Result r = store::SaveDrawing(s.db, s.path);
+  const store::Result r = store::SaveDrawingChanges(s.db, s.path);
   if (!r.Ok) throw Failure(r.Message);
 }
 
@@ -358,28 +359,15 @@ int NewDrawing(const std::vector<std::string>& args, std::ostream& out) {
   }
   if (path.empty()) throw Failure("usage: plinth-drawing new FILE [--force]");
   std::error_code ec;
-  if (std::filesystem::exists(path, ec)) {
-    if (!force) throw Failure(path + ": already exists (use --force to replace it)");
-    // Replace through a fresh file, so that a foreign file is never half overwritten.
-    if (!std::filesystem::is_regular_file(path, ec)) throw Failure(path + ": not a regular file");
-  }
+  if (!force && std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+    throw Failure(path + ": already exists (use --force to replace it)");
   Session s;
   BuildSampleDrawing(s.db);
-  const std::string target = path;
-  if (force && std::filesystem::exists(path, ec)) {
-    const std::string temp = path + ".new";
-    if (std::filesystem::exists(temp, ec)) throw Failure(temp + ": already exists; remove it first");
-    s.path = temp;
-    Save(s);
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
-      std::filesystem::remove(temp, ec);
-      throw Failure(path + ": cannot replace: " + ec.message());
-    }
-  } else {
-    s.path = target;
-    Save(s);
-  }
+  // A new file renamed into place: a drawing file (or an empty file) is replaced whole,
+  // anything else is refused.
+  const store::Result r = store::SaveNewDrawing(s.db, path, force);
+  if (!r.Ok) throw Failure(r.Message);
+  const std::string& target = path;
   out << "made " << target << " (" << s.db.Count() << " entities)\n";
   return 0;
 }

@@ -24,6 +24,7 @@ using math::StringConvert;
 constexpr const char* kDesign = "Design";
 constexpr const char* kInterference = "Interference";
 constexpr const char* kSettings = "InterferenceSettings";
+constexpr std::string_view kLayerID = "LayerID";
 constexpr std::string_view kPolys = "Polys";
 constexpr std::string_view kPolysPrefix = "Polys.";
 template <class V, class Getter>
@@ -67,6 +68,9 @@ void Interference::Copy(const databases::DbEntity& source) {
 
 void Interference::Read(tools::DictionaryReader& reader) {
   CommonEntity::Read(reader);
+  std::uint32_t layer = LayerID();
+  reader.ReadID(kLayerID, layer);
+  SetLayerID_NoBackup(layer);
   reader.ReadInt32("InterferenceNo", interferenceNo);
   reader.ReadID("Target1ExternalID", target1ExternalID);
   reader.ReadID("Target1EntityID", target1EntityID);
@@ -112,6 +116,8 @@ void Interference::Read(tools::DictionaryReader& reader) {
 
 void Interference::Write(tools::DictionaryWriter& writer) {
   CommonEntity::Write(writer);
+  // The layer a result was moved to (crossing or separation) must survive a save.
+  if (LayerID() != 0) writer.WriteID(kLayerID, LayerID());
   writer.WriteInt32("InterferenceNo", interferenceNo);
   writer.WriteID("Target1ExternalID", target1ExternalID);
   writer.WriteID("Target1EntityID", target1EntityID);

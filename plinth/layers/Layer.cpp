@@ -257,6 +257,10 @@ void Layer::RestoreToDatabaseEvent(databases::DatabaseEventArg) {
   FillRecordTail(*record);
 }
 
+void Layer::RefreshDerivedRecords() {
+  if (HostLayer* record = HostRecord()) record->EnabledSinglePen = EnabledSinglePen();
+}
+
 // --- setters ------------------------------------------------------------------------------
 
 void Layer::SetName(const std::string& value) {

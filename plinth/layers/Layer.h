@@ -55,6 +55,8 @@ class Layer : public WithParameters<entities::SystemEntity, Layer> {
   void AddToDatabaseEvent(databases::DatabaseEventArg e) override;
   void RemoveToDatabaseEvent(databases::DatabaseEventArg e) override;
   void RestoreToDatabaseEvent(databases::DatabaseEventArg e) override;
+  // The layer record's single-pen switch follows the purpose.
+  void RefreshDerivedRecords() override;
 
   static const ParameterTable<Layer>& Parameters();
 

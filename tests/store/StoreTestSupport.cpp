@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
+
+#include "plinth/host/entities/HostEntityFactory.h"
+#include "plinth/library/Registration.h"
 
 namespace plinth::store::test {
 
@@ -179,6 +183,47 @@ std::int64_t PragmaValue(const std::filesystem::path& path, const std::string& p
     value = sqlite3_column_int64(s, 0);
   sqlite3_finalize(s);
   return value;
+}
+
+databases::EntityFactory LibraryFactory() {
+  return [](std::string_view typeKey) {
+    std::unique_ptr<databases::DbEntity> e = entities::drawing::Registry().Create(typeKey);
+    return e ? std::move(e) : entities::CreateHostEntity(typeKey);
+  };
+}
+
+TempDir::TempDir() {
+  static int counter = 0;
+  path_ = std::filesystem::temp_directory_path() /
+          ("plinth-store-" + std::to_string(::getpid()) + "-t" + std::to_string(++counter));
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::vector<StoredRow> StoredRows(const std::filesystem::path& path) {
+  Db db(path);
+  sqlite3_stmt* s = nullptr;
+  std::vector<StoredRow> rows;
+  if (sqlite3_prepare_v2(db.handle, "SELECT id, type, data FROM entities ORDER BY id", -1, &s,
+                         nullptr) == SQLITE_OK) {
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      StoredRow row;
+      row.ID = sqlite3_column_int64(s, 0);
+      row.Type.assign(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)),
+                      static_cast<std::size_t>(sqlite3_column_bytes(s, 1)));
+      const void* data = sqlite3_column_blob(s, 2);
+      row.Data.assign(data ? static_cast<const char*>(data) : "",
+                      static_cast<std::size_t>(sqlite3_column_bytes(s, 2)));
+      rows.push_back(std::move(row));
+    }
+  }
+  sqlite3_finalize(s);
+  return rows;
 }
 
 }  // namespace plinth::store::test

@@ -81,6 +81,32 @@ class NamelessEntity : public entities::SystemEntity {
   }
 };
 
+// The tool's factory: the library's classes, then the host's own model entities.
+databases::EntityFactory LibraryFactory();
+
+// A fresh directory under the system's temporary directory, removed with its content.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+  std::string PathOf(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Every row of a drawing file (ID, type key, data), in ID order.
+struct StoredRow {
+  std::int64_t ID;
+  std::string Type;
+  std::string Data;
+  friend bool operator==(const StoredRow&, const StoredRow&) = default;
+};
+std::vector<StoredRow> StoredRows(const std::filesystem::path& path);
+
 // Knows AllTypes, Note and Throwing; with knowNotes = false, Note rows are unknown.
 databases::EntityFactory TestFactory(bool knowNotes = true);
 

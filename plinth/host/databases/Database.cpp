@@ -24,7 +24,11 @@ void Database::Attach(DbEntity& entity, std::uint32_t id) {
   if (!entity.EnableGUID()) return;
   // A copy brings its source's GUID: it gets a GUID of its own when the source is here too.
   const auto held = entity.guid_.empty() ? guids_.end() : guids_.find(entity.guid_);
-  if (entity.guid_.empty() || (held != guids_.end() && held->second != id)) entity.guid_ = NewGUID();
+  if (entity.guid_.empty() || (held != guids_.end() && held->second != id)) {
+    // A stored GUID that had to be replaced is a change the next save must write.
+    if (!entity.guid_.empty()) OnChanged(id);
+    entity.guid_ = NewGUID();
+  }
   guids_[entity.guid_] = id;
 }
 
@@ -63,6 +67,33 @@ bool Database::AddWhileOpening(std::unique_ptr<DbEntity> entity, std::uint32_t i
   Insert(std::move(entity), id);
   e.AddToDatabaseEvent({DatabaseEventArg::AddOpening});
   return true;
+}
+
+bool Database::AddAllWhileOpening(std::vector<OpenedEntity> entities, std::uint32_t* badID) {
+  std::sort(entities.begin(), entities.end(),
+            [](const OpenedEntity& a, const OpenedEntity& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < entities.size(); ++i) {
+    const std::uint32_t id = entities[i].first;
+    const bool twice = i > 0 && entities[i - 1].first == id;
+    if (!entities[i].second || id == 0 || twice || entities_.count(id) != 0) {
+      if (badID) *badID = id;
+      return false;
+    }
+  }
+  entities_.reserve(entities_.size() + entities.size());
+  std::vector<DbEntity*> added;
+  added.reserve(entities.size());
+  for (OpenedEntity& opened : entities) {
+    added.push_back(opened.second.get());
+    Insert(std::move(opened.second), opened.first);
+  }
+  for (DbEntity* e : added) e->AddToDatabaseEvent({DatabaseEventArg::AddOpening});
+  RefreshDerivedRecords();
+  return true;
+}
+
+void Database::RefreshDerivedRecords() {
+  for (auto& [id, e] : entities_) e->RefreshDerivedRecords();
 }
 
 bool Database::Delete(std::uint32_t id) {
@@ -110,6 +141,16 @@ std::vector<DbEntity*> Database::Entities() const {
   for (const auto& [id, e] : entities_) out.push_back(e.get());
   std::sort(out.begin(), out.end(), [](const DbEntity* a, const DbEntity* b) { return a->ID() < b->ID(); });
   return out;
+}
+
+void Database::CopyViewportInfoOfEntity(std::uint32_t sourceViewportID,
+                                        std::uint32_t copyViewportID) {
+  std::vector<std::uint32_t> ids;
+  ids.reserve(entities_.size());
+  for (const DbEntity* e : Entities()) ids.push_back(e->ID());
+  // Looked up again one by one: an entity may add or remove others while it copies.
+  for (std::uint32_t id : ids)
+    if (DbEntity* e = FindEntity(id)) e->CopyViewportInfo(sourceViewportID, copyViewportID);
 }
 
 std::vector<std::uint32_t> Database::DependentsOf(std::uint32_t id) const {

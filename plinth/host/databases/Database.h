@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "plinth/host/databases/DbEntity.h"
@@ -55,6 +56,14 @@ class Database {
   // Adds an entity read from a drawing under its stored ID (event code 4, not undoable).
   // Answers false, keeping nothing, when the ID is 0 or taken.
   bool AddWhileOpening(std::unique_ptr<DbEntity> entity, std::uint32_t id);
+  // An entity read from a drawing with its stored ID.
+  using OpenedEntity = std::pair<std::uint32_t, std::unique_ptr<DbEntity>>;
+  // Adds the entities read from a drawing under their stored IDs: every one is put in
+  // first, then each hears the "add while opening" event in ascending ID order, and the
+  // derived record fields are refreshed last, so that what an entity publishes never
+  // depends on the order of the rows. Answers false, keeping nothing, when an ID is 0, taken
+  // or given twice; `badID` then names it.
+  bool AddAllWhileOpening(std::vector<OpenedEntity> entities, std::uint32_t* badID = nullptr);
   // Deletes an entity interactively (undoable); false when there is none with that ID.
   bool Delete(std::uint32_t id);
   // Removes every entity with event code 5 and forgets the undo history.
@@ -70,9 +79,15 @@ class Database {
       if (auto* t = dynamic_cast<T*>(e)) out.push_back(t);
     return out;
   }
+  // Asks every entity to recompute the fields of its host records that derive from other
+  // entities (done after opening and after each undo or redo).
+  void RefreshDerivedRecords();
   // Every entity, in ascending ID order.
   std::vector<DbEntity*> Entities() const;
   std::size_t Count() const { return entities_.size(); }
+  // Calls CopyViewportInfo(source, copy) on every entity, in ascending ID order: each copies
+  // the per-viewport data it keeps for a copied viewport.
+  void CopyViewportInfoOfEntity(std::uint32_t sourceViewportID, std::uint32_t copyViewportID);
   // IDs of the entities holding a linkage item to the entity `id`.
   std::vector<std::uint32_t> DependentsOf(std::uint32_t id) const;
   // The next ID that Add will give.

@@ -1,6 +1,7 @@
 #include "plinth/host/databases/DbEntity.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/tools/DictionaryIO.h"
@@ -19,6 +20,8 @@ void DbEntity::Copy(const DbEntity& source) {
   if (&source == this) return;
   guid_ = source.guid_;
   linkageItems_ = source.linkageItems_;
+  // Keys of a newer version belong to the class that stored them.
+  unread_ = typeid(source) == typeid(*this) ? source.unread_ : nullptr;
 }
 
 void DbEntity::Read(tools::DictionaryReader& reader) {
@@ -61,6 +64,11 @@ void DbEntity::ReplacedEntityID(const ReplacedInformation& info) {
 }
 
 void DbEntity::CopyViewportInfo(std::uint32_t, std::uint32_t) {}
+
+void DbEntity::CopyViewportInfoOfEntity(std::uint32_t sourceViewportID,
+                                        std::uint32_t copyViewportID) const {
+  if (database_) database_->CopyViewportInfoOfEntity(sourceViewportID, copyViewportID);
+}
 bool DbEntity::NotifyLinkage(const std::string&, DbEntity*, const std::string&, const std::string&) {
   return false;
 }
@@ -147,6 +155,22 @@ std::optional<std::vector<std::uint32_t>> DbEntity::GetLinkedList() const {
 
 void DbEntity::MarkChanged() {
   if (database_ && id_ != 0) database_->MarkChanged(id_);
+}
+
+}  // namespace plinth::databases
+
+namespace plinth::databases {
+
+void DbEntity::KeepUnreadEntries(tools::Dictionary entries) {
+  if (entries.IsEmpty())
+    unread_.reset();
+  else
+    unread_ = std::make_shared<const tools::Dictionary>(std::move(entries));
+}
+
+void DbEntity::WriteStored(tools::DictionaryWriter& writer) {
+  Write(writer);
+  if (unread_) writer.KeepUnwritten(*unread_);
 }
 
 }  // namespace plinth::databases

@@ -11,6 +11,7 @@
 #include "plinth/host/databases/ReplacedInformation.h"
 
 namespace plinth::tools {
+class Dictionary;
 class DictionaryReader;
 class DictionaryWriter;
 class Int16Dictionary;
@@ -45,6 +46,10 @@ class DbEntity {
   virtual bool IsNeedForEntityTreeRecreate() const { return false; }
   virtual bool EnableGUID() const { return false; }
   virtual std::unique_ptr<DbEntity> Clone() const = 0;
+  // The copy made for a clipboard paste; classes that paste less than a full copy override
+  // both. By default the same as Clone and Copy.
+  virtual std::unique_ptr<DbEntity> CloneByCopyPaste() const { return Clone(); }
+  virtual void CopyByCopyPaste(const DbEntity& source) { Copy(source); }
   // Copies the base part: linkage items and GUID. Never the ID or the database.
   virtual void Copy(const DbEntity& source);
   virtual void Read(tools::DictionaryReader& reader);
@@ -66,14 +71,36 @@ class DbEntity {
   virtual void AddToDatabaseEvent(DatabaseEventArg e);
   virtual void RemoveToDatabaseEvent(DatabaseEventArg e);
   virtual void RestoreToDatabaseEvent(DatabaseEventArg e);
+  // Recomputes the fields of the host records this entity publishes that derive from other
+  // entities (a layer's single-pen switch follows its purpose). The database calls it after
+  // a drawing is opened and after each undo or redo; it changes none of the entity's own
+  // stored state.
+  virtual void RefreshDerivedRecords() {}
+  // Whether Write pulls state that the host edits directly in a live record, so that what
+  // Write gives can change without this entity being marked changed. The changed-rows save
+  // looks at such entities every time.
+  virtual bool WritesHostState() const { return false; }
 
   // --- host services ---------------------------------------------------------------------
+  // Has every entity of the database copy what it keeps for the viewport `sourceViewportID`
+  // over to the viewport `copyViewportID` (CopyViewportInfo); nothing outside a database.
+  void CopyViewportInfoOfEntity(std::uint32_t sourceViewportID, std::uint32_t copyViewportID) const;
+
   // Hands the database an undo snapshot of this entity, before a change is assigned.
   void Backup();
   void Backup(BackupHiddenLinesMode mode);
   // Tells the database that this entity's stored state changed without an undo snapshot,
   // so that the next save writes it. Every change made without Backup() calls this.
   void MarkChanged();
+
+  // The stored entries that this version's Read never asked for (keys of a newer version),
+  // or nullptr when there were none. They are written back after the entity's own keys.
+  const tools::Dictionary* UnreadEntries() const { return unread_.get(); }
+  // Keeps what the reader of this entity did not read; an empty dictionary keeps nothing.
+  void KeepUnreadEntries(tools::Dictionary entries);
+  // Write, followed by the kept unread entries whose keys Write did not write: the
+  // dictionary that the drawing file holds for this entity.
+  void WriteStored(tools::DictionaryWriter& writer);
 
   Database* GetDatabase() const { return database_; }
   std::uint32_t ID() const { return id_; }
@@ -107,6 +134,8 @@ class DbEntity {
   std::uint32_t id_ = 0;
   std::string guid_;
   std::vector<LinkageItem> linkageItems_;
+  // Shared between an entity and its snapshots and copies; never changed once kept.
+  std::shared_ptr<const tools::Dictionary> unread_;
 };
 
 }  // namespace plinth::databases

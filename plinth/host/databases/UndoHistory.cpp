@@ -50,7 +50,10 @@ void UndoHistory::RecordAdded(std::uint32_t id) {
 }
 
 void UndoHistory::RecordDeleted(std::uint32_t id, std::unique_ptr<DbEntity> entity) {
-  if (applying_) return;
+  if (applying_) {
+    deletedWhileApplying_.push_back(std::move(entity));
+    return;
+  }
   Step& step = OpenStep();
   step.changes.push_back({Kind::Deleted, id, std::move(entity)});
   redo_.clear();
@@ -92,6 +95,8 @@ void UndoHistory::Apply(Step& step, bool undo) {
     }
   }
   applying_ = false;
+  db_.RefreshDerivedRecords();
+  deletedWhileApplying_.clear();
 }
 
 bool UndoHistory::Undo() {

@@ -65,6 +65,9 @@ class UndoHistory {
   std::vector<std::unique_ptr<Step>> redo_;
   std::size_t backupCount_ = 0;
   bool applying_ = false;  // an undo or redo is running: its own swaps take no snapshots
+  // Entities deleted while an undo or redo runs: their code may still be on the stack (a
+  // restore event that deletes its own entity), so they live until the undo or redo ends.
+  std::vector<std::unique_ptr<DbEntity>> deletedWhileApplying_;
 };
 
 }  // namespace plinth::databases

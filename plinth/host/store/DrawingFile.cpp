@@ -1,6 +1,8 @@
 #include "plinth/host/store/DrawingFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,14 +33,19 @@ using sqlite::Statement;
 
 static_assert(kApplicationID == 1347178068, "the application ID below is written out");
 
-constexpr const char* kCreateSchema =
-    "PRAGMA application_id = 1347178068;"
-    "PRAGMA user_version = 1;"
-    "CREATE TABLE meta(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;"
+// The two tables, as sqlite_master keeps their statements.
+constexpr const char* kMetaTable =
+    "CREATE TABLE meta(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID";
+constexpr const char* kEntitiesTable =
     "CREATE TABLE entities("
     " id INTEGER PRIMARY KEY CHECK (id BETWEEN 1 AND 4294967295),"
     " type TEXT NOT NULL,"
-    " data BLOB NOT NULL);";
+    " data BLOB NOT NULL)";
+
+std::string CreateSchemaSql() {
+  return std::string("PRAGMA application_id = 1347178068;PRAGMA user_version = 1;") + kMetaTable +
+         ";" + kEntitiesTable + ";";
+}
 static_assert(kFormatVersion == 1, "the format version above is written out");
 
 constexpr const char* kSelectRows = "SELECT id, type, data FROM entities ORDER BY id";
@@ -46,10 +53,61 @@ constexpr const char* kInsertRow = "INSERT INTO entities(id, type, data) VALUES(
 constexpr const char* kUpsertRow =
     "INSERT OR REPLACE INTO entities(id, type, data) VALUES(?1, ?2, ?3)";
 constexpr const char* kDeleteRow = "DELETE FROM entities WHERE id = ?1";
+constexpr const char* kSelectRowData = "SELECT type, data FROM entities WHERE id = ?1";
 constexpr const char* kPutMeta = "INSERT OR REPLACE INTO meta(key, value) VALUES(?1, ?2)";
+constexpr const char* kGetRevision = "SELECT value FROM meta WHERE key = 'Revision'";
+constexpr const char* kSchemaObjects = "SELECT type, name, tbl_name, sql FROM sqlite_master";
+// The temporary file of a save to a new path: the path and this suffix with 8 hex digits.
+constexpr std::string_view kSavingSuffix = ".saving-";
+
+// The text with control characters, backslashes and bytes that are not UTF-8 written as
+// escapes, so that a name taken from a file can never break a message line.
+std::string Escaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  const auto hex = [&out](unsigned char c) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    out += "\\x";
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (c == '\n') out += "\\n";
+      else if (c == '\t') out += "\\t";
+      else if (c == '\\') out += "\\\\";
+      else if (c < 0x20 || c == 0x7f) hex(c);
+      else out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    // A well-formed UTF-8 sequence is kept as it is.
+    const std::size_t n = c >= 0xf0 && c < 0xf5 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
+    bool valid = n != 0 && i + n <= text.size();
+    for (std::size_t k = 1; valid && k < n; ++k)
+      valid = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
+    if (valid && n == 3) {
+      const auto c1 = static_cast<unsigned char>(text[i + 1]);
+      valid = !(c == 0xe0 && c1 < 0xa0) && !(c == 0xed && c1 >= 0xa0);
+    }
+    if (valid && n == 4) {
+      const auto c1 = static_cast<unsigned char>(text[i + 1]);
+      valid = !(c == 0xf0 && c1 < 0x90) && !(c == 0xf4 && c1 >= 0x90);
+    }
+    if (!valid) {
+      hex(c);
+      ++i;
+      continue;
+    }
+    out.append(text.substr(i, n));
+    i += n;
+  }
+  return out;
+}
 
 Result Fail(const std::string& path, const std::string& what) {
-  return Result::Failure(path + ": " + what);
+  return Result::Failure(Escaped(path) + ": " + Escaped(what));
 }
 
 std::string ErrnoText(int error) { return std::strerror(error); }
@@ -95,17 +153,31 @@ FileCheck CheckDrawing(Connection& c) {
   if (!c.QueryInt("PRAGMA user_version", format)) return failure();
   if (format > kFormatVersion) return FileCheck::Of(FileCheck::Newer, format);
   if (format < 1) return FileCheck::Of(FileCheck::NotDrawing);
-  // Both tables must be there with our columns.
-  for (const char* probe : {"SELECT id, type, data FROM entities", "SELECT key, value FROM meta"}) {
-    if (!Statement(c, probe).Ok()) {
-      if (c.LastErrorKind() == sqlite::ErrorKind::Corrupt) return FileCheck::Failed(c.Error());
+  // The schema must be exactly ours: the two tables with their columns and nothing else of
+  // the file's own (no views, triggers or indexes that would run or cost on our queries).
+  Statement objects(c, kSchemaObjects);
+  if (!objects.Ok()) return failure();
+  bool meta = false, entities = false;
+  for (;;) {
+    const Statement::Step step = objects.Next();
+    if (step == Statement::Step::Done) break;
+    if (step == Statement::Step::Error) return failure();
+    const std::string_view type = objects.Text(0), name = objects.Text(1), table = objects.Text(2),
+                           sql = objects.Text(3);
+    if (type == "table" && name == "meta" && table == "meta" && sql == kMetaTable && !meta)
+      meta = true;
+    else if (type == "table" && name == "entities" && table == "entities" && sql == kEntitiesTable &&
+             !entities)
+      entities = true;
+    else
       return FileCheck::Of(FileCheck::NotDrawing);
-    }
   }
+  if (!meta || !entities) return FileCheck::Of(FileCheck::NotDrawing);
   return FileCheck::Of(FileCheck::Drawing, format);
 }
 
-// Loads every row into the database; stops at the first damaged row.
+// Reads every row into a new entity, then adds them all to the database; stops at the first
+// damaged row, adding nothing.
 Result LoadRows(Connection& c, const std::string& path, Database& db, const EntityFactory& factory) {
   Statement rows(c, kSelectRows);
   if (!rows.Ok()) return Fail(path, "cannot read: " + c.Error());
@@ -115,10 +187,11 @@ Result LoadRows(Connection& c, const std::string& path, Database& db, const Enti
   const auto damaged = [&](std::string_view what) {
     return Fail(path, "entity row " + std::to_string(id) + " is damaged: " + std::string(what));
   };
+  std::vector<Database::OpenedEntity> read;
   try {
     for (;;) {
       const Statement::Step step = rows.Next();
-      if (step == Statement::Step::Done) return Result::Success();
+      if (step == Statement::Step::Done) break;
       if (step == Statement::Step::Error) return Fail(path, "cannot read: " + c.Error());
       id = rows.Int64(0);
       if (id < 1 || id > std::numeric_limits<std::uint32_t>::max()) return damaged("ID out of range");
@@ -133,13 +206,19 @@ Result LoadRows(Connection& c, const std::string& path, Database& db, const Enti
       if (entity) {
         tools::DictionaryReader reader(dictionary);
         entity->Read(reader);
+        entity->KeepUnreadEntries(reader.UnreadEntries());
       } else {
         entity = UnknownEntity::Make(std::string(typeKey), std::string(data), &why);
         if (!entity) return damaged(why);
       }
-      if (!db.AddWhileOpening(std::move(entity), static_cast<std::uint32_t>(id)))
-        return damaged("ID given twice");
+      read.emplace_back(static_cast<std::uint32_t>(id), std::move(entity));
     }
+    std::uint32_t badID = 0;
+    if (!db.AddAllWhileOpening(std::move(read), &badID)) {
+      id = badID;
+      return damaged("ID given twice");
+    }
+    return Result::Success();
   } catch (const std::exception& e) {
     return Fail(path, "entity row " + std::to_string(id) + " could not be read: " + e.what());
   } catch (...) {
@@ -154,8 +233,11 @@ class RowWriter {
 
   bool Ok() const { return statement_.Ok(); }
 
-  // Writes the entity's row; answers the reason of a failure, or nullopt.
-  std::optional<std::string> Put(DbEntity& entity) {
+  // Writes the entity's row; answers the reason of a failure, or nullopt. With `stored`
+  // (a prepared kSelectRowData), a row that the file already holds byte for byte is left
+  // alone, and `written` tells which happened.
+  std::optional<std::string> Put(DbEntity& entity, Statement* stored = nullptr,
+                                 bool* written = nullptr) {
     const auto id = [&entity] { return std::to_string(entity.ID()); };
     const std::string typeKey = entity.EntityType();
     if (typeKey.empty()) return "entity " + id() + " has no type key";
@@ -166,7 +248,7 @@ class RowWriter {
       dictionary_.Clear();
       tools::DictionaryWriter writer(dictionary_);
       try {
-        entity.Write(writer);
+        entity.WriteStored(writer);
       } catch (const std::exception& e) {
         return "entity " + id() + " (" + typeKey + ") could not be written: " + e.what();
       } catch (...) {
@@ -174,6 +256,16 @@ class RowWriter {
       }
       dictionary_.EncodeTo(encoded_);
       data = encoded_;
+    }
+    if (stored) {
+      stored->BindInt64(1, entity.ID());
+      const Statement::Step step = stored->Next();
+      const bool same = step == Statement::Step::Row && stored->Text(0) == typeKey &&
+                        stored->TypeOf(1) == sqlite::ColumnType::Blob && stored->Blob(1) == data;
+      stored->Reset();
+      if (step == Statement::Step::Error) return "cannot read entity " + id() + ": " + connection_.Error();
+      if (written) *written = !same;
+      if (same) return std::nullopt;
     }
     statement_.BindInt64(1, entity.ID());
     statement_.BindText(2, typeKey);
@@ -193,43 +285,77 @@ class RowWriter {
 
 enum class Scope { Everything, ChangesOnly };
 
-// Writes the rows (all of them into an emptied table, or only the changed ones) and the
-// file facts, inside the caller's transaction.
+// A new revision mark for the file, different from every earlier one.
+std::string NewRevision() {
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(random()));
+  return text;
+}
+
+// The revision mark the file holds now ("" for a file saved before marks were kept).
+std::optional<std::string> StoredRevision(Connection& c) {
+  Statement s(c, kGetRevision);
+  if (!s.Ok()) return std::nullopt;
+  switch (s.Next()) {
+    case Statement::Step::Row: return std::string(s.Text(0));
+    case Statement::Step::Done: return std::string();
+    case Statement::Step::Error: break;
+  }
+  return std::nullopt;
+}
+
+// Writes the rows (all of them into an emptied table, or only the changed ones whose
+// stored row differs) and the file facts, inside the caller's transaction. `rowsWritten`
+// counts the rows written or removed.
 Result WriteRows(Connection& c, Database& db, const std::string& path, Scope scope,
-                 bool tableIsEmpty) {
+                 bool tableIsEmpty, const std::string& revision, std::size_t& rowsWritten) {
   const auto sqlFailure = [&] { return Fail(path, "cannot write: " + c.Error()); };
+  rowsWritten = 0;
   if (scope == Scope::Everything) {
     if (!tableIsEmpty && !c.Exec("DELETE FROM entities")) return sqlFailure();
     RowWriter rows(c, kInsertRow);
     if (!rows.Ok()) return sqlFailure();
-    for (DbEntity* e : db.Entities())
+    for (DbEntity* e : db.Entities()) {
       if (auto why = rows.Put(*e)) return Fail(path, *why);
+      ++rowsWritten;
+    }
   } else {
     const databases::ChangeSet& changes = db.Changes();
     std::vector<std::uint32_t> ids(changes.Added.begin(), changes.Added.end());
     ids.insert(ids.end(), changes.Changed.begin(), changes.Changed.end());
     ids.insert(ids.end(), changes.Removed.begin(), changes.Removed.end());
+    // Entities whose Write pulls state the host edits in place are looked at every time.
+    for (DbEntity* e : db.Entities())
+      if (e->WritesHostState()) ids.push_back(e->ID());
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     RowWriter rows(c, kUpsertRow);
+    Statement stored(c, kSelectRowData);
     Statement remove(c, kDeleteRow);
-    if (!rows.Ok() || !remove.Ok()) return sqlFailure();
+    if (!rows.Ok() || !stored.Ok() || !remove.Ok()) return sqlFailure();
     for (std::uint32_t id : ids) {
       // The database says what is there now, whatever the history of the ID.
       if (DbEntity* e = db.FindEntity(id)) {
-        if (auto why = rows.Put(*e)) return Fail(path, *why);
+        bool written = false;
+        if (auto why = rows.Put(*e, &stored, &written)) return Fail(path, *why);
+        if (written) ++rowsWritten;
       } else {
         remove.BindInt64(1, id);
         const bool done = remove.Next() == Statement::Step::Done;
         remove.Reset();
         if (!done) return sqlFailure();
+        if (c.ChangedRows() > 0) ++rowsWritten;
       }
     }
+    // Nothing differs: the file stays as it is, revision mark included.
+    if (rowsWritten == 0) return Result::Success();
   }
   Statement meta(c, kPutMeta);
   if (!meta.Ok()) return sqlFailure();
-  for (const auto& [key, value] : {std::pair<const char*, const char*>{"Format", "1"},
-                                   std::pair<const char*, const char*>{"Program", "plinth"}}) {
+  for (const auto& [key, value] : {std::pair<std::string, std::string>{"Format", "1"},
+                                   std::pair<std::string, std::string>{"Program", "plinth"},
+                                   std::pair<std::string, std::string>{"Revision", revision}}) {
     meta.BindText(1, key);
     meta.BindText(2, value);
     const bool done = meta.Next() == Statement::Step::Done;
@@ -239,58 +365,145 @@ Result WriteRows(Connection& c, Database& db, const std::string& path, Scope sco
   return Result::Success();
 }
 
-Result SaveInPlace(Database& db, const std::string& path, Scope scope) {
-  if (auto why = FileProblem(path, O_RDWR)) return Fail(path, "cannot write: " + *why);
-  Connection c;
-  if (!c.OpenReadWrite(path)) return Fail(path, "cannot write: " + c.Error());
+// Why an opened file cannot be written as a drawing, or nullopt.
+std::optional<Result> RefuseToOverwrite(Connection& c, const std::string& path) {
   const FileCheck check = CheckDrawing(c);
   switch (check.kind) {
-    case FileCheck::Drawing: break;
+    case FileCheck::Drawing: return std::nullopt;
     case FileCheck::NotDrawing: return Fail(path, "not a drawing file; it was not overwritten");
     case FileCheck::Newer:
       return Fail(path, NewerFormatText(check.format) + "; it was not overwritten");
     case FileCheck::Unreadable: return Fail(path, "cannot write: " + check.error);
   }
-  if (!c.Exec("BEGIN IMMEDIATE")) return Fail(path, "cannot write: " + c.Error());
-  Result r = WriteRows(c, db, path, scope, false);
-  if (r && !c.Exec("COMMIT")) r = Fail(path, "cannot write: " + c.Error());
-  if (!r) {
-    c.Exec("ROLLBACK");
-    r.Message += "; the file was left as it was";
-  }
-  return r;
-}
-
-// A name for the temporary file next to `path` that is not taken yet, created empty.
-std::optional<std::string> CreateTemporary(const std::string& path, int& error) {
-  thread_local std::mt19937_64 random{std::random_device{}()};
-  for (int attempt = 0; attempt < 32; ++attempt) {
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".saving-%08llx",
-                  static_cast<unsigned long long>(random() & 0xffffffffu));
-    std::string temp = path + suffix;
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::close(fd);
-      return temp;
-    }
-    if (errno != EEXIST) {
-      error = errno;
-      return std::nullopt;
-    }
-  }
-  error = EEXIST;
   return std::nullopt;
 }
 
-// Moves the finished file into place without replacing a file that appeared meanwhile.
-bool MoveIntoPlace(const std::string& from, const std::string& to, int& error) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) {
-    error = errno;
-    return false;
+Result SaveInPlace(Database& db, const std::string& path, Scope scope) {
+  if (auto why = FileProblem(path, O_RDWR)) return Fail(path, "cannot write: " + *why);
+  Connection c;
+  if (!c.OpenReadWrite(path)) return Fail(path, "cannot write: " + c.Error());
+  if (auto refused = RefuseToOverwrite(c, path)) return *refused;
+  // A whole drawing's changes fit the page cache, so the journal is not spilled midway.
+  c.Exec("PRAGMA cache_size = -65536");
+  if (!c.Exec("BEGIN IMMEDIATE")) return Fail(path, "cannot write: " + c.Error());
+  const auto abandon = [&c](Result r) {
+    c.Exec("ROLLBACK");
+    r.Message += "; the file was left as it was";
+    return r;
+  };
+  // Under the write lock: a file that another program saved since we read it is not ours
+  // to overwrite.
+  if (path == db.Document().FileName()) {
+    const std::optional<std::string> revision = StoredRevision(c);
+    if (!revision) return abandon(Fail(path, "cannot write: " + c.Error()));
+    if (*revision != db.Document().FileRevision())
+      return abandon(Fail(path, "changed by another program since it was opened; not saved"));
   }
-  // A file system without the no-replace rename.
+  const std::string revision = NewRevision();
+  std::size_t rowsWritten = 0;
+  Result r = WriteRows(c, db, path, scope, false, revision, rowsWritten);
+  if (!r) return abandon(r);
+  if (scope == Scope::ChangesOnly && rowsWritten == 0) {
+    c.Exec("ROLLBACK");
+    return r;
+  }
+  if (!c.Exec("COMMIT")) return abandon(Fail(path, "cannot write: " + c.Error()));
+  db.Document().SetFileRevision(revision);
+  return r;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".")
+         : slash == 0               ? std::string("/")
+                                    : path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Whether `name` is a temporary file of a save to `base`: base + ".saving-" + 8 hex digits.
+bool IsSavingFileOf(std::string_view name, std::string_view base) {
+  if (name.size() != base.size() + kSavingSuffix.size() + 8) return false;
+  if (name.substr(0, base.size()) != base) return false;
+  if (name.substr(base.size(), kSavingSuffix.size()) != kSavingSuffix) return false;
+  for (char ch : name.substr(base.size() + kSavingSuffix.size()))
+    if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'))) return false;
+  return true;
+}
+
+// Removes the temporary files that interrupted saves to `path` left behind. A save holds
+// a lock on its temporary file for as long as it writes, so a file that can be locked now
+// belongs to a save that ended without cleaning up.
+void RemoveStaleSavingFiles(const std::string& path) {
+  const std::string dir = DirectoryOf(path), base = BaseNameOf(path);
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(d))
+    if (IsSavingFileOf(entry->d_name, base)) stale.emplace_back(entry->d_name);
+  ::closedir(d);
+  for (const std::string& name : stale) {
+    const std::string full = dir + "/" + name;
+    const int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      ::unlink(full.c_str());
+      ::unlink((full + "-journal").c_str());
+    }
+    ::close(fd);
+  }
+}
+
+// A temporary file next to `path`, created empty and locked until it is closed.
+struct TemporaryFile {
+  std::string path;
+  int fd = -1;
+  ~TemporaryFile() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+bool CreateTemporary(const std::string& path, TemporaryFile& temp, int& error) {
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 32; ++attempt) {
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, "%.*s%08llx", static_cast<int>(kSavingSuffix.size()),
+                  kSavingSuffix.data(), static_cast<unsigned long long>(random() & 0xffffffffu));
+    std::string name = path + suffix;
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      // flock and SQLite's own fcntl locks do not meet; this fd stays open until the save
+      // is over, so SQLite's locks on the file are never dropped by closing it early.
+      ::flock(fd, LOCK_EX | LOCK_NB);
+      temp.path = std::move(name);
+      temp.fd = fd;
+      return true;
+    }
+    if (errno != EEXIST) {
+      error = errno;
+      return false;
+    }
+  }
+  error = EEXIST;
+  return false;
+}
+
+// Moves the finished file into place; with `replace` false, never over a file that
+// appeared meanwhile.
+bool MoveIntoPlace(const std::string& from, const std::string& to, bool replace, int& error) {
+  if (!replace) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+      return true;
+    if (errno != EINVAL && errno != ENOSYS) {
+      error = errno;
+      return false;
+    }
+  }
+  // Replacing, or a file system without the no-replace rename.
   if (::rename(from.c_str(), to.c_str()) == 0) return true;
   error = errno;
   return false;
@@ -298,42 +511,65 @@ bool MoveIntoPlace(const std::string& from, const std::string& to, int& error) {
 
 // Makes the rename durable.
 void SyncDirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? std::string(".")
-                          : slash == 0               ? std::string("/")
-                                                     : path.substr(0, slash);
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
 }
 
-Result WriteNewFile(Database& db, const std::string& path, const std::string& temp) {
+Result WriteNewFile(Database& db, const std::string& path, const std::string& temp,
+                    const std::string& revision) {
   Connection c;
   if (!c.OpenReadWrite(temp)) return Fail(path, "cannot write: " + c.Error());
   // The rollback journal stays in memory: a failed new file is removed, never rolled back.
-  if (!c.Exec("PRAGMA journal_mode = MEMORY") || !c.Exec("BEGIN IMMEDIATE") ||
-      !c.Exec(kCreateSchema))
+  if (!c.Exec("PRAGMA journal_mode = MEMORY") || !c.Exec("PRAGMA cache_size = -65536") ||
+      !c.Exec("BEGIN IMMEDIATE") || !c.Exec(CreateSchemaSql().c_str()))
     return Fail(path, "cannot write: " + c.Error());
-  Result r = WriteRows(c, db, path, Scope::Everything, true);
+  std::size_t rowsWritten = 0;
+  Result r = WriteRows(c, db, path, Scope::Everything, true, revision, rowsWritten);
   if (r && !c.Exec("COMMIT")) r = Fail(path, "cannot write: " + c.Error());
   if (!c.Close() && r) r = Fail(path, "cannot write: " + c.Error());
   return r;
 }
 
-Result SaveAsNew(Database& db, const std::string& path) {
+// What SQLite keeps beside the file at `path` belongs to that file: a journal left there
+// by an interrupted save would otherwise be played back into a new file put in its place.
+std::optional<Result> RemoveCompanions(const std::string& path) {
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    const std::string companion = path + suffix;
+    if (::unlink(companion.c_str()) != 0 && errno != ENOENT)
+      return Fail(companion, "cannot remove: " + ErrnoText(errno));
+  }
+  return std::nullopt;
+}
+
+// Writes a complete new file beside `path` and renames it into place (over the file there
+// with `replace`, which the caller has checked).
+Result SaveAsNew(Database& db, const std::string& path, bool replace) {
+  RemoveStaleSavingFiles(path);
   int error = 0;
-  const std::optional<std::string> temp = CreateTemporary(path, error);
-  if (!temp) return Fail(path, "cannot write: " + ErrnoText(error));
-  Result r = WriteNewFile(db, path, *temp);
-  if (r && !MoveIntoPlace(*temp, path, error)) r = Fail(path, "cannot write: " + ErrnoText(error));
+  TemporaryFile temp;
+  if (!CreateTemporary(path, temp, error)) return Fail(path, "cannot write: " + ErrnoText(error));
+  const std::string revision = NewRevision();
+  Result r = WriteNewFile(db, path, temp.path, revision);
+  if (r)
+    if (std::optional<Result> refused = RemoveCompanions(path)) r = *refused;
+  if (r && ::fsync(temp.fd) != 0) r = Fail(path, "cannot write: " + ErrnoText(errno));
+  if (r && !MoveIntoPlace(temp.path, path, replace, error))
+    r = Fail(path, "cannot write: " + ErrnoText(error));
   if (!r) {
-    ::unlink(temp->c_str());
-    ::unlink((*temp + "-journal").c_str());
+    ::unlink(temp.path.c_str());
+    ::unlink((temp.path + "-journal").c_str());
     return r;
   }
   SyncDirectoryOf(path);
+  db.Document().SetFileRevision(revision);
   return r;
+}
+
+void Saved(Database& db, const std::string& path) {
+  db.Document().SetFileName(path);
+  db.MarkSaved();
 }
 
 Result Save(Database& db, const std::string& path, Scope scope) {
@@ -345,15 +581,31 @@ Result Save(Database& db, const std::string& path, Scope scope) {
     if (!S_ISREG(st.st_mode)) return Fail(path, "cannot write: not a regular file");
     r = SaveInPlace(db, path, scope);
   } else if (errno == ENOENT) {
-    r = SaveAsNew(db, path);
+    r = SaveAsNew(db, path, false);
   } else {
     return Fail(path, "cannot write: " + ErrnoText(errno));
   }
-  if (r) {
-    db.Document().SetFileName(path);
-    db.MarkSaved();
-  }
+  if (r) Saved(db, path);
   return r;
+}
+
+// Whether the file at `path` is one of our drawings by its header (even a damaged one), or
+// an empty file.
+bool IsDrawingOrEmpty(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st {};
+  unsigned char header[100] = {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  const ssize_t n = regular && st.st_size > 0 ? ::pread(fd, header, sizeof header, 0) : 0;
+  ::close(fd);
+  if (!regular) return false;
+  if (st.st_size == 0) return true;
+  if (n != static_cast<ssize_t>(sizeof header)) return false;
+  if (std::memcmp(header, "SQLite format 3", 16) != 0) return false;
+  const std::uint32_t application = std::uint32_t{header[68]} << 24 | std::uint32_t{header[69]} << 16 |
+                                    std::uint32_t{header[70]} << 8 | std::uint32_t{header[71]};
+  return application == static_cast<std::uint32_t>(kApplicationID);
 }
 
 }  // namespace
@@ -363,15 +615,25 @@ Result OpenDrawing(const std::string& path, Database& db, const EntityFactory& f
   if (db.Count() != 0) return Fail(path, "cannot open: the database already holds entities");
   if (!factory) return Fail(path, "cannot open: no entity factory");
   if (auto why = FileProblem(path, O_RDONLY)) return Fail(path, "cannot open: " + *why);
+  // Read-write where we may, though opening writes nothing itself: SQLite then rolls back
+  // what an interrupted save left in a journal, and a WAL drawing leaves no -wal and -shm
+  // files behind once closed.
   Connection c;
-  if (!c.OpenReadOnly(path)) return Fail(path, "cannot open: " + c.Error());
+  const bool writable = ::access(path.c_str(), W_OK) == 0 && c.OpenReadWrite(path);
+  if (!writable && !c.OpenReadOnly(path)) return Fail(path, "cannot open: " + c.Error());
   const FileCheck check = CheckDrawing(c);
   switch (check.kind) {
     case FileCheck::Drawing: break;
     case FileCheck::NotDrawing: return Fail(path, "not a drawing file");
     case FileCheck::Newer: return Fail(path, NewerFormatText(check.format));
-    case FileCheck::Unreadable: return Fail(path, "cannot read: " + check.error);
+    case FileCheck::Unreadable:
+      if (!writable && c.LastErrorKind() == sqlite::ErrorKind::ReadOnly)
+        return Fail(path, "cannot read: an interrupted save must be rolled back first, which "
+                          "needs write access to the file and its folder");
+      return Fail(path, "cannot read: " + check.error);
   }
+  const std::optional<std::string> revision = StoredRevision(c);
+  if (!revision) return Fail(path, "cannot read: " + c.Error());
   // A drawing starts without undo steps from before.
   db.Close();
   Result r = LoadRows(c, path, db, factory);
@@ -379,8 +641,8 @@ Result OpenDrawing(const std::string& path, Database& db, const EntityFactory& f
     db.Close();
     return r;
   }
-  db.Document().SetFileName(path);
-  db.MarkSaved();
+  db.Document().SetFileRevision(*revision);
+  Saved(db, path);
   return r;
 }
 
@@ -389,6 +651,19 @@ Result SaveDrawing(Database& db, const std::string& path) { return Save(db, path
 Result SaveDrawingChanges(Database& db, const std::string& path) {
   const bool ownFile = !path.empty() && path == db.Document().FileName();
   return Save(db, path, ownFile ? Scope::ChangesOnly : Scope::Everything);
+}
+
+Result SaveNewDrawing(Database& db, const std::string& path, bool replace) {
+  if (path.empty()) return Result::Failure("cannot save: no file name");
+  struct stat st {};
+  const bool exists = ::lstat(path.c_str(), &st) == 0;
+  if (exists && !replace) return Fail(path, "already exists");
+  if (exists && !S_ISREG(st.st_mode)) return Fail(path, "not a regular file; it was not replaced");
+  if (exists && !IsDrawingOrEmpty(path))
+    return Fail(path, "not a drawing file; it was not replaced");
+  Result r = SaveAsNew(db, path, exists);
+  if (r) Saved(db, path);
+  return r;
 }
 
 }  // namespace plinth::store

@@ -3,10 +3,14 @@
 // The drawing file: an SQLite database with one row per entity (its ID, its type key and
 // its dictionary in the stored encoding) and a small table of file facts.
 //
-// Opening never changes the file. Saving is one transaction: a failed save leaves the
-// previous file as it was, and a save to a new path writes a temporary file next to it that
-// is renamed into place only once complete. Errors are answered as results with a one-line
-// message that starts with the path.
+// A drawing file is outside input. Opening checks that the schema is exactly ours before
+// reading a row, with SQLite set up for untrusted files (defensive, no triggers or views),
+// and never changes the entities' rows; a journal left by an interrupted save is rolled back
+// when the file may be written. Saving is one transaction: a failed or interrupted save
+// leaves the previous file as it was, and a save to a new path writes a temporary file next
+// to it that is renamed into place only once complete. A save refuses to overwrite a file
+// that another program saved after it was opened. Errors are answered as results with a
+// one-line message that starts with the path; text from the file is escaped.
 
 #include <cstdint>
 #include <string>
@@ -46,9 +50,14 @@ Result OpenDrawing(const std::string& path, databases::Database& db,
 Result SaveDrawing(databases::Database& db, const std::string& path);
 
 // Like SaveDrawing, but when `path` is the document's own file writes only the rows that
-// Database::Changes() names (added, changed, removed), in one transaction. The file must
-// be the one the database was opened from or last saved to, unchanged by others since.
-// Any other path gets a full save.
+// differ from what the file holds, among those Database::Changes() names (added, changed,
+// removed) and those of entities whose Write pulls host state; with none, the file is left
+// untouched. Any other path gets a full save.
 Result SaveDrawingChanges(databases::Database& db, const std::string& path);
+
+// Writes every entity of `db` to a new file at `path`. With `replace`, an existing drawing
+// file or empty file there is replaced in one rename (with the journal of the file it
+// replaces); any other file is refused. Without, an existing file is refused.
+Result SaveNewDrawing(databases::Database& db, const std::string& path, bool replace);
 
 }  // namespace plinth::store

@@ -16,6 +16,21 @@ bool Connection::Open(const std::string& path, int flags) {
     sqlite3_close_v2(db);
     return false;
   }
+  // A drawing file is outside input: it must not decide what SQL runs or how much work a
+  // query does beyond reading our two tables.
+  const int settings[][2] = {
+      {SQLITE_DBCONFIG_DEFENSIVE, 1},      {SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0},
+      {SQLITE_DBCONFIG_ENABLE_TRIGGER, 0}, {SQLITE_DBCONFIG_ENABLE_VIEW, 0},
+      {SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0}, {SQLITE_DBCONFIG_DQS_DML, 0},
+      {SQLITE_DBCONFIG_DQS_DDL, 0},
+  };
+  for (const auto& [option, value] : settings) {
+    if (sqlite3_db_config(db, option, value, static_cast<int*>(nullptr)) != SQLITE_OK) {
+      openError_ = "cannot set up the connection safely";
+      sqlite3_close_v2(db);
+      return false;
+    }
+  }
   db_ = db;
   sqlite3_extended_result_codes(db_, 1);
   // Another program holding the file briefly (a backup, a viewer) should not fail a save.
@@ -29,6 +44,10 @@ bool Connection::OpenReadOnly(const std::string& path) {
 
 bool Connection::OpenReadWrite(const std::string& path) {
   return Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+}
+
+bool Connection::Create(const std::string& path) {
+  return Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
 }
 
 bool Connection::Close() {
@@ -53,6 +72,8 @@ bool Connection::QueryInt(const char* sql, std::int64_t& value) {
   value = s.Int64(0);
   return true;
 }
+
+std::int64_t Connection::ChangedRows() const { return db_ ? sqlite3_changes64(db_) : 0; }
 
 std::string Connection::Error() const {
   if (!db_) return openError_.empty() ? "not open" : openError_;

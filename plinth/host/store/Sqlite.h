@@ -24,9 +24,13 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  // Opens an existing file. Answers false with Error() set on failure.
+  // Opens an existing file. Answers false with Error() set on failure. Every connection is
+  // set up for a file from outside: defensive mode, no trust in the schema, triggers and
+  // views off, no extensions.
   bool OpenReadOnly(const std::string& path);
   bool OpenReadWrite(const std::string& path);
+  // Creates a new file (or opens an empty one) for writing.
+  bool Create(const std::string& path);
   // Closes the connection; false when SQLite could not close it cleanly.
   bool Close();
   bool IsOpen() const { return db_ != nullptr; }
@@ -36,6 +40,8 @@ class Connection {
   // Runs a statement that answers one integer (a PRAGMA); false on error or no row.
   bool QueryInt(const char* sql, std::int64_t& value);
 
+  // Rows changed by the last INSERT, UPDATE or DELETE.
+  std::int64_t ChangedRows() const;
   // The message and kind of the last error on this connection.
   std::string Error() const;
   ErrorKind LastErrorKind() const;

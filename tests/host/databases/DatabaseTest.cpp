@@ -193,3 +193,46 @@ TEST(DbEntity, PersistsLinkageItemsAndRenumbersThem) {
 
 }  // namespace
 }  // namespace plinth::test
+
+namespace plinth::test {
+namespace {
+
+// Deletes itself when undo or redo restores it, then keeps working on its own fields.
+class SelfDeletingEntity : public ProbeEntity {
+ public:
+  static inline int destroyed = 0;
+  static inline int destroyedBeforeRestoreReturned = -1;
+  int touched = 0;
+  ~SelfDeletingEntity() override { ++destroyed; }
+  std::unique_ptr<databases::DbEntity> Clone() const override {
+    auto e = std::make_unique<SelfDeletingEntity>();
+    e->Copy(*this);
+    return e;
+  }
+  void RestoreToDatabaseEvent(databases::DatabaseEventArg) override {
+    const int before = destroyed;
+    Delete();
+    ++touched;  // still this object's memory
+    destroyedBeforeRestoreReturned = destroyed - before;
+  }
+};
+
+TEST(UndoHistory, EntityDeletedByItsOwnRestoreEventLivesUntilTheUndoEnds) {
+  Database db;
+  auto owned = std::make_unique<SelfDeletingEntity>();
+  const std::uint32_t id = db.Add(std::move(owned));
+  db.EndStep();
+  auto* e = dynamic_cast<SelfDeletingEntity*>(db.FindEntity(id));
+  db.BeginStep("change");
+  e->SetValue(4);
+  db.EndStep();
+  SelfDeletingEntity::destroyed = 0;
+  ASSERT_TRUE(db.Undo());
+  EXPECT_EQ(SelfDeletingEntity::destroyedBeforeRestoreReturned, 0);
+  EXPECT_EQ(db.FindEntity(id), nullptr);
+  EXPECT_EQ(db.Changes().Added.count(id), 0u);
+  EXPECT_GE(SelfDeletingEntity::destroyed, 1);  // freed once the undo is over
+}
+
+}  // namespace
+}  // namespace plinth::test

@@ -91,6 +91,9 @@ void StraightRun::Read(tools::DictionaryReader& reader) {
   reader.ReadDouble("Insulation", insulation_);
   reader.ReadDouble("ResistCover", resistCover_);
   reader.ReadDouble("Clearance", clearance_);
+  std::uint32_t layer = LayerID();
+  reader.ReadID("LayerID", layer);
+  SetLayerID_NoBackup(layer);
 }
 
 void StraightRun::Write(tools::DictionaryWriter& writer) {
@@ -102,6 +105,7 @@ void StraightRun::Write(tools::DictionaryWriter& writer) {
   writer.WriteDouble("Insulation", insulation_);
   writer.WriteDouble("ResistCover", resistCover_);
   writer.WriteDouble("Clearance", clearance_);
+  writer.WriteID("LayerID", LayerID());
 }
 
 bool StraightRun::GetParameter(const std::string& name, std::optional<std::string>& value) {
