@@ -4,6 +4,7 @@
 
 #include "plinth/frame/Change.h"
 #include "plinth/frame/LanguageText.h"
+#include "plinth/host/application/Application.h"
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/entities/PrmName.h"
 #include "plinth/host/math/StringConvert.h"
@@ -110,7 +111,11 @@ void Interference::Read(tools::DictionaryReader& reader) {
   CommonEntity::SetPenWidth(width);
   CommonEntity::SetPenPattern(pattern);
   std::uint32_t cg = 0;
-  if (!reader.ReadUInt32("CGColor", cg)) cg = 0;  // colour table fallback: see below
+  if (!reader.ReadUInt32("CGColor", cg)) {
+    // An older record: the colour of its pen in the application's colour table.
+    const auto& colors = application::Application::Current().Colors;
+    cg = colors.IsEnableIndex(pen) ? colors.ARGB(pen) : 0;
+  }
   CommonEntity::SetCGColor(cg);
 }
 

@@ -63,6 +63,33 @@ class Interference : public CommonEntity,
   void RestoreToDatabaseEvent(databases::DatabaseEventArg e) override;
   static const ParameterTable<Interference>& Parameters();
 
+  // --- representations -----------------------------------------------------------------------
+  bool NotSearch() const override;
+  bool NotSearchForShadingOfViewportBar() const override { return true; }
+  std::int32_t SortNoForExport2D() const override { return 7; }
+  // The avoidance amounts and, with the extended option, clearances and options.
+  std::string ToolTipMessage() const override;
+  // The registered class name with the number: "<name> ( No.<n> )"; "" when unregistered.
+  std::string Appellation() const override;
+  bool IsDraw(const plinth::drawing::IDrawingSurface& surface) const override;
+  math::RectangleF GetDrawRange(const plinth::drawing::IDrawingSurface& surface) override;
+  // The numbered mark at the cross point (and diagnostic lines and boxes when switched on).
+  std::optional<plinth::drawing::DrawEntity> CreateDrawEntity(
+      const plinth::drawing::IDrawingSurface& surface) override;
+  // An arrow head pointing at the cross point with the number above it.
+  std::optional<primitives::ExportPrimitives> GetExportPrimitives(
+      const plinth::drawing::IDrawingSurface& surface) override;
+  bool IsShading(const plinth::drawing::IDrawingSurface& viewport) const override;
+  // A pin of billboards standing on the cross point: a white disc in a ring of the shading
+  // colour, the point down to the anchor, and the number.
+  std::optional<shading::ShadingEntity> CreateShadingEntity(const shading::ShadingDocument& document) override;
+  // A unit box around the cross point.
+  math::Box GetBoundingBox() override;
+
+  // Names of the application's diagnostic switches.
+  static constexpr std::string_view DebugCrossLines = "干渉検査の交線チェック";
+  static constexpr std::string_view DebugSeparation = "干渉検査の離隔チェック";
+
   // --- range deletion and external references -----------------------------------------------
   void DeleteRange(entities::DeleteRangeArg& arg) override;
   bool IsLinkingExternalEntity() const override;
@@ -165,6 +192,7 @@ class Interference : public CommonEntity,
   std::string GetLayerName(std::uint32_t externalID, std::uint32_t layerID) const;
   std::string GetLayerDivision(std::uint32_t externalID, std::uint32_t layerID) const;
   bool IsLive() const;
+  primitives::PenStyle Pen() const;
   void RemoveFromPanel();
   // Both clash shapes (with or without clearances); false when a target or shape is missing.
   bool GetItems(bool withClearance, std::unique_ptr<entities::InterferenceItem>& item1,

@@ -77,6 +77,16 @@ std::optional<primitives::ExportPrimitives> Entity::CreateBasicExportPrimitives(
   return out;
 }
 
+bool Entity::IsShading(const plinth::drawing::IDrawingSurface&) const { return true; }
+
+std::optional<shading::ShadingEntity> Entity::CreateShadingEntity(const shading::ShadingDocument& document) {
+  return CreateBasicShadingEntity(document);
+}
+
+std::optional<shading::ShadingEntity> Entity::CreateBasicShadingEntity(const shading::ShadingDocument&) const {
+  return shading::ShadingEntity(ID());
+}
+
 std::unique_ptr<InterferenceItem> Entity::GetInterferenceItem(const std::vector<double>&, bool,
                                                               bool) const {
   return nullptr;

@@ -14,6 +14,7 @@
 #include "plinth/host/math/Box.h"
 #include "plinth/host/math/Geometry2D.h"
 #include "plinth/host/primitives/Primitives.h"
+#include "plinth/host/shading/ShadingEntity.h"
 
 namespace plinth::drawing {
 class IDrawingSurface;
@@ -70,6 +71,13 @@ class Entity : public databases::DbEntity {
 
   void Copy(const databases::DbEntity& source) override;
 
+  // --- shaded view ---------------------------------------------------------------------------
+  // Whether the entity is shown in the shaded view of a viewport (given as its surface);
+  // true by default.
+  virtual bool IsShading(const plinth::drawing::IDrawingSurface& viewport) const;
+  // By default the basic shading entity (none of the entity's own items).
+  virtual std::optional<shading::ShadingEntity> CreateShadingEntity(const shading::ShadingDocument& document);
+
   // --- clash services ------------------------------------------------------------------------
   // An entity that takes no part in the clash check keeps these defaults.
   // The name a clash result shows for the entity ("" when it has none).
@@ -95,6 +103,8 @@ class Entity : public databases::DbEntity {
   virtual math::Point ExternalBasePoint() const { return {}; }
 
  protected:
+  // An empty shaded display of this entity.
+  std::optional<shading::ShadingEntity> CreateBasicShadingEntity(const shading::ShadingDocument& document) const;
   // A draw entity with this entity's ID, the entity and the default draw layer; none when
   // IsDraw answers false for the surface.
   std::optional<plinth::drawing::DrawEntity> CreateBasicDrawEntity(

@@ -264,48 +264,30 @@ bool InterferenceItem::IsCross(const InterferenceItem& item1, const Interference
 
 namespace {
 
-OrientedBox BoxAround(const std::vector<ClashSolid>& solids, double margin) {
-  OrientedBox box;
+math::OrientedBox BoxAround(const std::vector<ClashSolid>& solids, double margin) {
   const ClashSolid* first = nullptr;
   for (const ClashSolid& s : solids)
     if (s.IsValid()) {
       first = &s;
       break;
     }
-  if (!first) return box;
-  // In the frame of the first solid: the extent of every vertex of every solid.
+  if (!first) return {};
   const Frame f = FrameOf(*first);
-  InterferenceItem item(nullptr, solids);
-  double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
-  for (const auto& mesh : item.Meshs())
-    for (const Point& p : mesh) {
-      const double c[3] = {p.Dot(f.X), p.Dot(f.Y), p.Dot(f.Z)};
-      for (int k = 0; k < 3; ++k) {
-        lo[k] = std::min(lo[k], c[k]);
-        hi[k] = std::max(hi[k], c[k]);
-      }
-    }
-  for (int k = 0; k < 3; ++k) {
-    lo[k] -= margin;
-    hi[k] += margin;
-  }
-  box.Vector = f.X;
-  box.Normal = f.Z;
-  box.Width = hi[0] - lo[0];
-  box.Height = hi[1] - lo[1];
-  box.Depth = hi[2] - lo[2];
-  // Centre of the lower face.
-  box.Center = f.X * ((lo[0] + hi[0]) * 0.5) + f.Y * ((lo[1] + hi[1]) * 0.5) + f.Z * lo[2];
+  math::OrientedBox box(f.Z, f.X);
+  for (const auto& mesh : InterferenceItem(nullptr, solids).Meshs())
+    for (const Point& p : mesh) box.ExpandArea(p);
+  const Point m(margin, margin, margin);
+  box.SetLocal(math::Box(box.Local().Min - m, box.Local().Max + m));
   return box;
 }
 
 }  // namespace
 
-OrientedBox InterferenceItem::GetClearanceBox(const InterferenceItem& item, double clearance) {
+math::OrientedBox InterferenceItem::GetClearanceBox(const InterferenceItem& item, double clearance) {
   return BoxAround(item.primitives_, std::max(clearance, 0.0));
 }
 
-OrientedBox InterferenceItem::GetTargetMaxBox(const InterferenceItem& item) {
+math::OrientedBox InterferenceItem::GetTargetMaxBox(const InterferenceItem& item) {
   return BoxAround(item.primitives_, 0.0);
 }
 

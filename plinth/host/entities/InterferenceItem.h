@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "plinth/host/math/OrientedBox.h"
 #include "plinth/host/math/Point.h"
 
 namespace plinth::entities {
@@ -25,18 +26,6 @@ struct ClashSolid {
   ClashSolid Moved(const math::Point& vector) const;
   // The same solid grown by `margin` on every side.
   ClashSolid Grown(double margin) const;
-};
-
-// A box of any orientation: the lower face spanned by Vector (Width) and the direction
-// across it (Height) around Center, Depth along Normal.
-struct OrientedBox {
-  math::Point Center;
-  math::Point Vector{1.0, 0.0, 0.0};
-  math::Point Normal{0.0, 0.0, 1.0};
-  double Width = 0.0;
-  double Height = 0.0;
-  double Depth = 0.0;
-  bool IsEmpty() const { return Width <= 0.0 || Height <= 0.0 || Depth <= 0.0; }
 };
 
 // The clash shape of a model entity: its solids and the clearance it was made with.
@@ -68,9 +57,10 @@ class InterferenceItem {
                            std::vector<math::Point>& points);
   static bool IsCross(const InterferenceItem& item1, const InterferenceItem& item2);
   // The zone around the item that `clearance` keeps free, and the box around the whole
-  // item; empty boxes for an item without solids.
-  static OrientedBox GetClearanceBox(const InterferenceItem& item, double clearance);
-  static OrientedBox GetTargetMaxBox(const InterferenceItem& item);
+  // item, in the frame of its first solid (X along its axis); empty boxes for an item
+  // without solids.
+  static math::OrientedBox GetClearanceBox(const InterferenceItem& item, double clearance);
+  static math::OrientedBox GetTargetMaxBox(const InterferenceItem& item);
 
   // Whether the point lies in one of the solids (within `tolerance`).
   bool Contains(const math::Point& point, double tolerance = 1e-6) const;
