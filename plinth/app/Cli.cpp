@@ -1,4 +1,5 @@
 #include "plinth/app/Cli.h"
+#include "plinth/app/ClashCommands.h"
 
 #include <filesystem>
 #include <fstream>
@@ -319,6 +320,14 @@ const std::map<std::string, Command>& Commands() {
       {"set", {"ID NAME VALUE", "set a parameter (saves; in a script, use save)", 3, 3, true, true,
                SetValue}},
       {"check", {"", "validate every entity and print the messages", 0, 0, true, true, Check}},
+      {"clash", {"", "run the clash check and list the results (saves; in a script, use save)", 0, 0,
+                 true, true, [](Session& s, const std::vector<std::string>&, std::ostream& out) {
+                   ClashCheckCommand(s.db, out);
+                 }}},
+      {"clashes", {"", "list the clash results and exclusions of the interference panel", 0, 0, true, true,
+                   [](Session& s, const std::vector<std::string>&, std::ostream& out) {
+                     ClashListCommand(s.db, out);
+                   }}},
       {"undo", {"", "undo the last step", 0, 0, true, false, UndoCommand}},
       {"redo", {"", "redo the last undone step", 0, 0, true, false, RedoCommand}},
       {"save", {"", "save the drawing", 0, 0, true, false, SaveCommand}},
@@ -440,7 +449,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     s.notes = &err;
     Open(s, rest[0]);
     c.handler(s, cmdArgs, out);
-    if (name == "set" && !s.db.Changes().IsEmpty()) Save(s);  // an equal value writes nothing
+    if ((name == "set" || name == "clash") && !s.db.Changes().IsEmpty()) Save(s);  // an equal value writes nothing
     return 0;
   } catch (const Failure& f) {
     out.flush();

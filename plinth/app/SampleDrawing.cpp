@@ -1,4 +1,5 @@
 #include "plinth/app/SampleDrawing.h"
+#include "plinth/app/ClashCommands.h"
 
 #include "plinth/host/entities/FindEntitiesByGroupID.h"
 #include "plinth/host/entities/MarkerShapes.h"
@@ -239,6 +240,7 @@ void BuildSampleDrawing(databases::Database& db) {
 
   AddSampleLayers(db);
   AddSampleMarkers(db);
+  AddSampleClashModel(db);
 
   db.EndStep();
   db.History().Clear();

@@ -95,6 +95,10 @@ InterferenceCheckResult RunInterferenceCheck(databases::Database& db, const Inte
   for (const entities::ClashCandidate& c : candidates) {
     entities::Entity* t1 = targets[c.First];
     entities::Entity* t2 = targets[c.Second];
+    // Target 1 is the one to move: a building member comes second.
+    using Category = entities::InterferenceFilterCategories;
+    if (t1->InterferenceFilterCategory() == Category::Building && t2->InterferenceFilterCategory() != Category::Building)
+      std::swap(t1, t2);
     if (t1->IsSkipInterferenceWith(*t2) || known.count(Ordered(t1->ID(), t2->ID()))) continue;
     if (panel && panel->IsExcluded({0, t1->ID()}, {0, t2->ID()})) continue;
     auto record = std::make_unique<Interference>();

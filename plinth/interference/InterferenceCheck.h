@@ -26,7 +26,8 @@ struct InterferenceCheckResult {
 
 // Checks every pair of model entities of the database that has a clash shape: the broad
 // phase (a bounding-volume tree) picks the pairs that may clash, and each new result is
-// created, linked to its targets, numbered after the existing ones, added and recomputed;
+// created (a building member as target 2, the one that stays), linked to its targets,
+// numbered after the existing ones, added and recomputed;
 // a pair that does not clash, is held by a sleeve, is excluded or already has a result
 // leaves nothing. Creates the sleeve and beam-penetration-area hubs (and links new sleeves
 // and areas to them). One undo step.

@@ -93,7 +93,7 @@ TEST_F(Recompute, SleeveHoldsACrossingOnlyWhenItContainsTheWholeCrossLine) {
   // the longest cross segment and keeps the cross lines.
   ed::Interference& shortSleeve = *results[0];
   ASSERT_TRUE(shortSleeve.Polylines().has_value());
-  ASSERT_EQ((*shortSleeve.Polylines())[0].size(), 4u);  // both axes, each inside the other
+  ASSERT_EQ((*shortSleeve.Polylines())[0].size(), 2u);
   EXPECT_NEAR(shortSleeve.CrossPoint().X, 0.0, 0.01);
   EXPECT_NEAR(shortSleeve.CrossPoint().Y, 2000.0, 0.01);
   EXPECT_NEAR(shortSleeve.GetRange().Radius, 150.0, 0.01);

@@ -117,6 +117,10 @@ bool ClipAxis(const ClashSolid& s, const ClashSolid& other, double& t0, double& 
   return true;
 }
 
+double SectionArea(const ClashSolid& s) {
+  return s.Type == ClashSolid::Kind::Cylinder ? s.Width * s.Width * std::numbers::pi / 4.0 : s.Width * s.Height;
+}
+
 bool SolidContains(const ClashSolid& s, const Point& p, double tolerance = 1e-6) {
   if (!s.IsValid() || !Finite(p)) return false;
   const auto probe = std::make_shared<fcl::Sphered>(std::max(tolerance, 1e-12));
@@ -232,22 +236,19 @@ bool InterferenceItem::ValidateClearance(const InterferenceItem& a, const Interf
 bool InterferenceItem::GetCrossLine(const InterferenceItem& item1, const InterferenceItem& item2,
                                     std::vector<Point>& points) {
   bool any = false;
-  // The axis of each solid inside the other: for a pipe through a beam, the run of the pipe
-  // inside the beam and the run of the beam's axis inside the pipe.
-  const auto clip = [&](const ClashSolid& s, const ClashSolid& o) {
-    double t0 = 0.0, t1 = 0.0;
-    if (!ClipAxis(s, o, t0, t1)) return;
-    const Point d = s.End - s.Start;
-    points.push_back(s.Start + d * t0);
-    points.push_back(s.Start + d * t1);
-    any = true;
-  };
   for (const ClashSolid& s : item1.primitives_) {
     if (!s.IsValid()) continue;
     for (const ClashSolid& o : item2.primitives_) {
       if (!o.IsValid()) continue;
-      clip(s, o);
-      clip(o, s);
+      // The run that passes through: the solid of the smaller section (item 1's on a tie).
+      const bool swap = SectionArea(o) < SectionArea(s);
+      const ClashSolid& run = swap ? o : s;
+      double t0 = 0.0, t1 = 0.0;
+      if (!ClipAxis(run, swap ? s : o, t0, t1)) continue;
+      const Point d = run.End - run.Start;
+      points.push_back(run.Start + d * t0);
+      points.push_back(run.Start + d * t1);
+      any = true;
     }
   }
   return any;

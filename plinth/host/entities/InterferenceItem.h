@@ -51,8 +51,8 @@ class InterferenceItem {
   static bool ValidateClearance(const InterferenceItem& a, const InterferenceItem& b,
                                 double clearance, math::Point& point);
   // True when the shapes cross; appends, for each crossing pair of solids, the part of the
-  // axis of item 1's solid that runs inside item 2's solid and the part of item 2's axis
-  // inside item 1's, each as a point pair.
+  // axis of the solid with the smaller section (the run passing through; item 1's on a tie)
+  // along which it overlaps the other solid, as a point pair.
   static bool GetCrossLine(const InterferenceItem& item1, const InterferenceItem& item2,
                            std::vector<math::Point>& points);
   static bool IsCross(const InterferenceItem& item1, const InterferenceItem& item2);

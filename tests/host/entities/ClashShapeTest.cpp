@@ -66,16 +66,17 @@ TEST(ClashShape, CrossLineIsTheAxisInsideTheOtherSolid) {
   beam->SetWidth(300);
   beam->SetHeight(600);
   auto pipe = MakePipe({-1000, 0, 0}, {1000, 0, 0}, 50);
-  std::vector<Point> line;
-  ASSERT_TRUE(InterferenceItem::GetCrossLine(*Item(*pipe), *Item(*beam), line));
-  ASSERT_EQ(line.size(), 4u);
-  // The pipe's cap touches the beam face when its axis point reaches it.
-  EXPECT_NEAR(line[0].X, -150.0, 0.01);
-  EXPECT_NEAR(line[1].X, 150.0, 0.01);
-  EXPECT_NEAR(line[0].Y, 0.0, 1e-9);
-  // The beam's axis inside the pipe: across its diameter.
-  EXPECT_NEAR(line[2].Y, -25.0, 0.01);
-  EXPECT_NEAR(line[3].Y, 25.0, 0.01);
+  // The pipe's axis inside the beam, whichever item comes first: its cap touches the beam
+  // face when its axis point reaches it.
+  for (const bool pipeFirst : {true, false}) {
+    std::vector<Point> line;
+    ASSERT_TRUE(pipeFirst ? InterferenceItem::GetCrossLine(*Item(*pipe), *Item(*beam), line)
+                          : InterferenceItem::GetCrossLine(*Item(*beam), *Item(*pipe), line));
+    ASSERT_EQ(line.size(), 2u);
+    EXPECT_NEAR(line[0].X, -150.0, 0.01);
+    EXPECT_NEAR(line[1].X, 150.0, 0.01);
+    EXPECT_NEAR(line[0].Y, 0.0, 1e-9);
+  }
 }
 
 TEST(ClashShape, CoveringsThickenTheSection) {

@@ -118,6 +118,10 @@ bool StraightRun::GetParameter(const std::string& name, std::optional<std::strin
     value = StringConvert::ToString(endPoint_);
     return true;
   }
+  if (name == "Move") {  // a move by the zero vector changes nothing
+    value = StringConvert::ToString(Point());
+    return true;
+  }
   for (const DoubleParameter& p : kDoubles)
     if (name == p.Name) {
       value = Number((this->*p.Get)());

@@ -13,8 +13,8 @@ namespace plinth::entities {
 // vertical; a round run uses Width as its diameter), the thickness of its thermal insulation
 // and of its fire-resistant covering, and the clearance it demands around itself.
 // Keys: "BasePoint", "EndPoint" (Point), "Width", "Height", "Insulation", "ResistCover",
-// "Clearance" (Double), "LayerID" (ID). Parameters of the same names, and "Move" (a vector, set only) that
-// moves both ends; every change is undoable.
+// "Clearance" (Double), "LayerID" (ID). Parameters of the same names, and "Move" (a vector
+// that moves both ends; it reads as the zero vector); every change is undoable.
 class StraightRun : public CommonEntity {
  public:
   const math::Point& EndPoint() const { return endPoint_; }
