@@ -5,6 +5,7 @@
 
 #include "plinth/interference/Interference.h"
 #include "plinth/interference/InterferenceExclude.h"
+#include "plinth/interference/InterferenceHubs.h"
 #include "plinth/layers/Group.h"
 #include "plinth/layers/Layer.h"
 #include "plinth/layers/LayerFolder.h"
@@ -172,6 +173,23 @@ std::map<std::string, ContractSample, std::less<>> BuildSamples() {
                x.Polylines() == y.Polylines() && x.CGColor() == y.CGColor() &&
                x.Clearance1() == y.Clearance1() && x.CrossPoint() == y.CrossPoint();
       }};
+
+  // The hubs keep nothing but their linkage items.
+  const auto hubSample = [](auto make) {
+    return ContractSample{
+        [make] {
+          auto e = make();
+          e->AddLinkageItem("InterferenceTagets[12]", 12);
+          e->AddLinkageItem("InterferenceTagets[15]", 15);
+          return e;
+        },
+        [](DbEntity& e) { e.AddLinkageItem("InterferenceTagets[99]", 99); },
+        {}};
+  };
+  samples[std::string(ed::InterferenceSleeve::TypeKey)] =
+      hubSample([] { return std::make_unique<ed::InterferenceSleeve>(); });
+  samples[std::string(ed::InterferenceBeamPenetrationArea::TypeKey)] =
+      hubSample([] { return std::make_unique<ed::InterferenceBeamPenetrationArea>(); });
 
   samples[std::string(ed::InterferenceExclude::TypeKey)] = {
       [] {
