@@ -174,22 +174,17 @@ std::map<std::string, ContractSample, std::less<>> BuildSamples() {
                x.Clearance1() == y.Clearance1() && x.CrossPoint() == y.CrossPoint();
       }};
 
-  // The hubs keep nothing but their linkage items.
+  // The hubs keep nothing but the base part (their linkage items), which a copy from any
+  // class takes: a filled hub is a new one, and a change links another entity.
   const auto hubSample = [](auto make) {
-    return ContractSample{
-        [make] {
-          auto e = make();
-          e->AddLinkageItem("InterferenceTagets[12]", 12);
-          e->AddLinkageItem("InterferenceTagets[15]", 15);
-          return e;
-        },
-        [](DbEntity& e) { e.AddLinkageItem("InterferenceTagets[99]", 99); },
-        {}};
+    return ContractSample{make, [](DbEntity& e) { e.AddLinkageItem("InterferenceTagets[99]", 99); }, {}};
   };
   samples[std::string(ed::InterferenceSleeve::TypeKey)] =
-      hubSample([] { return std::make_unique<ed::InterferenceSleeve>(); });
+      hubSample([]() -> std::unique_ptr<DbEntity> { return std::make_unique<ed::InterferenceSleeve>(); });
   samples[std::string(ed::InterferenceBeamPenetrationArea::TypeKey)] =
-      hubSample([] { return std::make_unique<ed::InterferenceBeamPenetrationArea>(); });
+      hubSample([]() -> std::unique_ptr<DbEntity> {
+        return std::make_unique<ed::InterferenceBeamPenetrationArea>();
+      });
 
   samples[std::string(ed::InterferenceExclude::TypeKey)] = {
       [] {
