@@ -353,8 +353,11 @@ bool Interference::SetList(bool update) {
 }
 
 void Interference::RemoveFromPanel() {
-  if (plinth::drawing::InterferencePanel* panel = Panel())
-    panel->RemoveInterference(target1ExternalID, target1EntityID, target2ExternalID, target2EntityID);
+  plinth::drawing::InterferencePanel* panel = Panel();
+  if (!panel) return;
+  panel->RemoveInterference(target1ExternalID, target1EntityID, target2ExternalID, target2EntityID);
+  // A row reported before the targets were renumbered names the old IDs.
+  panel->RemoveInterferenceRow(ID());
 }
 
 bool Interference::IsLive() const {

@@ -114,8 +114,11 @@ void InterferenceExclude::RemoveToDatabaseEvent(databases::DatabaseEventArg e) {
   SystemEntity::RemoveToDatabaseEvent(e);
   if (IsExternal() || e.Code == databases::DatabaseEventArg::RemoveClosing) return;
   const databases::Database* db = GetDatabase();
-  if (plinth::drawing::InterferencePanel* panel = db ? db->InterferencePanel() : nullptr)
+  if (plinth::drawing::InterferencePanel* panel = db ? db->InterferencePanel() : nullptr) {
     panel->RemoveExclude(target1ExternalID, target1EntityID, target2ExternalID, target2EntityID);
+    // A row reported before the targets were renumbered names the old IDs.
+    panel->RemoveExcludeRow(ID());
+  }
 }
 
 bool InterferenceExclude::NotifyLinkage(const std::string& linkageName, databases::DbEntity* sender,

@@ -67,8 +67,11 @@ TEST_F(Exclusions, RenumberingFollowsOnlyTargetsFoundUnderTheirNewIDs) {
   info2.Add(pipe2->ID(), copyID);
   exclude->ReplacedEntityID(info2);
   EXPECT_NE(exclude->GetLinkageItem(PrmName::InterferenceTagets(copyID)), nullptr);
-  // Reported again; target 1 is gone now, so the panel keeps the old row.
+  // Reported again; target 1 is gone now, so the panel keeps the old row until the
+  // exclusion is deleted, which takes its row off whatever IDs it names.
   EXPECT_EQ(panel.Excludes().size(), 1u);
+  db.Delete(exclude->ID());
+  EXPECT_TRUE(panel.Excludes().empty());
 }
 
 TEST_F(Exclusions, NumberResetTakesNoSnapshotButReachesTheFile) {

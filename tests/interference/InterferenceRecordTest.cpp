@@ -102,6 +102,11 @@ TEST_F(InterferenceRecord, RenumberedTargetReplacesItsPanelRow) {
   EXPECT_NE(result->GetLinkageItem(PrmName::InterferenceTagets(newID)), nullptr);
   ASSERT_EQ(panel.Rows().size(), 1u);  // no stale row under the old target ID
   EXPECT_EQ(panel.Rows()[0].Target2.EntityID, newID);
+  // Renumbered to an ID with no entity: the result ends and takes its row with it.
+  databases::ReplacedInformation gone;
+  gone.Add(newID, 777);
+  result->ReplacedEntityID(gone);
+  EXPECT_TRUE(panel.Rows().empty());
 }
 
 TEST_F(InterferenceRecord, ExternalTargets) {

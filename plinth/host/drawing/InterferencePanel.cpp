@@ -61,6 +61,14 @@ void InterferencePanel::RemoveExclude(std::uint32_t target1ExternalID, std::uint
   RemovePair(excludes_, {target1ExternalID, target1EntityID}, {target2ExternalID, target2EntityID});
 }
 
+void InterferencePanel::RemoveInterferenceRow(std::uint32_t id) {
+  std::erase_if(rows_, [&](const InterferenceRow& r) { return r.ID == id; });
+}
+
+void InterferencePanel::RemoveExcludeRow(std::uint32_t id) {
+  std::erase_if(excludes_, [&](const ExcludeRow& r) { return r.ID == id; });
+}
+
 bool InterferencePanel::IsExcluded(tools::EntityKey a, tools::EntityKey b) const {
   return std::any_of(excludes_.begin(), excludes_.end(), [&](const ExcludeRow& r) {
     return (r.Target1 == a && r.Target2 == b) || (r.Target1 == b && r.Target2 == a);

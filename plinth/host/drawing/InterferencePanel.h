@@ -67,6 +67,9 @@ class InterferencePanel {
   void RemoveExclude(std::uint32_t target1ExternalID, std::uint32_t target1EntityID,
                      std::uint32_t target2ExternalID, std::uint32_t target2EntityID);
 
+  // Takes off the row a record reported, whatever targets it named then.
+  void RemoveInterferenceRow(std::uint32_t id);
+  void RemoveExcludeRow(std::uint32_t id);
   // Whether the pair, in either order, is on the exclusion list.
   bool IsExcluded(tools::EntityKey a, tools::EntityKey b) const;
   // Rows in the order first listed.
