@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "plinth/app/TextEscape.h"
 #include "plinth/host/entities/PrmName.h"
 #include "plinth/host/entities/model/ClashModel.h"
 #include "plinth/host/math/StringConvert.h"
@@ -46,18 +47,11 @@ std::string Length(double v) {
 
 std::string Position(const Point& p) { return "(" + Length(p.X) + ", " + Length(p.Y) + ", " + Length(p.Z) + ")"; }
 
-// Printable on one line: control characters become spaces.
-std::string OneLine(std::string text) {
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
-  return text;
-}
-
 std::string Target(const std::string& name, const std::string& layer, tools::EntityKey key) {
   std::string text = "#" + std::to_string(key.EntityID);
   if (key.ExternalID != 0) text = "ext " + std::to_string(key.ExternalID) + " " + text;
-  text += " " + (name.empty() ? std::string("?") : OneLine(name));
-  if (!layer.empty()) text += " [" + OneLine(layer) + "]";
+  text += " " + (name.empty() ? std::string("?") : EscapeText(name));
+  if (!layer.empty()) text += " [" + EscapeText(layer) + "]";
   return text;
 }
 
@@ -146,7 +140,7 @@ void ClashListCommand(databases::Database& db, std::ostream& out) {
       out << "up " << row.AmountPlus << " down " << row.AmountMinus;
     else
       out << "-";
-    if (record && !record->ToolTipMessage().empty()) out << "  tooltip \"" << OneLine(record->ToolTipMessage()) << "\"";
+    if (record && !record->ToolTipMessage().empty()) out << "  tooltip " << QuoteText(record->ToolTipMessage());
     out << "\n";
   }
   out << panel.Excludes().size() << (panel.Excludes().size() == 1 ? " exclusion" : " exclusions") << "\n";
