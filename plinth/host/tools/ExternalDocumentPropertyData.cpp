@@ -1,5 +1,8 @@
 #include "plinth/host/tools/ExternalDocumentPropertyData.h"
 
+#include <string>
+#include <utility>
+
 #include "plinth/host/tools/DictionaryIO.h"
 #include "plinth/host/tools/IndexedList.h"
 
@@ -9,6 +12,19 @@ namespace {
 
 std::string Key(std::string_view prefix, std::string_view name) {
   std::string key(prefix);
+  key += name;
+  return key;
+}
+
+// One text for the three parts; the lengths in front keep different splits apart.
+std::string ValueKey(std::string_view tabGroup, std::string_view layoutName,
+                     std::string_view name) {
+  std::string key = std::to_string(tabGroup.size());
+  key += ':';
+  key += tabGroup;
+  key += std::to_string(layoutName.size());
+  key += ':';
+  key += layoutName;
   key += name;
   return key;
 }
@@ -54,16 +70,54 @@ void ExternalDocumentPropertyData::AddDrawingInfoPropertyName(std::string_view n
   drawingInfo_.Add(name);
 }
 
+const ExternalDocumentPropertyData::DrawingInfoValue*
+ExternalDocumentPropertyData::FindDrawingInfoValue(std::string_view tabGroup,
+                                                   std::string_view layoutName,
+                                                   std::string_view name) const {
+  const auto it = drawingInfoIndex_.find(ValueKey(tabGroup, layoutName, name));
+  return it == drawingInfoIndex_.end() ? nullptr : &drawingInfoValues_[it->second];
+}
+
+bool ExternalDocumentPropertyData::ContainsDrawingInfoProperty(std::string_view tabGroup,
+                                                               std::string_view layoutName,
+                                                               std::string_view name) const {
+  return FindDrawingInfoValue(tabGroup, layoutName, name) != nullptr;
+}
+
+std::optional<std::string> ExternalDocumentPropertyData::DrawingInfoProperty(
+    std::string_view tabGroup, std::string_view layoutName, std::string_view name) const {
+  if (const DrawingInfoValue* v = FindDrawingInfoValue(tabGroup, layoutName, name)) return v->Value;
+  return std::nullopt;
+}
+
+void ExternalDocumentPropertyData::SetDrawingInfoProperty(std::string_view tabGroup,
+                                                          std::string_view layoutName,
+                                                          std::string_view name,
+                                                          std::string value) {
+  if (name.empty()) return;
+  drawingInfo_.Add(name);
+  const auto [it, added] = drawingInfoIndex_.try_emplace(ValueKey(tabGroup, layoutName, name),
+                                                         drawingInfoValues_.size());
+  if (added)
+    drawingInfoValues_.push_back(
+        {std::string(tabGroup), std::string(layoutName), std::string(name), std::move(value)});
+  else
+    drawingInfoValues_[it->second].Value = std::move(value);
+}
+
 void ExternalDocumentPropertyData::Clear() {
   documentInfo_.Clear();
   drawingInfo_.Clear();
   documentInfoValues_.Clear();
+  drawingInfoValues_.clear();
+  drawingInfoIndex_.clear();
 }
 
 bool ExternalDocumentPropertyData::IsEqual(const ExternalDocumentPropertyData& other) const {
   return documentInfo_.names == other.documentInfo_.names &&
          drawingInfo_.names == other.drawingInfo_.names &&
-         documentInfoValues_ == other.documentInfoValues_;
+         documentInfoValues_ == other.documentInfoValues_ &&
+         drawingInfoValues_ == other.drawingInfoValues_;
 }
 
 void ExternalDocumentPropertyData::Write(DictionaryWriter& writer, std::string_view prefix) const {
@@ -72,6 +126,13 @@ void ExternalDocumentPropertyData::Write(DictionaryWriter& writer, std::string_v
   WriteValues(writer, Key(prefix, "DrawingInfoName."), drawingInfo_.names,
               &DictionaryWriter::WriteString);
   documentInfoValues_.Write(writer, Key(prefix, "DocumentInfoValue."));
+  WriteList(writer, Key(prefix, "DrawingInfoValue."), drawingInfoValues_,
+            [](DictionaryWriter& w, const std::string& p, const DrawingInfoValue& v) {
+              w.WriteString(p + "TabGroup", v.TabGroup);
+              w.WriteString(p + "LayoutName", v.LayoutName);
+              w.WriteString(p + "Name", v.Name);
+              w.WriteString(p + "Value", v.Value);
+            });
 }
 
 void ExternalDocumentPropertyData::Read(DictionaryReader& reader, std::string_view prefix) {
@@ -85,6 +146,15 @@ void ExternalDocumentPropertyData::Read(DictionaryReader& reader, std::string_vi
   CustomProperties values;
   values.Read(reader, Key(prefix, "DocumentInfoValue."));
   for (const auto& [name, value] : values.Entries()) SetDocumentInfoProperty(name, value);
+  for (DrawingInfoValue& v :
+       ReadList<DrawingInfoValue>(reader, Key(prefix, "DrawingInfoValue."),
+                                  [](DictionaryReader&r, const std::string&p, DrawingInfoValue&v) {
+                                    r.ReadString(p + "TabGroup", v.TabGroup);
+                                    r.ReadString(p + "LayoutName", v.LayoutName);
+                                    r.ReadString(p + "Name", v.Name);
+                                    r.ReadString(p + "Value", v.Value);
+                                  }))
+    SetDrawingInfoProperty(v.TabGroup, v.LayoutName, v.Name, std::move(v.Value));
 }
 
 }  // namespace plinth::tools

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -14,12 +16,14 @@ class DictionaryReader;
 class DictionaryWriter;
 
 // What an external document-property source provides: the document information properties
-// it defines, with the values it gave, and the drawing information properties it defines
-// (their values belong to the layouts).
+// it defines, with the values it gave, and the drawing information properties it defines,
+// with the values it gave for each layout (found by tab group and layout name; a layout
+// without a tab group has the empty one).
 //
 // Stored keys under a prefix P: P + "DocumentInfoName." and P + "DrawingInfoName." as lists
 // of names (Count, then one String per name), P + "DocumentInfoValue." as the values
-// (CustomProperties keys).
+// (CustomProperties keys), P + "DrawingInfoValue." as a list (Count, then for value i
+// i + ".TabGroup", ".LayoutName", ".Name" and ".Value", String each).
 class ExternalDocumentPropertyData {
  public:
   // Document information -------------------------------------------------------------------
@@ -47,6 +51,17 @@ class ExternalDocumentPropertyData {
   }
   // Defines `name` (when new).
   void AddDrawingInfoPropertyName(std::string_view name);
+  // Whether the source gave a value for any layout.
+  bool HasDrawingInfoPropertyValues() const { return !drawingInfoValues_.empty(); }
+  bool ContainsDrawingInfoProperty(std::string_view tabGroup, std::string_view layoutName,
+                                   std::string_view name) const;
+  // The value the source gave for `name` on that layout, or none.
+  std::optional<std::string> DrawingInfoProperty(std::string_view tabGroup,
+                                                 std::string_view layoutName,
+                                                 std::string_view name) const;
+  // Defines `name` (when new) and gives it a value on that layout.
+  void SetDrawingInfoProperty(std::string_view tabGroup, std::string_view layoutName,
+                              std::string_view name, std::string value);
 
   void Clear();
   bool IsEmpty() const { return documentInfo_.names.empty() && drawingInfo_.names.empty(); }
@@ -71,9 +86,23 @@ class ExternalDocumentPropertyData {
     void Clear();
   };
 
+  struct DrawingInfoValue {
+    std::string TabGroup;
+    std::string LayoutName;
+    std::string Name;
+    std::string Value;
+    bool operator==(const DrawingInfoValue&) const = default;
+  };
+  // The value given for that tab group, layout name and property name, or nullptr.
+  const DrawingInfoValue* FindDrawingInfoValue(std::string_view tabGroup,
+                                               std::string_view layoutName,
+                                               std::string_view name) const;
+
   NameList documentInfo_;
   NameList drawingInfo_;
   CustomProperties documentInfoValues_;
+  std::vector<DrawingInfoValue> drawingInfoValues_;  // in the order first given
+  std::unordered_map<std::string, std::size_t> drawingInfoIndex_;
 };
 
 }  // namespace plinth::tools

@@ -35,6 +35,7 @@ class ExternalDocumentPropertySetting {
   bool Exists() const { return !SourcePath.empty(); }
   // Back to no link.
   void Initialize() { *this = {}; }
+  void Clear() { Initialize(); }
 
   bool IsEqual(const ExternalDocumentPropertySetting& other) const {
     return SourcePath == other.SourcePath && ReferenceStatus == other.ReferenceStatus;

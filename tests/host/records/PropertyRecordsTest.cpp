@@ -149,6 +149,9 @@ TEST(ExternalDocumentPropertySetting, ExistsInitializesAndRoundTrips) {
   EXPECT_FALSE(other.IsEqual(s));
   // Read starts from no link, whatever the record held.
   EXPECT_EQ(RoundTrip(other, "X."), ExternalDocumentPropertySetting{});
+  other = s.Clone();
+  other.Clear();  // the common record operation does what Initialize does
+  EXPECT_EQ(other, ExternalDocumentPropertySetting{});
 }
 
 TEST(ExternalDocumentPropertyData, TellsDefinedNamesFromGivenValuesAndRoundTrips) {
@@ -176,6 +179,43 @@ TEST(ExternalDocumentPropertyData, TellsDefinedNamesFromGivenValuesAndRoundTrips
   d.Clear();
   EXPECT_TRUE(d.IsEmpty());
   EXPECT_FALSE(d.HasDocumentInfoPropertyValues());
+}
+
+TEST(ExternalDocumentPropertyData, GivesDrawingInfoValuesPerTabGroupLayoutAndName) {
+  ExternalDocumentPropertyData d;
+  d.AddDrawingInfoPropertyName("Title");
+  EXPECT_FALSE(d.HasDrawingInfoPropertyValues()) << "a defined name alone is no value";
+  d.SetDrawingInfoProperty("Plans", "1F", "Title", "First floor");
+  d.SetDrawingInfoProperty("", "1F", "Title", "ungrouped");  // a layout without tab group
+  d.SetDrawingInfoProperty("Plans", "2F", "Scale", "1:50");
+  d.SetDrawingInfoProperty("Plans", "1F", "Title", "Ground floor");  // replaced in place
+  EXPECT_TRUE(d.HasDrawingInfoPropertyValues());
+  EXPECT_EQ(d.GetNamesInDrawingInfoProperty(), (std::vector<std::string>{"Title", "Scale"}))
+      << "a value defines its name";
+
+  struct Case {
+    const char *tabGroup, *layout, *name;
+    std::optional<std::string> value;
+  };
+  for (const Case& c :
+       {Case{"Plans", "1F", "Title", "Ground floor"}, Case{"", "1F", "Title", "ungrouped"},
+        Case{"Plans", "2F", "Scale", "1:50"}, Case{"Plans", "2F", "Title", std::nullopt},
+        Case{"Other", "1F", "Title", std::nullopt}}) {
+    EXPECT_EQ(d.ContainsDrawingInfoProperty(c.tabGroup, c.layout, c.name), c.value.has_value())
+        << c.tabGroup << "/" << c.layout << "/" << c.name;
+    EXPECT_EQ(d.DrawingInfoProperty(c.tabGroup, c.layout, c.name), c.value)
+        << c.tabGroup << "/" << c.layout << "/" << c.name;
+  }
+
+  const ExternalDocumentPropertyData read = RoundTrip(d, "D.");
+  EXPECT_EQ(read, d);
+  EXPECT_EQ(read.DrawingInfoProperty("Plans", "1F", "Title"), "Ground floor");
+  ExternalDocumentPropertyData other = d.Clone();
+  other.SetDrawingInfoProperty("Plans", "2F", "Scale", "1:100");
+  EXPECT_FALSE(other.IsEqual(d)) << "values take part in the equality";
+  d.Clear();
+  EXPECT_FALSE(d.HasDrawingInfoPropertyValues());
+  EXPECT_FALSE(d.ContainsDrawingInfoProperty("Plans", "2F", "Scale"));
 }
 
 TEST(ExternalPropertySettings, ConversionPutsTheNameGUIDFirstOnce) {
