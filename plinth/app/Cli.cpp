@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "plinth/app/BcfCommands.h"
+#include "plinth/app/ClashCommands.h"
 #include "plinth/app/TextEscape.h"
 #include "plinth/app/ViewportCommands.h"
 #include "plinth/app/internal/CliSupport.h"
@@ -106,6 +107,13 @@ const std::map<std::string, Command>& Commands() {
          .arguments = {id, {"DX", "paper units to the right"}, {"DY", "paper units up"}},
          .standalone = false,
          .handler = MoveViewportCommand},
+        {.name = "clash",
+         .summary = "run the clash check and list the results (on the command line the drawing is saved)",
+         .saves = true,
+         .handler = [](Session& s, const Invocation&, std::ostream& out) { ClashCheckCommand(s.db, out); }},
+        {.name = "clashes",
+         .summary = "list the clash results and exclusions of the interference panel",
+         .handler = [](Session& s, const Invocation&, std::ostream& out) { ClashListCommand(s.db, out); }},
         {.name = "undo", .summary = "undo the last step", .standalone = false, .handler = UndoCommand},
         {.name = "redo", .summary = "redo the last undone step", .standalone = false, .handler = RedoCommand},
         {.name = "save", .summary = "save the drawing", .standalone = false, .handler = SaveCommand},

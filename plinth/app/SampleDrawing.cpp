@@ -1,4 +1,5 @@
 #include "plinth/app/SampleDrawing.h"
+#include "plinth/app/ClashCommands.h"
 
 #include "plinth/app/SampleViewports.h"
 
@@ -242,6 +243,7 @@ void BuildSampleDrawing(databases::Database& db) {
   AddSampleLayers(db);
   AddSampleMarkers(db);
   AddSampleViewports(db);
+  AddSampleClashModel(db);
 
   db.EndStep();
   db.History().Clear();

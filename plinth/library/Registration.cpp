@@ -2,6 +2,7 @@
 
 #include "plinth/bcf/BcfTopicRecords.h"
 #include "plinth/frame/EntityRegistry.h"
+#include "plinth/interference/InterferenceEntities.h"
 #include "plinth/host/entities/HostEntityFactory.h"
 #include "plinth/layers/LayerEntities.h"
 #include "plinth/markers/MarkerEntities.h"
@@ -16,6 +17,7 @@ void RegisterAllEntities(EntityRegistry& registry) {
   RegisterLayerEntities(registry);
   RegisterViewportEntities(registry);
   registry.Register<bcf::BcfTopicRecords>();
+  RegisterInterferenceEntities(registry);
 }
 
 const EntityRegistry& Registry() {
