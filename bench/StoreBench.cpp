@@ -1,11 +1,20 @@
-// Saving and opening drawings of realistic entities, side by side with raw SQLite inserts and
-// selects of the same encoded rows into the same schema.
+// Saving and opening drawings, side by side with raw SQLite inserts and selects of the same
+// encoded rows into the same schema. Each benchmark takes the number of entities and the
+// kind of drawing: 0 = bench entities (21 to 101 keys of mixed types, lists included),
+// 1 = real layers of the library (16 to 20 keys, a third with group names).
 //
 //   SaveDrawing      entity Write + encode + insert, into a new file (temporary + rename)
 //   RawInsert        insert of the already encoded rows, one transaction, same pragmas
 //   SaveInPlace      SaveDrawing over an existing drawing (delete all rows + insert)
+//   SaveOneRow       one changed entity saved into its own file (changed rows only)
 //   OpenDrawing      select + decode + create by type key + Read + add to the database
+//   OpenOneThread    OpenDrawing with every row made on the caller's thread
+//   OpenLazyFloor    select + copy of every row, as an open that makes entities only on
+//                    demand would at least cost (an experiment, not a way of opening)
 //   RawSelect        select of the same rows, touching every column
+//   CloseDrawing     destroying an opened database
+//
+// bench/ratios.py runs them and prints each figure against its raw counterpart.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -20,11 +29,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/LayerDrawing.h"
 #include "plinth/host/databases/Database.h"
+#include "plinth/host/entities/HostEntityFactory.h"
 #include "plinth/host/store/DrawingFile.h"
+#include "plinth/host/store/RowReader.h"
 #include "plinth/host/tools/Dictionary.h"
 #include "plinth/host/tools/DictionaryIO.h"
 #include "plinth/host/tools/IndexedList.h"
+#include "plinth/layers/Layer.h"
+#include "plinth/library/Registration.h"
 
 namespace {
 
@@ -194,7 +208,12 @@ std::unique_ptr<BenchEntity> MakeEntity(Random& rnd) {
   return e;
 }
 
-plinth::databases::EntityFactory Factory() {
+plinth::databases::EntityFactory Factory(std::int64_t kind) {
+  if (kind == 1)
+    return [](std::string_view key) {
+      std::unique_ptr<DbEntity> e = plinth::entities::drawing::Registry().Create(key);
+      return e ? std::move(e) : plinth::entities::CreateHostEntity(key);
+    };
   return [](std::string_view key) -> std::unique_ptr<DbEntity> {
     static const std::unordered_map<std::string_view, std::size_t> index = [] {
       std::unordered_map<std::string_view, std::size_t> m;
@@ -231,13 +250,18 @@ struct Fixture {
   std::size_t bytes = 0;
 };
 
-Fixture& FixtureOf(std::size_t n) {
-  static std::map<std::size_t, std::unique_ptr<Fixture>> fixtures;
-  auto& f = fixtures[n];
+Fixture& FixtureOf(const benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  const std::int64_t kind = state.range(1);
+  static std::map<std::pair<std::size_t, std::int64_t>, std::unique_ptr<Fixture>> fixtures;
+  auto& f = fixtures[{n, kind}];
   if (f) return *f;
   f = std::make_unique<Fixture>();
   Random rnd;
-  for (std::uint32_t id = 1; id <= n; ++id) f->db.AddWhileOpening(MakeEntity(rnd), id);
+  if (kind == 1)
+    plinth::bench::AddLayers(f->db, n);
+  else
+    for (std::uint32_t id = 1; id <= n; ++id) f->db.AddWhileOpening(MakeEntity(rnd), id);
   for (DbEntity* e : f->db.Entities()) {
     plinth::tools::Dictionary d;
     DictionaryWriter w(d);
@@ -245,7 +269,7 @@ Fixture& FixtureOf(std::size_t n) {
     f->rows.push_back({e->ID(), e->EntityType(), d.Encode()});
     f->bytes += f->rows.back().data.size();
   }
-  f->file = (WorkDir() / ("open-" + std::to_string(n) + ".plinth")).string();
+  f->file = (WorkDir() / ("open-" + std::to_string(n) + "-" + std::to_string(kind) + ".plinth")).string();
   plinth::store::SaveDrawing(f->db, f->file);
   return *f;
 }
@@ -265,7 +289,7 @@ void Counters(benchmark::State& state, const Fixture& f) {
 }
 
 void BM_SaveDrawing(benchmark::State& state) {
-  Fixture& f = FixtureOf(static_cast<std::size_t>(state.range(0)));
+  Fixture& f = FixtureOf(state);
   const std::string path = (WorkDir() / "save.plinth").string();
   for (auto _ : state) {
     state.PauseTiming();
@@ -278,7 +302,7 @@ void BM_SaveDrawing(benchmark::State& state) {
 }
 
 void BM_RawInsert(benchmark::State& state) {
-  Fixture& f = FixtureOf(static_cast<std::size_t>(state.range(0)));
+  Fixture& f = FixtureOf(state);
   const std::string path = (WorkDir() / "raw.sqlite").string();
   for (auto _ : state) {
     state.PauseTiming();
@@ -308,7 +332,7 @@ void BM_RawInsert(benchmark::State& state) {
 }
 
 void BM_SaveInPlace(benchmark::State& state) {
-  Fixture& f = FixtureOf(static_cast<std::size_t>(state.range(0)));
+  Fixture& f = FixtureOf(state);
   const std::string path = (WorkDir() / "inplace.plinth").string();
   fs::remove(path);
   plinth::store::SaveDrawing(f.db, path);
@@ -320,8 +344,8 @@ void BM_SaveInPlace(benchmark::State& state) {
 }
 
 void BM_OpenDrawing(benchmark::State& state) {
-  Fixture& f = FixtureOf(static_cast<std::size_t>(state.range(0)));
-  const auto factory = Factory();
+  Fixture& f = FixtureOf(state);
+  const auto factory = Factory(state.range(1));
   for (auto _ : state) {
     auto db = std::make_unique<Database>();
     const auto r = plinth::store::OpenDrawing(f.file, *db, factory);
@@ -333,8 +357,75 @@ void BM_OpenDrawing(benchmark::State& state) {
   Counters(state, f);
 }
 
+// OpenDrawing with every row read on the caller's thread.
+void BM_OpenOneThread(benchmark::State& state) {
+  plinth::store::SetRowReaderThreads(1);
+  BM_OpenDrawing(state);
+  plinth::store::SetRowReaderThreads(0);
+}
+
+void BM_OpenLazyFloor(benchmark::State& state) {
+  Fixture& f = FixtureOf(state);
+  for (auto _ : state) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(f.file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT id, type, data FROM entities ORDER BY id", -1, &select, nullptr);
+    std::vector<Row> rows;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+      const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
+      const auto* data = static_cast<const char*>(sqlite3_column_blob(select, 2));
+      rows.push_back({static_cast<std::uint32_t>(sqlite3_column_int64(select, 0)),
+                      std::string(type, static_cast<std::size_t>(sqlite3_column_bytes(select, 1))),
+                      std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(select, 2)))});
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    if (rows.size() != f.rows.size()) state.SkipWithError("row count");
+    state.PauseTiming();
+    rows = {};
+    state.ResumeTiming();
+  }
+  Counters(state, f);
+}
+
+void BM_SaveOneRow(benchmark::State& state) {
+  Fixture& f = FixtureOf(state);
+  const std::string path = (WorkDir() / "onerow.plinth").string();
+  fs::copy_file(f.file, path, fs::copy_options::overwrite_existing);
+  Database db;
+  if (!plinth::store::OpenDrawing(path, db, Factory(state.range(1))).Ok) state.SkipWithError("open");
+  const std::vector<DbEntity*> entities = db.Entities();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    DbEntity* e = entities[(i++ * 7919) % entities.size()];
+    if (auto* bench = dynamic_cast<BenchEntity*>(e)) bench->order += 1;
+    if (auto* layer = dynamic_cast<plinth::entities::drawing::Layer*>(e))
+      layer->SetPenColor(static_cast<std::int16_t>((layer->PenColor() + 1) % 256));
+    db.MarkChanged(e->ID());
+    state.ResumeTiming();
+    const auto r = plinth::store::SaveDrawingChanges(db, path);
+    if (!r.Ok) state.SkipWithError(r.Message.c_str());
+  }
+  state.counters["entities"] = static_cast<double>(f.rows.size());
+}
+
+void BM_CloseDrawing(benchmark::State& state) {
+  Fixture& f = FixtureOf(state);
+  const auto factory = Factory(state.range(1));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = std::make_unique<Database>();
+    if (!plinth::store::OpenDrawing(f.file, *db, factory).Ok) state.SkipWithError("open");
+    state.ResumeTiming();
+    db.reset();
+  }
+  state.counters["entities"] = static_cast<double>(f.rows.size());
+}
+
 void BM_RawSelect(benchmark::State& state) {
-  Fixture& f = FixtureOf(static_cast<std::size_t>(state.range(0)));
+  Fixture& f = FixtureOf(state);
   for (auto _ : state) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(f.file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -362,7 +453,7 @@ void BM_RawSelect(benchmark::State& state) {
 // The dictionary work alone, without SQLite: every entity's Write and encoding, and every
 // row's decoding, creation and Read (the entities are thrown away).
 void BM_WriteEncode(benchmark::State& state) {
-  Fixture& f = FixtureOf(static_cast<std::size_t>(state.range(0)));
+  Fixture& f = FixtureOf(state);
   const std::vector<DbEntity*> entities = f.db.Entities();
   plinth::tools::Dictionary d;
   std::string encoded;
@@ -379,8 +470,8 @@ void BM_WriteEncode(benchmark::State& state) {
 }
 
 void BM_DecodeRead(benchmark::State& state) {
-  Fixture& f = FixtureOf(static_cast<std::size_t>(state.range(0)));
-  const auto factory = Factory();
+  Fixture& f = FixtureOf(state);
+  const auto factory = Factory(state.range(1));
   plinth::tools::Dictionary d;
   for (auto _ : state) {
     for (const Row& row : f.rows) {
@@ -394,14 +485,29 @@ void BM_DecodeRead(benchmark::State& state) {
   Counters(state, f);
 }
 
-#define PLINTH_STORE_BENCH(fn) \
-  BENCHMARK(fn)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()
+// Making the entities by type key alone, thrown away at once.
+void BM_Create(benchmark::State& state) {
+  Fixture& f = FixtureOf(state);
+  const auto factory = Factory(state.range(1));
+  for (auto _ : state)
+    for (const Row& row : f.rows) benchmark::DoNotOptimize(factory(row.type).get());
+  Counters(state, f);
+}
+
+#define PLINTH_STORE_BENCH(fn)                                                          \
+  BENCHMARK(fn)->ArgsProduct({{10000, 100000}, {0, 1}})->ArgNames({"n", "layers"}) \
+      ->Unit(benchmark::kMillisecond)->UseRealTime()
 PLINTH_STORE_BENCH(BM_SaveDrawing);
 PLINTH_STORE_BENCH(BM_RawInsert);
 PLINTH_STORE_BENCH(BM_SaveInPlace);
+PLINTH_STORE_BENCH(BM_SaveOneRow);
 PLINTH_STORE_BENCH(BM_OpenDrawing);
+PLINTH_STORE_BENCH(BM_OpenOneThread);
+PLINTH_STORE_BENCH(BM_OpenLazyFloor);
 PLINTH_STORE_BENCH(BM_RawSelect);
+PLINTH_STORE_BENCH(BM_CloseDrawing);
 PLINTH_STORE_BENCH(BM_WriteEncode);
 PLINTH_STORE_BENCH(BM_DecodeRead);
+PLINTH_STORE_BENCH(BM_Create);
 
 }  // namespace

@@ -4,9 +4,12 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "plinth/app/LayoutCommands.h"
+#include "plinth/app/BcfCommands.h"
+#include "plinth/app/ClashCommands.h"
 #include "plinth/app/TextEscape.h"
 #include "plinth/app/ViewportCommands.h"
 #include "plinth/app/internal/CliSupport.h"
@@ -117,6 +120,13 @@ const std::map<std::string, Command>& Commands() {
          .summary = "regroup the layout tabs by tab group",
          .standalone = false,
          .handler = SortTabsCommand},
+        {.name = "clash",
+         .summary = "run the clash check and list the results (on the command line the drawing is saved)",
+         .saves = true,
+         .handler = [](Session& s, const Invocation&, std::ostream& out) { ClashCheckCommand(s.db, out); }},
+        {.name = "clashes",
+         .summary = "list the clash results and exclusions of the interference panel",
+         .handler = [](Session& s, const Invocation&, std::ostream& out) { ClashListCommand(s.db, out); }},
         {.name = "undo", .summary = "undo the last step", .standalone = false, .handler = UndoCommand},
         {.name = "redo", .summary = "redo the last undone step", .standalone = false, .handler = RedoCommand},
         {.name = "save", .summary = "save the drawing", .standalone = false, .handler = SaveCommand},
@@ -126,6 +136,7 @@ const std::map<std::string, Command>& Commands() {
          .inScript = false,
          .handler = Run},
     };
+    for (Command& c : BcfCommands()) list.push_back(std::move(c));
     std::map<std::string, Command> byName;
     for (Command& c : list) byName.emplace(c.name, std::move(c));
     return byName;
@@ -330,9 +341,20 @@ bool SplitWords(const std::string& line, std::vector<std::string>& words) {
   return true;
 }
 
+namespace {
+
+// Keeps the session where leak checkers find it, reachable until the process ends.
+void LeaveToExit(std::unique_ptr<Session> session) {
+  static auto* const kept = new std::vector<Session*>();
+  kept->push_back(session.release());
+}
+
+}  // namespace
+
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& rawOut,
            std::ostream& err, const CliOptions& options) {
-  Session s;
+  auto session = std::make_unique<Session>();
+  Session& s = *session;
   s.input = &in;
   s.notes = &err;
   s.progress = Progress(&err, options.Progress, options.ProgressDelay);
@@ -385,6 +407,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     c.handler(s, inv, out);
     CheckOutput(out);  // before saving: a failure leaves the file as it was
     if (c.saves && !s.db.Changes().IsEmpty()) Save(s);  // an equal value writes nothing
+    if (options.LeaveDrawingToExit) LeaveToExit(std::move(session));
     return 0;
   } catch (const UsageError& f) {
     s.progress.Clear();

@@ -13,6 +13,11 @@ struct CliOptions {
   bool Progress = false;
   // How long an operation runs before its status line is updated.
   std::chrono::milliseconds ProgressDelay{500};
+  // Leave the drawing of a command that succeeded to the end of the process instead of
+  // destroying it object by object: exiting frees it at once, and destroying a large
+  // drawing costs a good part of what opening it did. For a program's main, which exits
+  // after one command; the memory stays reachable, so leak checkers stay quiet.
+  bool LeaveDrawingToExit = false;
 };
 
 // Runs plinth-drawing with its arguments (without the program name), reading scripts from

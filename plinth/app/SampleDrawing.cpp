@@ -1,4 +1,5 @@
 #include "plinth/app/SampleDrawing.h"
+#include "plinth/app/ClashCommands.h"
 
 #include "plinth/app/SampleLayouts.h"
 #include "plinth/app/SampleViewports.h"
@@ -243,6 +244,7 @@ void BuildSampleDrawing(databases::Database& db) {
   AddSampleLayers(db);
   AddSampleMarkers(db);
   AddSampleViewports(db, AddSampleLayouts(db));
+  AddSampleClashModel(db);
 
   db.EndStep();
   db.History().Clear();

@@ -8,5 +8,6 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   plinth::app::CliOptions options;
   options.Progress = isatty(STDERR_FILENO) == 1;
+  options.LeaveDrawingToExit = true;
   return plinth::app::RunCli(args, std::cin, std::cout, std::cerr, options);
 }

@@ -7,6 +7,7 @@ namespace plinth::entities::drawing::TypeKeys {
 
 // The type key of every entity class of the library.
 inline constexpr std::string_view ArchitectureBaseLine = "Drawing.ArchitectureBaseLine.ArchitectureBaseLine";
+inline constexpr std::string_view BcfTopicRecords = "Drawing.Marker.BcfTopicRecords";
 inline constexpr std::string_view CustomPatterns = "Drawing.CustomPatterns.CustomPatterns";
 inline constexpr std::string_view CustomPropertySettings = "Drawing.CustomPropertySettings.CustomPropertySettings";
 inline constexpr std::string_view DocumentSettings = "Drawing.DocumentSettings.DocumentSettings";
@@ -29,8 +30,8 @@ inline constexpr std::string_view SystematicOrder = "Drawing.SystematicOrder.Sys
 inline constexpr std::string_view Viewport = "Drawing.Viewport.Viewport";
 
 // The whole table, in the order above.
-inline constexpr std::array<std::string_view, 21> All = {
-    ArchitectureBaseLine, CustomPatterns, CustomPropertySettings, DocumentSettings,
+inline constexpr std::array<std::string_view, 22> All = {
+    ArchitectureBaseLine, BcfTopicRecords, CustomPatterns, CustomPropertySettings, DocumentSettings,
     ExternalPropertySettings, FloorHeight, Group, Interference, InterferenceBeamPenetrationArea,
     InterferenceExclude, InterferenceSleeve, Layer, LayerFolder, LayerMask, Layout, LayoutOrder,
     Marker, MarkerManagement, SectionViewMark, SystematicOrder, Viewport};

@@ -230,7 +230,7 @@ void Layer::AddToDatabaseEvent(databases::DatabaseEventArg) {
   HostLayer record;
   record.ID = ID();
   FillRecord(record);
-  HostLayer* added = db->Layers().AddLayer(record);
+  HostLayer* added = db->Layers().AddLayer(std::move(record));
   FillRecordTail(*added);
 }
 

@@ -1,5 +1,8 @@
 #include "plinth/library/Registration.h"
 
+#include "plinth/bcf/BcfTopicRecords.h"
+#include "plinth/frame/EntityRegistry.h"
+#include "plinth/interference/InterferenceEntities.h"
 #include "plinth/host/entities/HostEntityFactory.h"
 #include "plinth/layers/LayerEntities.h"
 #include "plinth/layouts/LayoutEntities.h"
@@ -15,6 +18,8 @@ void RegisterAllEntities(EntityRegistry& registry) {
   RegisterLayerEntities(registry);
   RegisterViewportEntities(registry);
   RegisterLayoutEntities(registry);
+  registry.Register<bcf::BcfTopicRecords>();
+  RegisterInterferenceEntities(registry);
 }
 
 const EntityRegistry& Registry() {

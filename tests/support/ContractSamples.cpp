@@ -3,6 +3,10 @@
 #include <map>
 #include <string>
 
+#include "plinth/bcf/BcfTopicRecords.h"
+#include "plinth/interference/Interference.h"
+#include "plinth/interference/InterferenceExclude.h"
+#include "plinth/interference/InterferenceHubs.h"
 #include "plinth/layers/Group.h"
 #include "plinth/layers/Layer.h"
 #include "plinth/layers/LayerFolder.h"
@@ -136,6 +140,79 @@ std::map<std::string, ContractSample, std::less<>> BuildSamples() {
         return x.Order() == y.Order() && x.DuctOrder() == y.DuctOrder();
       }};
 
+  samples[std::string(ed::Interference::TypeKey)] = {
+      [] {
+        auto e = std::make_unique<ed::Interference>();
+        e->SetInterferenceNo(12);
+        e->SetTarget1ExternalID(2);
+        e->SetTarget1EntityID(40);
+        e->SetTarget2ExternalID(0);
+        e->SetTarget2EntityID(41);
+        e->SetIsLackOfSeparation(true);
+        e->SetClearance1(50.5);
+        e->SetClearance2(25.0);
+        e->SetBeamPenetrationArea(true);
+        e->SetCrossPoint({100.25, -30.0, 2700.5});
+        e->SetPolylines(std::vector<math::PointArray>{{{0, 0, 0}, {1, 2, 3}, {4, 5, 6}, {7, 8, 9}}});
+        e->SetAmountEnable(true);
+        e->SetAmountPlus(131);
+        e->SetAmountMinus(71);
+        e->SetPenColor(3);
+        e->SetPenWidth(2);
+        e->SetPenPattern(1);
+        e->SetCGColor(0xFFFF0000u);
+        e->SetLayerID(9);
+        return e;
+      },
+      [](DbEntity& e) {
+        auto& i = As<ed::Interference>(e);
+        i.SetInterferenceNo(13);
+        i.SetPolylines(std::nullopt);
+      },
+      // Options that an older writer did not store read as true.
+      [](DbEntity& a, DbEntity& b) {
+        auto& x = As<ed::Interference>(a);
+        auto& y = As<ed::Interference>(b);
+        return y.IsAllModelTarget() && y.Insulation() && y.ResistCover() && !x.IsAllModelTarget() &&
+               x.InterferenceNo() == y.InterferenceNo() && x.Target1EntityID() == y.Target1EntityID() &&
+               x.Polylines() == y.Polylines() && x.CGColor() == y.CGColor() &&
+               x.Clearance1() == y.Clearance1() && x.CrossPoint() == y.CrossPoint();
+      }};
+
+  // The hubs keep nothing but the base part (their linkage items), which a copy from any
+  // class takes: a filled hub is a new one, and a change links another entity.
+  const auto hubSample = [](auto make) {
+    return ContractSample{make, [](DbEntity& e) { e.AddLinkageItem("InterferenceTagets[99]", 99); }, {}};
+  };
+  samples[std::string(ed::InterferenceSleeve::TypeKey)] =
+      hubSample([]() -> std::unique_ptr<DbEntity> { return std::make_unique<ed::InterferenceSleeve>(); });
+  samples[std::string(ed::InterferenceBeamPenetrationArea::TypeKey)] =
+      hubSample([]() -> std::unique_ptr<DbEntity> {
+        return std::make_unique<ed::InterferenceBeamPenetrationArea>();
+      });
+
+  samples[std::string(ed::InterferenceExclude::TypeKey)] = {
+      [] {
+        auto e = std::make_unique<ed::InterferenceExclude>();
+        e->SetInterferenceNo(4);
+        e->SetTarget1ExternalID(1);
+        e->SetTarget1EntityID(7);
+        e->SetTarget2EntityID(8);
+        e->SetIsLackOfSeparation(true);
+        e->SetClearance1(10.5);
+        e->SetClearance2(20.25);
+        e->SetBeamPenetrationArea(true);
+        return e;
+      },
+      [](DbEntity& e) { As<ed::InterferenceExclude>(e).SetTarget2EntityID(99); },
+      [](DbEntity& a, DbEntity& b) {
+        auto& x = As<ed::InterferenceExclude>(a);
+        auto& y = As<ed::InterferenceExclude>(b);
+        return y.IsAllModelTarget() && y.Insulation() && y.ResistCover() && !x.IsAllModelTarget() &&
+               x.InterferenceNo() == y.InterferenceNo() && x.Clearance1() == y.Clearance1() &&
+               x.Target1EntityID() == y.Target1EntityID();
+      }};
+
   samples[std::string(ed::Marker::TypeKey)] = {
       [] {
         auto e = std::make_unique<ed::Marker>();
@@ -171,6 +248,22 @@ std::map<std::string, ContractSample, std::less<>> BuildSamples() {
         tools::MarkerComment c;
         c.Guid = "c-3";
         m.AddComment(c);
+      },
+      {}};
+
+  samples[std::string(bcf::BcfTopicRecords::TypeKey)] = {
+      [] {
+        auto e = std::make_unique<bcf::BcfTopicRecords>();
+        e->SetRecords({{"0f8fad5b-d9cb-469f-a165-70867728950e", "ReOpened", "2021-02-17T09:25:22.056Z",
+                        "Architect@example.com", "High", "2021-03-15T11:00:00.000Z", "Engineer@example.com"},
+                       {"7c9e6679-7425-40de-944b-e07fc1f90ae7", "", "2015-07-15T13:12:42Z", "dev", "", "", ""}});
+        return e;
+      },
+      [](DbEntity& e) {
+        auto& r = As<bcf::BcfTopicRecords>(e);
+        auto records = r.Records();
+        records.push_back({"5019d939-62a4-45d9-b205-fab602c98fe8", "Finished status", "", "", "", "", ""});
+        r.SetRecords(records);
       },
       {}};
 

@@ -249,6 +249,11 @@ drawing::MarkerPanel& Database::OpenMarkerPanel() {
   return *markerPanel_;
 }
 
+drawing::InterferencePanel& Database::OpenInterferencePanel() {
+  if (!interferencePanel_) interferencePanel_ = std::make_unique<drawing::InterferencePanel>();
+  return *interferencePanel_;
+}
+
 void Database::Request(std::string name, std::vector<std::uint32_t> arguments) {
   pending_.push_back({std::move(name), std::move(arguments)});
 }

@@ -12,6 +12,7 @@
 #include "plinth/host/databases/DbEntity.h"
 #include "plinth/host/databases/Document.h"
 #include "plinth/host/databases/UndoHistory.h"
+#include "plinth/host/drawing/InterferencePanel.h"
 #include "plinth/host/drawing/MarkerPanel.h"
 #include "plinth/host/drawing/Layout.h"
 #include "plinth/host/drawing/LayerTable.h"
@@ -21,6 +22,7 @@
 #include "plinth/host/drawing/TabPanel.h"
 #include "plinth/host/drawing/Viewport.h"
 #include "plinth/host/math/Geometry2D.h"
+#include "plinth/host/tools/ArchitectureBaseLineSetting.h"
 #include "plinth/host/tools/CustomPropertySettings.h"
 #include "plinth/host/tools/ExternalDocumentPropertyData.h"
 #include "plinth/host/tools/ExternalPropertyData.h"
@@ -179,6 +181,17 @@ class Database {
   // MarkerManagementInfos().
   drawing::MarkerPanel& OpenMarkerPanel();
   void CloseMarkerPanel() { markerPanel_.reset(); }
+  // The interference panel, or nullptr while the host shows none.
+  drawing::InterferencePanel* InterferencePanel() const { return interferencePanel_.get(); }
+  // Shows the interference panel (an empty one when none was shown).
+  drawing::InterferencePanel& OpenInterferencePanel();
+  void CloseInterferencePanel() { interferencePanel_.reset(); }
+  // The building grids the drawing uses now (the first one positions clash results);
+  // empty while the drawing has none.
+  std::vector<tools::ArchitectureBaseLineSetting>& ArchiBaseLineList() { return archiBaseLineList_; }
+  const std::vector<tools::ArchitectureBaseLineSetting>& ArchiBaseLineList() const {
+    return archiBaseLineList_;
+  }
   // The definitions of the user-defined properties of entities, of the document information
   // properties and of the drawing information properties.
   tools::CustomPropertySettings& CustomPropertySettings() { return customPropertySettings_; }
@@ -297,6 +310,8 @@ class Database {
   drawing::ExternalOpacities externalLayerOpacities_;
   tools::MarkerManagementInfos markerManagementInfos_;
   std::unique_ptr<drawing::MarkerPanel> markerPanel_;
+  std::unique_ptr<drawing::InterferencePanel> interferencePanel_;
+  std::vector<tools::ArchitectureBaseLineSetting> archiBaseLineList_;
   tools::CustomPropertySettings customPropertySettings_;
   tools::CustomPropertySettings documentInfoPropertySettings_;
   tools::CustomPropertySettings drawingInfoPropertySettings_;

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "plinth/host/entities/MarkerPinPropertyItem.h"
+#include "plinth/host/tools/EntityKeys.h"
 
 namespace plinth::databases {
 
 class Database;
+class DbEntity;
 
 // The document a database belongs to.
 class Document {
@@ -23,6 +25,15 @@ class Document {
   // The property items of the pins of the review marker `markerID` (the pins whose
   // "Marker" linkage item names it), in the database's order; empty without pins.
   std::vector<entities::MarkerPinPropertyItem> GetMarkerPinPropertyItems(std::uint32_t markerID) const;
+
+  // The entities of one database for a document query: its external ID and its entities.
+  struct EntitySet {
+    std::uint32_t ExternalID = 0;
+    std::vector<DbEntity*> Entities;
+  };
+  // The sleeves of the sets that lie in a beam-penetration area of the same set (their
+  // centre is inside the area), in the sets' order.
+  tools::EntityKeys GetSleevesForInterferenceBeamPenetrationArea(const std::vector<EntitySet>& sets) const;
 
  private:
   friend class Database;

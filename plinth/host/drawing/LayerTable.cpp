@@ -1,11 +1,19 @@
 #include "plinth/host/drawing/LayerTable.h"
 
+#include <iterator>
+
 namespace plinth::drawing {
 
-Layer* LayerTable::AddLayer(const Layer& layer) {
-  Layer& stored = layers_[layer.ID];
-  stored = layer;
-  return &stored;
+Layer* LayerTable::AddLayer(Layer layer) {
+  const std::uint32_t id = layer.ID;
+  // Opening adds the layers in ID order: each one goes at the end.
+  auto at = !layers_.empty() && std::prev(layers_.end())->first < id ? layers_.end()
+                                                                    : layers_.lower_bound(id);
+  if (at != layers_.end() && at->first == id) {
+    at->second = std::move(layer);
+    return &at->second;
+  }
+  return &layers_.emplace_hint(at, id, std::move(layer))->second;
 }
 
 Layer* LayerTable::FindLayer(std::uint32_t id) {

@@ -14,7 +14,7 @@ namespace plinth::drawing {
 class LayerTable {
  public:
   // Stores the record under its ID, replacing a record of that ID; answers the stored one.
-  Layer* AddLayer(const Layer& layer);
+  Layer* AddLayer(Layer layer);
   // The record of that ID, or nullptr.
   Layer* FindLayer(std::uint32_t id);
   const Layer* FindLayer(std::uint32_t id) const;

@@ -77,4 +77,25 @@ std::optional<primitives::ExportPrimitives> Entity::CreateBasicExportPrimitives(
   return out;
 }
 
+bool Entity::IsShading(const plinth::drawing::IDrawingSurface&) const { return true; }
+
+std::optional<shading::ShadingEntity> Entity::CreateShadingEntity(const shading::ShadingDocument& document) {
+  return CreateBasicShadingEntity(document);
+}
+
+std::optional<shading::ShadingEntity> Entity::CreateBasicShadingEntity(const shading::ShadingDocument&) const {
+  return shading::ShadingEntity(ID());
+}
+
+std::unique_ptr<InterferenceItem> Entity::GetInterferenceItem(const std::vector<double>&, bool,
+                                                              bool) const {
+  return nullptr;
+}
+
+bool Entity::IsSkipInterferenceWith(const Entity& other) const { return &other == this; }
+
+bool Entity::IsSkipInterferenceClearanceWith(const Entity& other) const { return &other == this; }
+
+bool Entity::IsNearShapeForOverlapEntity(const Entity&) const { return false; }
+
 }  // namespace plinth::entities

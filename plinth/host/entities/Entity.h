@@ -1,16 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "plinth/host/databases/DbEntity.h"
 #include "plinth/host/drawing/DrawEntity.h"
 #include "plinth/host/drawing/SearchPoints.h"
 #include "plinth/host/drawing/Trackers.h"
+#include "plinth/host/entities/InterferenceItem.h"
 #include "plinth/host/math/Box.h"
 #include "plinth/host/math/Geometry2D.h"
 #include "plinth/host/primitives/Primitives.h"
+#include "plinth/host/shading/ShadingEntity.h"
 
 namespace plinth::drawing {
 class IDrawingSurface;
@@ -18,6 +22,15 @@ class ViewportClipBox;
 }  // namespace plinth::drawing
 
 namespace plinth::entities {
+
+// What kind of target a clash result names, for the panel's filters.
+enum class InterferenceFilterCategories : std::int32_t {
+  None = 0,
+  Pipe = 1,
+  Duct = 2,
+  Building = 3,
+  Facility = 4,
+};
 
 // Base of the entities that are drawn in the model: the layer they lie on and the drawing
 // hooks the host calls. The defaults draw nothing of their own: a drawn class overrides the
@@ -58,7 +71,40 @@ class Entity : public databases::DbEntity {
 
   void Copy(const databases::DbEntity& source) override;
 
+  // --- shaded view ---------------------------------------------------------------------------
+  // Whether the entity is shown in the shaded view of a viewport (given as its surface);
+  // true by default.
+  virtual bool IsShading(const plinth::drawing::IDrawingSurface& viewport) const;
+  // By default the basic shading entity (none of the entity's own items).
+  virtual std::optional<shading::ShadingEntity> CreateShadingEntity(const shading::ShadingDocument& document);
+
+  // --- clash services ------------------------------------------------------------------------
+  // An entity that takes no part in the clash check keeps these defaults.
+  // The name a clash result shows for the entity ("" when it has none).
+  virtual std::string GetInterferenceName() const { return {}; }
+  virtual InterferenceFilterCategories InterferenceFilterCategory() const {
+    return InterferenceFilterCategories::None;
+  }
+  // The clearance the entity demands around itself in a clash check.
+  virtual double InterferenceClearance() const { return 0.0; }
+  // The clash shape for an optional clearance (a list of one value, or empty), with or
+  // without thermal insulation and fire-resistant covering; nullptr without a shape.
+  virtual std::unique_ptr<InterferenceItem> GetInterferenceItem(const std::vector<double>& clearances,
+                                                                bool insulation,
+                                                                bool resistCover) const;
+  // True when the pair is never a clash, or never a clearance violation.
+  virtual bool IsSkipInterferenceWith(const Entity& other) const;
+  virtual bool IsSkipInterferenceClearanceWith(const Entity& other) const;
+  // The base points (one or two) by which duplicates are recognised.
+  virtual std::vector<math::Point> GetBasePointForOverlapEntity() const { return {}; }
+  // Whether an entity of the same class has the same shape.
+  virtual bool IsNearShapeForOverlapEntity(const Entity& other) const;
+  // Where an external reference places its model in this drawing (origin for the own one).
+  virtual math::Point ExternalBasePoint() const { return {}; }
+
  protected:
+  // An empty shaded display of this entity.
+  std::optional<shading::ShadingEntity> CreateBasicShadingEntity(const shading::ShadingDocument& document) const;
   // A draw entity with this entity's ID, the entity and the default draw layer; none when
   // IsDraw answers false for the surface.
   std::optional<plinth::drawing::DrawEntity> CreateBasicDrawEntity(

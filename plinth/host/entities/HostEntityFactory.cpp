@@ -4,6 +4,7 @@
 #include "plinth/host/entities/MarkerShapes.h"
 #include "plinth/host/entities/Purpose.h"
 #include "plinth/host/entities/model/FacilityBox.h"
+#include "plinth/host/entities/model/ClashModel.h"
 
 namespace plinth::entities {
 
@@ -12,6 +13,7 @@ std::unique_ptr<databases::DbEntity> CreateHostEntity(std::string_view typeKey) 
   if (typeKey == PartsSubSet::TypeKey) return std::make_unique<PartsSubSet>();
   if (typeKey == Symbol::TypeKey) return std::make_unique<Symbol>();
   if (typeKey == FacilityBox::TypeKey) return std::make_unique<FacilityBox>();
+  if (auto e = CreateClashModelEntity(typeKey)) return e;
   return CreateMarkerShapeEntity(typeKey);
 }
 

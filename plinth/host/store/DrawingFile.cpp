@@ -16,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "plinth/host/store/RowReader.h"
 #include "plinth/host/store/Sqlite.h"
 #include "plinth/host/store/UnknownEntity.h"
 #include "plinth/host/tools/Dictionary.h"
@@ -181,48 +182,20 @@ FileCheck CheckDrawing(Connection& c) {
 Result LoadRows(Connection& c, const std::string& path, Database& db, const EntityFactory& factory) {
   Statement rows(c, kSelectRows);
   if (!rows.Ok()) return Fail(path, "cannot read: " + c.Error());
-  tools::Dictionary dictionary;
-  std::string why;
-  std::int64_t id = 0;
-  const auto damaged = [&](std::string_view what) {
-    return Fail(path, "entity row " + std::to_string(id) + " is damaged: " + std::string(what));
-  };
   std::vector<Database::OpenedEntity> read;
+  std::uint32_t id = 0;
   try {
-    for (;;) {
-      const Statement::Step step = rows.Next();
-      if (step == Statement::Step::Done) break;
-      if (step == Statement::Step::Error) return Fail(path, "cannot read: " + c.Error());
-      id = rows.Int64(0);
-      if (id < 1 || id > std::numeric_limits<std::uint32_t>::max()) return damaged("ID out of range");
-      if (rows.TypeOf(1) != sqlite::ColumnType::Text) return damaged("type key is not text");
-      const std::string_view typeKey = rows.Text(1);
-      if (typeKey.empty()) return damaged("empty type key");
-      if (rows.TypeOf(2) != sqlite::ColumnType::Blob) return damaged("entity data is not a blob");
-      const std::string_view data = rows.Blob(2);
-      if (!dictionary.Decode(data, &why)) return damaged(why);
-
-      std::unique_ptr<DbEntity> entity = factory(typeKey);
-      if (entity) {
-        tools::DictionaryReader reader(dictionary);
-        entity->Read(reader);
-        entity->KeepUnreadEntries(reader.UnreadEntries());
-      } else {
-        entity = UnknownEntity::Make(std::string(typeKey), std::string(data), &why);
-        if (!entity) return damaged(why);
-      }
-      read.emplace_back(static_cast<std::uint32_t>(id), std::move(entity));
-    }
+    if (auto why = MakeEntitiesOfRows(c, rows, factory, read)) return Fail(path, *why);
     std::uint32_t badID = 0;
     if (!db.AddAllWhileOpening(std::move(read), &badID)) {
       id = badID;
-      return damaged("ID given twice");
+      return Fail(path, "entity row " + std::to_string(id) + " is damaged: ID given twice");
     }
     return Result::Success();
   } catch (const std::exception& e) {
-    return Fail(path, "entity row " + std::to_string(id) + " could not be read: " + e.what());
+    return Fail(path, "entities could not be added: " + std::string(e.what()));
   } catch (...) {
-    return Fail(path, "entity row " + std::to_string(id) + " could not be read");
+    return Fail(path, "entities could not be added");
   }
 }
 
@@ -254,8 +227,7 @@ class RowWriter {
       } catch (...) {
         return "entity " + id() + " (" + typeKey + ") could not be written";
       }
-      dictionary_.EncodeTo(encoded_);
-      data = encoded_;
+      data = dictionary_.Encoded();
     }
     if (stored) {
       stored->BindInt64(1, entity.ID());
@@ -280,7 +252,6 @@ class RowWriter {
   Connection& connection_;
   Statement statement_;
   tools::Dictionary dictionary_;
-  std::string encoded_;
 };
 
 enum class Scope { Everything, ChangesOnly };

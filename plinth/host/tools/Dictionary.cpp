@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "plinth/host/tools/Encoding.h"
 
@@ -30,15 +31,81 @@ int FixedSize(std::uint8_t type) {
   return -1;
 }
 
-// FNV-1a: fast on the short keys of entity dictionaries.
-std::uint32_t HashKey(std::string_view key) {
-  std::uint32_t h = 2166136261u;
-  for (const char c : key) {
-    h ^= static_cast<std::uint8_t>(c);
-    h *= 16777619u;
+// Room at the start of the buffer for the encoding's head: the format and the count.
+constexpr std::size_t kHead = 11;
+
+// Up to 8 bytes as one number (the first bytes in the low ones).
+inline std::uint64_t LoadTail(const char* p, std::size_t n) {
+  if (n >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + n - 4, 4);
+    return a | (static_cast<std::uint64_t>(b) << 32);
   }
-  return h;
+  if (n == 0) return 0;
+  return static_cast<std::uint8_t>(p[0]) | (static_cast<std::uint64_t>(static_cast<std::uint8_t>(p[n / 2])) << 8) |
+         (static_cast<std::uint64_t>(static_cast<std::uint8_t>(p[n - 1])) << 16);
 }
+
+// A hash of the whole key: keys up to 24 bytes in three independent word loads, longer
+// ones eight bytes at a step.
+std::uint64_t HashKey(std::string_view key) {
+  const char* p = key.data();
+  const std::size_t n = key.size();
+  constexpr std::uint64_t k0 = 0x9E3779B97F4A7C15ull, k1 = 0xBF58476D1CE4E5B9ull,
+                          k2 = 0x94D049BB133111EBull;
+  std::uint64_t h;
+  if (n <= 8) {
+    h = (LoadTail(p, n) ^ k0) * k1;
+  } else if (n <= 24) {
+    std::uint64_t a, b, c;
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + n / 2 - 4, 8);
+    std::memcpy(&c, p + n - 8, 8);
+    h = ((a ^ k0) * k1) ^ ((b ^ k1) * k2) ^ ((c ^ k2) * k0);
+  } else {
+    h = k0;
+    std::size_t i = 0;
+    for (; i + 8 < n; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      h = (h ^ w) * k1;
+      h ^= h >> 29;
+    }
+    std::uint64_t w;
+    std::memcpy(&w, p + n - 8, 8);
+    h = (h ^ w) * k2;
+  }
+  h ^= n * k2;
+  h ^= h >> 31;
+  h *= k1;
+  return h ^ (h >> 32);
+}
+
+// A cheap tag of a key for the filter of a dictionary being written: 12 bits from its
+// length and its first and last eight bytes.
+inline std::size_t KeyTag(std::string_view key) {
+  const char* p = key.data();
+  const std::size_t n = key.size();
+  std::uint64_t a, b;
+  if (n >= 8) {
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + n - 8, 8);
+  } else {
+    a = LoadTail(p, n);
+    b = 0;
+  }
+  const std::uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ (n << 7);
+  return static_cast<std::size_t>((h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ull >> 52);
+}
+
+// Entries a dictionary takes through the filter before it switches to the index.
+constexpr std::size_t kFilterLimit = 128;
+
+// Small dictionaries answer an absent key by a scan rather than by building the index.
+constexpr std::size_t kScanLimit = 64;
+constexpr std::uint32_t kScanMisses = 4;
+constexpr std::size_t kMinimumIndex = 64;
 
 }  // namespace
 
@@ -60,122 +127,283 @@ std::string_view ValueTypeName(ValueType type) {
   return "?";
 }
 
+Dictionary::Dictionary() = default;
+
 Dictionary::Dictionary(const Dictionary& other)
-    : buffer_(other.buffer_), entries_(other.entries_), garbage_(other.garbage_) {
+    : buffer_(other.buffer_, 0, other.used_),
+      used_(other.used_),
+      entries_(other.entries_),
+      garbage_(other.garbage_),
+      filterUsed_(other.filterUsed_),
+      filtered_(other.filtered_) {
   std::copy(std::begin(other.filter_), std::end(other.filter_), std::begin(filter_));
 }
 
 Dictionary& Dictionary::operator=(const Dictionary& other) {
   if (this != &other) {
-    buffer_ = other.buffer_;
+    buffer_.assign(other.buffer_, 0, other.used_);
+    used_ = other.used_;
     entries_ = other.entries_;
     garbage_ = other.garbage_;
     index_.clear();
+    scans_ = 0;
     std::copy(std::begin(other.filter_), std::end(other.filter_), std::begin(filter_));
+    filterUsed_ = other.filterUsed_;
+    filtered_ = other.filtered_;
+  }
+  return *this;
+}
+
+Dictionary::Dictionary(Dictionary&& other) noexcept
+    : buffer_(std::move(other.buffer_)),
+      used_(std::exchange(other.used_, 0)),
+      entries_(std::move(other.entries_)),
+      garbage_(std::exchange(other.garbage_, 0)),
+      index_(std::move(other.index_)),
+      scans_(other.scans_),
+      filterUsed_(other.filterUsed_),
+      filtered_(other.filtered_) {
+  std::copy(std::begin(other.filter_), std::end(other.filter_), std::begin(filter_));
+  other.Clear();
+}
+
+Dictionary& Dictionary::operator=(Dictionary&& other) noexcept {
+  if (this != &other) {
+    buffer_ = std::move(other.buffer_);
+    used_ = std::exchange(other.used_, 0);
+    entries_ = std::move(other.entries_);
+    garbage_ = std::exchange(other.garbage_, 0);
+    index_ = std::move(other.index_);
+    scans_ = other.scans_;
+    std::copy(std::begin(other.filter_), std::end(other.filter_), std::begin(filter_));
+    filterUsed_ = other.filterUsed_;
+    filtered_ = other.filtered_;
+    other.Clear();
   }
   return *this;
 }
 
 void Dictionary::Clear() {
-  buffer_.clear();
+  used_ = 0;
   entries_.clear();
   garbage_ = 0;
   index_.clear();
-  std::fill(std::begin(filter_), std::end(filter_), 0);
-}
-
-void Dictionary::AddToFilter(std::uint32_t hash) { filter_[(hash >> 6) & 3] |= 1ull << (hash & 63); }
-
-bool Dictionary::MayContain(std::uint32_t hash) const {
-  return (filter_[(hash >> 6) & 3] >> (hash & 63)) & 1;
-}
-
-std::string_view Dictionary::KeyOf(const Slot& s) const {
-  return std::string_view(buffer_).substr(s.keyOffset, s.keyLength);
+  scans_ = 0;
+  if (filterUsed_) std::fill(std::begin(filter_), std::end(filter_), 0);
+  filterUsed_ = false;
+  filtered_ = true;
 }
 
 Dictionary::Entry Dictionary::EntryOf(const Slot& s) const {
-  return {std::string_view(buffer_).substr(s.keyOffset, s.keyLength), s.type,
-          std::string_view(buffer_).substr(s.valueOffset, s.valueLength)};
+  return {std::string_view(buffer_.data() + s.keyOffset, s.keyLength), static_cast<ValueType>(s.type),
+          std::string_view(buffer_.data() + s.valueOffset, s.valueLength)};
 }
 
 Dictionary::Entry Dictionary::At(std::size_t index) const { return EntryOf(entries_.at(index)); }
 
-std::size_t Dictionary::Probe(std::string_view key, std::uint32_t hash) const {
+void Dictionary::Index(std::uint32_t entry, std::uint64_t hash) const {
   const std::size_t mask = index_.size() - 1;
+  const std::uint64_t tagged = (hash << 32) | (entry + 1u);
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    if (index_[i] == 0) return i;
-    const Slot& s = entries_[index_[i] - 1];
-    if (s.hash == hash && KeyOf(s) == key) return i;
+    if (index_[i] == 0) {
+      index_[i] = tagged;
+      return;
+    }
   }
 }
 
 void Dictionary::BuildIndex() const {
-  std::size_t size = 64;
-  while (size < entries_.size() * 2) size *= 2;
+  // From now on the index answers; the filter no longer follows new keys.
+  filtered_ = false;
+  std::size_t size = kMinimumIndex;
+  while (size < (entries_.size() + 1) * 2) size *= 2;
+  if (!index_.empty() && size > index_.size()) {
+    // Growing: the stored hash bits place every entry again without hashing its key.
+    std::vector<std::uint64_t> old;
+    old.swap(index_);
+    index_.assign(size, 0);
+    const std::size_t mask = size - 1;
+    for (const std::uint64_t tagged : old) {
+      if (tagged == 0) continue;
+      for (std::size_t i = (tagged >> 32) & mask;; i = (i + 1) & mask)
+        if (index_[i] == 0) {
+          index_[i] = tagged;
+          break;
+        }
+    }
+    return;
+  }
   index_.assign(size, 0);
+  // A key stored twice in damaged data: the first one wins.
   for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-    const std::size_t at = Probe(KeyOf(entries_[i]), entries_[i].hash);
-    if (index_[at] == 0) index_[at] = i + 1;  // a key stored twice: the first one wins
+    const std::string_view key = KeyAt(i);
+    const std::uint64_t hash = HashKey(key) & 0xFFFFFFFFu;
+    const std::size_t mask = size - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      if (index_[at] == 0) {
+        index_[at] = (hash << 32) | (i + 1u);
+        break;
+      }
+      if ((index_[at] >> 32) == hash && IsKeyAt((index_[at] & 0xFFFFFFFFu) - 1, key)) break;
+    }
   }
 }
 
-std::optional<std::size_t> Dictionary::FindHashed(std::string_view key, std::uint32_t hash) const {
-  if (entries_.empty() || !MayContain(hash)) return std::nullopt;
-  if (index_.empty()) BuildIndex();
-  const std::size_t at = Probe(key, hash);
-  if (index_[at] == 0) return std::nullopt;
-  return index_[at] - 1;
+std::size_t Dictionary::Lookup(std::string_view key) const {
+  if (entries_.empty()) return npos;
+  if (index_.empty()) {
+    // A few absent keys in a small dictionary cost less to scan for than the index.
+    if (entries_.size() <= kScanLimit && scans_ < kScanMisses) {
+      for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (IsKeyAt(i, key)) return i;
+      ++scans_;
+      return npos;
+    }
+    BuildIndex();
+  }
+  const std::uint64_t hash = HashKey(key) & 0xFFFFFFFFu;
+  const std::size_t mask = index_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const std::uint64_t tagged = index_[i];
+    if (tagged == 0) return npos;
+    if ((tagged >> 32) == hash) {
+      const std::size_t entry = (tagged & 0xFFFFFFFFu) - 1;
+      if (IsKeyAt(entry, key)) return entry;
+    }
+  }
+}
+
+std::size_t Dictionary::IndexOfElsewhere(std::string_view key, std::size_t hint) const {
+  // A reader that skips a key or two of the written order.
+  const std::size_t end = std::min(entries_.size(), hint + 3);
+  for (std::size_t i = hint + 1; i < end; ++i)
+    if (IsKeyAt(i, key)) return i;
+  return Lookup(key);
 }
 
 std::optional<std::size_t> Dictionary::Find(std::string_view key) const {
-  return FindHashed(key, HashKey(key));
+  const std::size_t i = Lookup(key);
+  if (i == npos) return std::nullopt;
+  return i;
 }
 
 std::optional<std::size_t> Dictionary::Find(std::string_view key, std::size_t hint) const {
-  if (hint < entries_.size()) {
-    const Slot& s = entries_[hint];
-    if (s.keyLength == key.size() &&
-        std::memcmp(buffer_.data() + s.keyOffset, key.data(), key.size()) == 0)
-      return hint;
+  const std::size_t i = IndexOf(key, hint);
+  if (i == npos) return std::nullopt;
+  return i;
+}
+
+char* Dictionary::BeginEntry(std::string_view key, ValueType type, std::size_t valueSize) {
+  if (index_.empty() && filtered_ && entries_.size() < kFilterLimit) {
+    const std::size_t tag = KeyTag(key);
+    std::uint64_t& word = filter_[tag >> 6];
+    const std::uint64_t bit = std::uint64_t{1} << (tag & 63);
+    if (word & bit) {
+      for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (!IsKeyAt(i, key)) continue;
+        const Slot& old = entries_[i];
+        garbage_ += old.valueOffset + old.valueLength - old.keyOffset + 1 +
+                    encoding::VarUIntSize(old.keyLength);
+        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+      }
+    }
+    word |= bit;
+    filterUsed_ = true;
+    return AppendHead(key, type, valueSize);
   }
-  return Find(key);
+  if ((entries_.size() + 1) * 2 > index_.size()) BuildIndex();
+  const std::uint64_t hash = HashKey(key) & 0xFFFFFFFFu;
+  const std::size_t mask = index_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const std::uint64_t tagged = index_[i];
+    if (tagged == 0) break;
+    if ((tagged >> 32) != hash) continue;
+    const std::size_t entry = (tagged & 0xFFFFFFFFu) - 1;
+    if (!IsKeyAt(entry, key)) continue;
+    // Written again: the old entry goes, the new one comes last.
+    const Slot& old = entries_[entry];
+    garbage_ += old.valueOffset + old.valueLength - old.keyOffset + 1 +
+                encoding::VarUIntSize(old.keyLength);
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(entry));
+    index_.clear();
+    BuildIndex();
+    break;
+  }
+  Index(static_cast<std::uint32_t>(entries_.size()), hash);
+  return AppendHead(key, type, valueSize);
+}
+
+char* Dictionary::AppendHead(std::string_view key, ValueType type, std::size_t valueSize) {
+  if (used_ == 0) used_ = kHead;
+  // Room for the head, the value and a word of slack for the short copies below.
+  const std::size_t need = used_ + 1 + 10 + key.size() + valueSize + 16;
+  if (need > buffer_.size()) buffer_.resize(std::max(need, buffer_.size() * 2));
+  char* const base = buffer_.data();
+  char* p = base + used_;
+  *p++ = static_cast<char>(type);
+  std::size_t length = key.size();
+  while (length >= 0x80) {
+    *p++ = static_cast<char>((length & 0x7f) | 0x80);
+    length >>= 7;
+  }
+  *p++ = static_cast<char>(length);
+  const auto keyOffset = static_cast<std::uint32_t>(p - base);
+  if (key.size() <= 16) {
+    // Two words that may overlap: no call for the short keys of entities.
+    std::uint64_t a = 0, b = 0;
+    if (key.size() >= 8) {
+      std::memcpy(&a, key.data(), 8);
+      std::memcpy(&b, key.data() + key.size() - 8, 8);
+      std::memcpy(p, &a, 8);
+      std::memcpy(p + key.size() - 8, &b, 8);
+    } else {
+      for (std::size_t i = 0; i < key.size(); ++i) p[i] = key[i];
+    }
+  } else {
+    std::memcpy(p, key.data(), key.size());
+  }
+  p += key.size();
+  entries_.push_back(Slot{keyOffset, static_cast<std::uint32_t>(key.size()),
+                          static_cast<std::uint32_t>(p - base), 0, static_cast<std::uint32_t>(type)});
+  return p;
+}
+
+void Dictionary::EndEntry(std::size_t valueLength) {
+  Slot& s = entries_.back();
+  s.valueLength = static_cast<std::uint32_t>(valueLength);
+  used_ = s.valueOffset + valueLength;
+  if (garbage_ > 0 && garbage_ * 2 > used_) Compact();
 }
 
 void Dictionary::Put(std::string_view key, ValueType type, std::string_view bytes) {
-  const std::uint32_t hash = HashKey(key);
-  if (auto existing = FindHashed(key, hash)) {
-    const Slot& old = entries_[*existing];
-    garbage_ += old.valueOffset + old.valueLength - old.keyOffset + 1 +
-                encoding::VarUIntSize(old.keyLength);
-    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(*existing));
-    index_.clear();
+  char* p = BeginEntry(key, type, bytes.size());
+  if (bytes.size() == 8) {
+    std::memcpy(p, bytes.data(), 8);
+  } else if (bytes.size() <= 4 && !bytes.empty()) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) p[i] = bytes[i];
+  } else {
+    std::memcpy(p, bytes.data(), bytes.size());
   }
-  buffer_.push_back(static_cast<char>(type));
-  encoding::AppendVarUInt(buffer_, key.size());
-  Slot s{};
-  s.keyOffset = static_cast<std::uint32_t>(buffer_.size());
-  s.keyLength = static_cast<std::uint32_t>(key.size());
-  buffer_.append(key);
-  s.valueOffset = static_cast<std::uint32_t>(buffer_.size());
-  s.valueLength = static_cast<std::uint32_t>(bytes.size());
-  s.hash = hash;
-  s.type = type;
-  buffer_.append(bytes);
-  entries_.push_back(s);
-  AddToFilter(hash);
-  if (!index_.empty()) {
-    if (entries_.size() * 2 > index_.size())
-      BuildIndex();
-    else
-      index_[Probe(key, hash)] = static_cast<std::uint32_t>(entries_.size());
+  EndEntry(bytes.size());
+}
+
+void Dictionary::PutString(std::string_view key, std::string_view text) {
+  char* const start = BeginEntry(key, ValueType::String, 10 + text.size());
+  char* p = start;
+  std::size_t length = text.size();
+  while (length >= 0x80) {
+    *p++ = static_cast<char>((length & 0x7f) | 0x80);
+    length >>= 7;
   }
-  if (garbage_ > 0 && garbage_ * 2 > buffer_.size()) Compact();
+  *p++ = static_cast<char>(length);
+  std::memcpy(p, text.data(), text.size());
+  EndEntry(static_cast<std::size_t>(p - start) + text.size());
 }
 
 void Dictionary::Compact() {
   Dictionary fresh;
-  fresh.buffer_.reserve(buffer_.size() - garbage_);
+  fresh.buffer_.reserve(used_ - garbage_ + 64);
   for (const Slot& s : entries_) {
     const Entry e = EntryOf(s);
     fresh.Put(e.Key, e.Type, e.Bytes);
@@ -183,12 +411,41 @@ void Dictionary::Compact() {
   *this = std::move(fresh);
 }
 
+namespace {
+
+// The head of the encoding: the format and the entry count.
+std::size_t WriteHead(char* out, std::size_t count) {
+  std::size_t n = 0;
+  out[n++] = static_cast<char>(kFormat);
+  while (count >= 0x80) {
+    out[n++] = static_cast<char>((count & 0x7f) | 0x80);
+    count >>= 7;
+  }
+  out[n++] = static_cast<char>(count);
+  return n;
+}
+
+}  // namespace
+
+std::string_view Dictionary::Encoded() {
+  if (garbage_ > 0) Compact();
+  if (used_ == 0) {
+    if (buffer_.size() < kHead) buffer_.resize(kHead);
+    used_ = kHead;
+  }
+  char head[kHead];
+  const std::size_t n = WriteHead(head, entries_.size());
+  char* start = buffer_.data() + kHead - n;
+  std::memcpy(start, head, n);
+  return std::string_view(start, used_ - (kHead - n));
+}
+
 void Dictionary::EncodeTo(std::string& out) const {
-  out.clear();
-  out.push_back(static_cast<char>(kFormat));
-  encoding::AppendVarUInt(out, entries_.size());
+  char head[kHead];
+  out.assign(head, WriteHead(head, entries_.size()));
+  if (used_ == 0) return;
   if (garbage_ == 0) {
-    out.append(buffer_);
+    out.append(buffer_.data() + kHead, used_ - kHead);
     return;
   }
   for (const Slot& s : entries_)
@@ -215,39 +472,43 @@ bool Dictionary::Decode(std::string_view data, std::string* error) {
   std::uint64_t count = 0;
   if (!encoding::ReadVarUInt(data, pos, count)) return fail("truncated entry count");
   if (count > data.size()) return fail("entry count larger than the data");
-  buffer_.assign(data.substr(pos));
-  entries_.reserve(static_cast<std::size_t>(count));
-  const std::string_view body(buffer_);
-  std::size_t p = 0;
-  for (std::uint64_t i = 0; i < count; ++i) {
-    if (p >= body.size()) return fail("truncated entry");
+  const std::size_t size = kHead + data.size() - pos;
+  if (buffer_.size() < size) buffer_.resize(size);
+  std::memcpy(buffer_.data() + kHead, data.data() + pos, data.size() - pos);
+  used_ = size;
+  filtered_ = count == 0;
+  entries_.resize(static_cast<std::size_t>(count));
+  const char* const body = buffer_.data();
+  std::size_t p = kHead;
+  for (Slot& s : entries_) {
+    if (p >= size) return fail("truncated entry");
     const std::uint8_t type = static_cast<std::uint8_t>(body[p++]);
     const int fixed = FixedSize(type);
     if (fixed < 0) return fail("unknown value type");
-    std::uint64_t keyLength = 0;
-    if (!encoding::ReadVarUInt(body, p, keyLength) || keyLength > body.size() - p)
+    std::uint64_t keyLength;
+    if (p < size && static_cast<std::uint8_t>(body[p]) < 0x80) {
+      keyLength = static_cast<std::uint8_t>(body[p++]);
+    } else if (!encoding::ReadVarUInt(std::string_view(body, size), p, keyLength)) {
       return fail("truncated key");
-    Slot s{};
-    s.type = static_cast<ValueType>(type);
+    }
+    if (keyLength > size - p) return fail("truncated key");
+    s.type = type;
     s.keyOffset = static_cast<std::uint32_t>(p);
     s.keyLength = static_cast<std::uint32_t>(keyLength);
-    s.hash = HashKey(body.substr(p, keyLength));
-    AddToFilter(s.hash);
     p += keyLength;
     s.valueOffset = static_cast<std::uint32_t>(p);
     if (fixed == 0) {
       std::uint64_t length = 0;
-      if (!encoding::ReadVarUInt(body, p, length) || length > body.size() - p)
+      if (!encoding::ReadVarUInt(std::string_view(body, size), p, length) || length > size - p)
         return fail("truncated string value");
       p += length;
     } else {
-      if (static_cast<std::size_t>(fixed) > body.size() - p) return fail("truncated value");
+      if (static_cast<std::size_t>(fixed) > size - p) return fail("truncated value");
       p += static_cast<std::size_t>(fixed);
     }
     s.valueLength = static_cast<std::uint32_t>(p - s.valueOffset);
-    entries_.push_back(s);
   }
-  if (p != body.size()) return fail("trailing bytes after the last entry");
+  if (p != size) return fail("trailing bytes after the last entry");
   return true;
 }
 
@@ -255,9 +516,9 @@ bool Dictionary::operator==(const Dictionary& other) const {
   if (Count() != other.Count()) return false;
   for (std::size_t i = 0; i < Count(); ++i) {
     const Entry a = At(i);
-    const auto j = other.Find(a.Key, i);
-    if (!j) return false;
-    const Entry b = other.At(*j);
+    const std::size_t j = other.IndexOf(a.Key, i);
+    if (j == npos) return false;
+    const Entry b = other.At(j);
     if (a.Type != b.Type || a.Bytes != b.Bytes) return false;
   }
   return true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plinth/host/math/Point.h"
+#include "plinth/host/tools/Encoding.h"
 
 namespace plinth::tools {
 
@@ -33,8 +34,10 @@ std::string_view ValueTypeName(ValueType type);
 //
 // The entries are kept in their stored encoding, so that encoding a dictionary for a file
 // is a copy and decoding one is a single validating pass. A key written again replaces
-// its value. Look-ups in written order are constant time; most absent keys are answered
-// by a small filter of key hashes; other look-ups use a hash index built on first need.
+// its value. Reads that follow the written order compare the key at the cursor only; other
+// look-ups scan a small dictionary or use a hash index of the keys, built on first need
+// (a decoded dictionary is read mostly in order and seldom pays for it) and kept up to date
+// by later writes.
 class Dictionary {
  public:
   struct Entry {
@@ -42,24 +45,33 @@ class Dictionary {
     ValueType Type;
     std::string_view Bytes;  // the value in its stored encoding
   };
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-  Dictionary() = default;
+  Dictionary();
   Dictionary(const Dictionary& other);
   Dictionary& operator=(const Dictionary& other);
-  Dictionary(Dictionary&&) noexcept = default;
-  Dictionary& operator=(Dictionary&&) noexcept = default;
+  Dictionary(Dictionary&& other) noexcept;
+  Dictionary& operator=(Dictionary&& other) noexcept;
 
   std::size_t Count() const { return entries_.size(); }
   bool IsEmpty() const { return entries_.empty(); }
+  // Empties the dictionary and keeps its memory for the next one.
   void Clear();
   Entry At(std::size_t index) const;
   // Index of the key's entry, or nullopt.
   std::optional<std::size_t> Find(std::string_view key) const;
   // Index of the key's entry, trying `hint` first (the next key of an in-order read).
   std::optional<std::size_t> Find(std::string_view key, std::size_t hint) const;
+  // Same as Find(key, hint), answering npos for an absent key.
+  std::size_t IndexOf(std::string_view key, std::size_t hint) const {
+    if (hint < entries_.size() && IsKeyAt(hint, key)) return hint;
+    return IndexOfElsewhere(key, hint);
+  }
 
   // Stores a value given in its stored encoding, replacing an earlier value of the key.
   void Put(std::string_view key, ValueType type, std::string_view bytes);
+  // Stores a string value (its length and bytes), replacing an earlier value of the key.
+  void PutString(std::string_view key, std::string_view text);
 
   // The value as readable text ("True", "12", "1.5", "\"text\"", "(1, 2, 3)").
   std::string ValueText(std::size_t index) const;
@@ -67,6 +79,8 @@ class Dictionary {
   // The stored encoding of the whole dictionary.
   std::string Encode() const;
   void EncodeTo(std::string& out) const;
+  // The stored encoding without a copy, valid until the dictionary next changes.
+  std::string_view Encoded();
   // Replaces the content by a decoded one. On damaged input answers false with a reason
   // and leaves the dictionary empty.
   bool Decode(std::string_view data, std::string* error = nullptr);
@@ -80,24 +94,44 @@ class Dictionary {
     std::uint32_t keyLength;
     std::uint32_t valueOffset;
     std::uint32_t valueLength;
-    std::uint32_t hash;
-    ValueType type;
+    std::uint32_t type;  // a ValueType; a full word, so that a slot is copied in whole words
   };
+  std::string_view KeyAt(std::size_t index) const {
+    const Slot& s = entries_[index];
+    return std::string_view(buffer_.data() + s.keyOffset, s.keyLength);
+  }
+  bool IsKeyAt(std::size_t index, std::string_view key) const {
+    const Slot& s = entries_[index];
+    return s.keyLength == key.size() &&
+           encoding::SameBytes(buffer_.data() + s.keyOffset, key.data(), key.size());
+  }
   Entry EntryOf(const Slot& s) const;
-  std::string_view KeyOf(const Slot& s) const;
+  std::size_t IndexOfElsewhere(std::string_view key, std::size_t hint) const;
+  std::size_t Lookup(std::string_view key) const;
   void BuildIndex() const;
-  // The index position holding the key, or the empty position where it would go.
-  std::size_t Probe(std::string_view key, std::uint32_t hash) const;
-  void AddToFilter(std::uint32_t hash);
-  bool MayContain(std::uint32_t hash) const;
-  std::optional<std::size_t> FindHashed(std::string_view key, std::uint32_t hash) const;
+  void Index(std::uint32_t entry, std::uint64_t hash) const;
+  // Removes an earlier entry of the key, makes room for the new entry and writes its
+  // head (type, key); answers where its value goes.
+  char* BeginEntry(std::string_view key, ValueType type, std::size_t valueSize);
+  char* AppendHead(std::string_view key, ValueType type, std::size_t valueSize);
+  void EndEntry(std::size_t valueLength);
   void Compact();
 
-  std::string buffer_;         // keys and values, in the encoding of one entry after another
+  // The encoding of the entries one after another, after room for the encoding's head:
+  // the first used_ bytes; the rest is room for the next entries.
+  std::string buffer_;
+  std::size_t used_ = 0;
   std::vector<Slot> entries_;  // live entries in written order
   std::size_t garbage_ = 0;    // bytes of replaced values still in buffer_
-  mutable std::vector<std::uint32_t> index_;  // open-addressing table of entry numbers + 1
-  std::uint64_t filter_[4] = {0, 0, 0, 0};    // one bit per key hash: absent keys miss it
+  // Open-addressing table of entry numbers + 1 with 32 bits of their key hash; empty
+  // until first needed.
+  mutable std::vector<std::uint64_t> index_;
+  mutable std::uint32_t scans_ = 0;  // absent keys answered by a scan, before the index
+  // Until a dictionary being written grows large, a filter of cheap key tags tells most
+  // new keys from written ones, and only a tag seen before costs a scan for the key.
+  std::uint64_t filter_[64] = {};
+  bool filterUsed_ = false;       // some bit of the filter is set
+  mutable bool filtered_ = true;  // the filter holds a tag of every entry (no index yet)
 };
 
 }  // namespace plinth::tools

@@ -1,18 +1,39 @@
 #include "plinth/host/tools/DictionaryIO.h"
 
+#include <cstring>
+
 #include "plinth/host/tools/Encoding.h"
 
 namespace plinth::tools {
 
-const char* DictionaryReader::Lookup(std::string_view key, ValueType type, ValueType alternative,
-                                     std::size_t* length) {
-  const auto index = dict_.Find(key, next_);
-  if (!index) return nullptr;
-  if (asked_.empty()) asked_.resize(dict_.Count());
-  asked_[*index] = true;
-  const Dictionary::Entry e = dict_.At(*index);
+namespace {
+constexpr std::size_t kInlineBits = 256;
+}  // namespace
+
+void DictionaryReader::MarkAsked(std::size_t index) {
+  if (index < kInlineBits) {
+    asked_[index >> 6] |= std::uint64_t{1} << (index & 63);
+    return;
+  }
+  const std::size_t word = (index - kInlineBits) >> 6;
+  if (askedBeyond_.size() <= word) askedBeyond_.resize((dict_.Count() - kInlineBits + 63) / 64);
+  askedBeyond_[word] |= std::uint64_t{1} << ((index - kInlineBits) & 63);
+}
+
+bool DictionaryReader::WasAsked(std::size_t index) const {
+  if (index < kInlineBits) return (asked_[index >> 6] >> (index & 63)) & 1;
+  const std::size_t word = (index - kInlineBits) >> 6;
+  return word < askedBeyond_.size() && ((askedBeyond_[word] >> ((index - kInlineBits) & 63)) & 1);
+}
+
+inline const char* DictionaryReader::Lookup(std::string_view key, ValueType type,
+                                            ValueType alternative, std::size_t* length) {
+  const std::size_t index = dict_.IndexOf(key, next_);
+  if (index == Dictionary::npos) return nullptr;
+  MarkAsked(index);
+  const Dictionary::Entry e = dict_.At(index);
   if (e.Type != type && e.Type != alternative) return nullptr;
-  next_ = *index + 1;
+  next_ = index + 1;
   if (length) *length = e.Bytes.size();
   return e.Bytes.data();
 }
@@ -20,7 +41,7 @@ const char* DictionaryReader::Lookup(std::string_view key, ValueType type, Value
 Dictionary DictionaryReader::UnreadEntries() const {
   Dictionary out;
   for (std::size_t i = 0; i < dict_.Count(); ++i) {
-    if (i < asked_.size() && asked_[i]) continue;
+    if (WasAsked(i)) continue;
     const Dictionary::Entry e = dict_.At(i);
     out.Put(e.Key, e.Type, e.Bytes);
   }
@@ -66,8 +87,12 @@ bool DictionaryReader::ReadString(std::string_view key, std::string& value) {
   if (!p) return false;
   const std::string_view bytes(p, length);
   std::size_t pos = 0;
-  std::uint64_t n = 0;
-  encoding::ReadVarUInt(bytes, pos, n);
+  if (length > 0 && static_cast<std::uint8_t>(bytes[0]) < 0x80) {
+    pos = 1;  // a string shorter than 128 bytes
+  } else {
+    std::uint64_t n = 0;
+    encoding::ReadVarUInt(bytes, pos, n);
+  }
   value.assign(bytes.substr(pos));
   return true;
 }
@@ -79,12 +104,12 @@ bool DictionaryReader::ReadPoint(std::string_view key, math::Point& value) {
   return true;
 }
 
-#define PLINTH_WRITE_FIXED(Name, T, Type)                       \
-  bool DictionaryWriter::Name(std::string_view key, T value) {  \
-    scratch_.clear();                                           \
-    encoding::Append<T>(scratch_, value);                       \
-    dict_.Put(key, ValueType::Type, scratch_);                  \
-    return true;                                                \
+#define PLINTH_WRITE_FIXED(Name, T, Type)                            \
+  bool DictionaryWriter::Name(std::string_view key, T value) {       \
+    char bytes[sizeof(T)];                                           \
+    std::memcpy(bytes, &value, sizeof(T));                           \
+    dict_.Put(key, ValueType::Type, std::string_view(bytes, sizeof(T))); \
+    return true;                                                     \
   }
 
 PLINTH_WRITE_FIXED(WriteByte, std::uint8_t, Byte)
@@ -105,19 +130,16 @@ bool DictionaryWriter::WriteBoolean(std::string_view key, bool value) {
 }
 
 bool DictionaryWriter::WriteString(std::string_view key, std::string_view value) {
-  scratch_.clear();
-  encoding::AppendVarUInt(scratch_, value.size());
-  scratch_.append(value);
-  dict_.Put(key, ValueType::String, scratch_);
+  dict_.PutString(key, value);
   return true;
 }
 
 bool DictionaryWriter::WritePoint(std::string_view key, const math::Point& value) {
-  scratch_.clear();
-  encoding::Append<double>(scratch_, value.X);
-  encoding::Append<double>(scratch_, value.Y);
-  encoding::Append<double>(scratch_, value.Z);
-  dict_.Put(key, ValueType::Point, scratch_);
+  char bytes[24];
+  std::memcpy(bytes, &value.X, 8);
+  std::memcpy(bytes + 8, &value.Y, 8);
+  std::memcpy(bytes + 16, &value.Z, 8);
+  dict_.Put(key, ValueType::Point, std::string_view(bytes, 24));
   return true;
 }
 

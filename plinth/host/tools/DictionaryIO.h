@@ -51,9 +51,14 @@ class DictionaryReader {
   // The stored bytes of the key when present with one of the two types.
   const char* Lookup(std::string_view key, ValueType type, ValueType alternative,
                      std::size_t* length = nullptr);
+  void MarkAsked(std::size_t index);
+  bool WasAsked(std::size_t index) const;
+
   const Dictionary& dict_;
   std::size_t next_ = 0;  // entry after the last one found: reads usually follow write order
-  std::vector<bool> asked_;  // per entry: its key was asked for
+  // One bit per entry whose key was asked for: the first 256 here, the others beyond.
+  std::uint64_t asked_[4] = {0, 0, 0, 0};
+  std::vector<std::uint64_t> askedBeyond_;
 };
 
 // Writes typed values into a dictionary; a key written again replaces its value. The
@@ -86,7 +91,6 @@ class DictionaryWriter {
 
  private:
   Dictionary& dict_;
-  std::string scratch_;
 };
 
 }  // namespace plinth::tools

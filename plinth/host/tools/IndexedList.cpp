@@ -39,6 +39,13 @@ std::string FieldKey(std::string_view prefix, std::size_t index, std::string_vie
   return key;
 }
 
+void SetIndexKey(std::string& key, std::string_view prefix, std::size_t index,
+                 std::string_view suffix) {
+  key.assign(prefix);
+  AppendIndex(key, index);
+  key.append(suffix);
+}
+
 std::string ElementPrefix(std::string_view prefix, std::size_t index) {
   return FieldKey(prefix, index, {});
 }
@@ -51,16 +58,38 @@ std::string CountKey(std::string_view prefix, std::string_view countKey) {
   return key;
 }
 
+// prefix + countKey in a buffer on the stack when it fits: no allocation for a count key.
+class CountKeyBuffer {
+ public:
+  CountKeyBuffer(std::string_view prefix, std::string_view countKey) {
+    const std::size_t n = prefix.size() + countKey.size();
+    if (n <= sizeof small_) {
+      std::copy(prefix.begin(), prefix.end(), small_);
+      std::copy(countKey.begin(), countKey.end(), small_ + prefix.size());
+      key_ = std::string_view(small_, n);
+    } else {
+      large_ = CountKey(prefix, countKey);
+      key_ = large_;
+    }
+  }
+  std::string_view Key() const { return key_; }
+
+ private:
+  char small_[96];
+  std::string large_;
+  std::string_view key_;
+};
+
 void WriteCount(DictionaryWriter& writer, std::string_view prefix, std::size_t count,
                 std::string_view countKey) {
   assert(count <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()));
-  writer.WriteInt32(CountKey(prefix, countKey), static_cast<std::int32_t>(count));
+  writer.WriteInt32(CountKeyBuffer(prefix, countKey).Key(), static_cast<std::int32_t>(count));
 }
 
 std::size_t ReadCount(DictionaryReader& reader, std::string_view prefix,
                       std::string_view countKey) {
   std::int32_t stored = 0;
-  reader.ReadInt32(CountKey(prefix, countKey), stored);
+  reader.ReadInt32(CountKeyBuffer(prefix, countKey).Key(), stored);
   if (stored <= 0) return 0;
   const std::size_t count = static_cast<std::size_t>(stored);
   const std::size_t limit = std::max(reader.Source().Count(), kMinimumCountLimit);

@@ -22,6 +22,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "plinth/host/tools/DictionaryIO.h"
@@ -36,6 +37,9 @@ std::string FieldKey(std::string_view prefix, std::size_t index, std::string_vie
 std::string ElementPrefix(std::string_view prefix, std::size_t index);
 // prefix + countKey ("Item.Count").
 std::string CountKey(std::string_view prefix, std::string_view countKey = "Count");
+// Makes `key` prefix + i + suffix ("Item.3." for suffix "."), reusing its memory.
+void SetIndexKey(std::string& key, std::string_view prefix, std::size_t index,
+                 std::string_view suffix = {});
 
 // Writes the count (int32) under prefix + countKey. Lists longer than INT32_MAX elements
 // cannot be stored.
@@ -53,9 +57,10 @@ template <class T, class WriteFn>
 void WriteList(DictionaryWriter& writer, std::string_view prefix, const std::vector<T>& items,
                WriteFn writeElement, std::string_view countKey = "Count") {
   WriteCount(writer, prefix, items.size(), countKey);
+  std::string elementPrefix;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    const std::string elementPrefix = ElementPrefix(prefix, i);
-    std::invoke(writeElement, writer, elementPrefix, items[i]);
+    SetIndexKey(elementPrefix, prefix, i, ".");
+    std::invoke(writeElement, writer, std::as_const(elementPrefix), items[i]);
   }
 }
 
@@ -67,10 +72,11 @@ std::vector<T> ReadList(DictionaryReader& reader, std::string_view prefix, ReadF
   const std::size_t count = ReadCount(reader, prefix, countKey);
   std::vector<T> items;
   items.reserve(count);
+  std::string elementPrefix;
   for (std::size_t i = 0; i < count; ++i) {
     T item = initial;
-    const std::string elementPrefix = ElementPrefix(prefix, i);
-    std::invoke(readElement, reader, elementPrefix, item);
+    SetIndexKey(elementPrefix, prefix, i, ".");
+    std::invoke(readElement, reader, std::as_const(elementPrefix), item);
     items.push_back(std::move(item));
   }
   return items;
@@ -83,9 +89,10 @@ template <class T, class WriteFn>
 void WriteValues(DictionaryWriter& writer, std::string_view prefix, const std::vector<T>& items,
                  WriteFn writeValue, std::string_view countKey = "Count") {
   WriteCount(writer, prefix, items.size(), countKey);
+  std::string key;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    const std::string key = IndexKey(prefix, i);
-    std::invoke(writeValue, writer, key, items[i]);
+    SetIndexKey(key, prefix, i);
+    std::invoke(writeValue, writer, std::as_const(key), items[i]);
   }
 }
 
@@ -97,10 +104,11 @@ std::vector<T> ReadValues(DictionaryReader& reader, std::string_view prefix, Rea
   const std::size_t count = ReadCount(reader, prefix, countKey);
   std::vector<T> items;
   items.reserve(count);
+  std::string key;
   for (std::size_t i = 0; i < count; ++i) {
     T item = initial;
-    const std::string key = IndexKey(prefix, i);
-    std::invoke(readValue, reader, key, item);
+    SetIndexKey(key, prefix, i);
+    std::invoke(readValue, reader, std::as_const(key), item);
     items.push_back(std::move(item));
   }
   return items;

@@ -1,0 +1,70 @@
+// Exporting and importing review markers as BCF: the whole path from the database to the
+// zip file and back, for drawings of growing size (linear growth expected).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "plinth/bcf/BcfExchange.h"
+#include "plinth/host/entities/MarkerShapes.h"
+#include "plinth/markers/Marker.h"
+
+namespace {
+
+using namespace plinth;
+
+void FillMarkers(databases::Database& db, int count) {
+  for (int i = 0; i < count; ++i) {
+    auto marker = std::make_unique<entities::drawing::Marker>();
+    marker->SetClassification(i % 2 ? "Design review" : "Site check");
+    marker->SetTab("Level " + std::to_string(i % 5));
+    marker->SetTitle("Marker " + std::to_string(i));
+    for (int c = 0; c < 3; ++c) {
+      tools::MarkerComment comment;
+      comment.Guid = "c-" + std::to_string(i) + "-" + std::to_string(c);
+      comment.DateTime = {2024, 3, 1 + c, 9, 0, 0};
+      comment.Author = "K. Ito";
+      comment.CommentText = "Comment text of some length for marker " + std::to_string(i);
+      marker->AddComment(comment);
+    }
+    entities::drawing::Marker& m = *marker;
+    db.Add(std::move(marker));
+    auto pin = std::make_unique<entities::Pin>();
+    pin->SetBasePoint({1000.0 * i, 2000.0, 0.0});
+    pin->LinkToMarker(m);
+    db.Add(std::move(pin));
+  }
+  db.EndStep();
+}
+
+std::string TempFile(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
+
+void BM_ExportBcf(benchmark::State& state) {
+  databases::Database db;
+  FillMarkers(db, static_cast<int>(state.range(0)));
+  const std::string path = TempFile("plinth-bench-export.bcf");
+  std::string error;
+  for (auto _ : state) {
+    if (!bcf::ExportBcf(db, path, {}, error)) state.SkipWithError(error.c_str());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ExportBcf)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+void BM_ImportBcfIntoEmptyDrawing(benchmark::State& state) {
+  databases::Database source;
+  FillMarkers(source, static_cast<int>(state.range(0)));
+  const std::string path = TempFile("plinth-bench-import.bcf");
+  std::string error;
+  if (!bcf::ExportBcf(source, path, {}, error)) state.SkipWithError(error.c_str());
+  for (auto _ : state) {
+    databases::Database db;
+    bcf::ImportSummary summary;
+    if (!bcf::ImportBcf(db, path, summary, error)) state.SkipWithError(error.c_str());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ImportBcfIntoEmptyDrawing)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,15 @@
+#pragma once
+
+// A drawing of real layers for the benchmarks: n layers of every category, about a third of
+// them with group names, some with a file name or an old name.
+
+#include <cstddef>
+
+#include "plinth/host/databases/Database.h"
+
+namespace plinth::bench {
+
+// Adds n layers to the database (through Add, as a user's edits would).
+void AddLayers(databases::Database& db, std::size_t n);
+
+}  // namespace plinth::bench

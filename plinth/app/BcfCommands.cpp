@@ -1,0 +1,72 @@
+#include "plinth/app/BcfCommands.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+
+#include "plinth/app/TextEscape.h"
+#include "plinth/bcf/BcfExchange.h"
+
+namespace plinth::app {
+
+namespace {
+
+constexpr const char* kVersionOption = "--bcf";
+
+std::string Plural(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+bcf::BcfVersion VersionOf(const Invocation& inv) {
+  if (!inv.Has(kVersionOption)) return bcf::BcfVersion::V3_0;
+  const auto version = bcf::ParseVersion(inv.Value(kVersionOption));
+  if (!version) throw UsageError("bcf-export: --bcf takes 2.1 or 3.0");
+  return *version;
+}
+
+void Export(Session& s, const Invocation& inv, std::ostream& out) {
+  const std::string& path = inv.args[0];
+  std::error_code ec;
+  if (std::filesystem::equivalent(s.path, path, ec))
+    throw Failure(EscapeControls(path) + ": is the drawing itself; choose another file");
+  bcf::ExportOptions options;
+  options.Version = VersionOf(inv);
+  options.ProjectName = std::filesystem::path(s.path).stem().string();
+  if (const char* user = std::getenv("USER"); user && *user) options.DefaultAuthor = user;
+  options.Now = math::DateTime::Now();
+  const bcf::BcfFile file = bcf::ExportMarkers(s.db, options);
+  std::string error;
+  if (!bcf::WriteContainer(path, bcf::WriteBcfFile(file), error)) throw Failure(error);
+  out << "wrote " << EscapeText(path) << " (BCF " << bcf::VersionText(options.Version)
+      << "): " << Plural(file.Topics.size(), "topic", "topics") << "\n";
+}
+
+void Import(Session& s, const Invocation& inv, std::ostream& out) {
+  const std::string& path = inv.args[0];
+  bcf::ImportSummary summary;
+  std::string error;
+  if (!bcf::ImportBcf(s.db, path, summary, error)) throw Failure(path + ": " + error);
+  out << "imported " << EscapeText(path) << ": " << Plural(summary.Added, "marker", "markers")
+      << " added, " << summary.Updated << " updated (" << summary.Unchanged << " unchanged)\n";
+  for (const std::string& note : summary.Notes) out << "  note: " << note << "\n";
+}
+
+}  // namespace
+
+std::vector<Command> BcfCommands() {
+  return {
+      {.name = "bcf-export",
+       .summary = "write the review markers as a BCF file, one topic per marker",
+       .arguments = {{"OUT.bcf", "the BCF file to write (replaced when it exists)"}},
+       .options = {{kVersionOption, "2.1|3.0", "the BCF version to write (3.0 when not given)"}},
+       .handler = Export,
+       .checkForm = [](const Invocation& inv) { VersionOf(inv); }},
+      {.name = "bcf-import",
+       .summary = "read a BCF 2.1 or 3.0 file into review markers (saved on the command line)",
+       .arguments = {{"IN.bcf", "the BCF file to read"}},
+       .saves = true,
+       .handler = Import},
+  };
+}
+
+}  // namespace plinth::app

@@ -1,0 +1,571 @@
+#include "plinth/bcf/BcfExchange.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "plinth/bcf/BcfTopicRecords.h"
+#include "plinth/bcf/Guids.h"
+#include "plinth/host/entities/MarkerShapes.h"
+#include "plinth/markers/Marker.h"
+#include "plinth/markers/MarkerManagement.h"
+
+namespace plinth::bcf {
+
+namespace {
+
+using entities::drawing::Marker;
+using entities::drawing::MarkerManagement;
+using tools::MarkerComment;
+using Condition = MarkerComment::ConditionTypes;
+
+constexpr double kMillimetresPerMetre = 1000.0;
+constexpr double kViewHeight = 10.0;          // metres shown by a marker's plan view
+constexpr const char* kTypeSeparator = ", ";  // between the labels that make a marker's type
+
+std::vector<std::string> SplitType(const std::string& type) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= type.size()) {
+    std::size_t end = type.find(kTypeSeparator, start);
+    if (end == std::string::npos) end = type.size();
+    std::string part = type.substr(start, end - start);
+    if (part.find_first_not_of(" \t\r\n") != std::string::npos) out.push_back(part);
+    start = end + 2;
+  }
+  return out;
+}
+
+std::string JoinLabels(const std::vector<std::string>& labels) {
+  std::string out;
+  for (const std::string& l : labels) out += (out.empty() ? "" : kTypeSeparator) + l;
+  return out;
+}
+
+// A topic status as one of our conditions: the member names, in any case and with or without
+// blanks, underscores or hyphens, and "Solved" for resolved.
+std::optional<Condition> ConditionOfStatus(const std::string& status) {
+  std::string key;
+  for (char c : status) {
+    if (c == ' ' || c == '_' || c == '-') continue;
+    key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  if (key == "solved") return Condition::Resolved;
+  for (const auto& [name, value] : MarkerComment::ConditionNames()) {
+    std::string lower(name);
+    for (char& c : lower)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (key == lower) return value;
+  }
+  return std::nullopt;
+}
+
+std::string TopicGuidOf(const Marker& m) {
+  return NormalGuid(m.GUID()).value_or(DeriveGuid("marker/" + std::to_string(m.ID())));
+}
+
+// Our comment GUIDs need not be GUIDs; the file always gets one, the same on every export.
+std::string CommentGuidInFile(const std::string& topicGuid, const std::string& commentGuid) {
+  return NormalGuid(commentGuid).value_or(DeriveGuid(topicGuid + "/comment/" + commentGuid));
+}
+
+double FloorLevel(const databases::Database& db, const std::string& floor) {
+  for (const auto& f : db.FloorHeightSetting().Floors())
+    if (f.Name == floor) return f.Level;
+  return 0.0;
+}
+
+// The shape that places the marker: its first pin, else its first shape.
+entities::MarkerShape* PlacingShape(const databases::Database& db, const Marker& m) {
+  entities::MarkerShape* first = nullptr;
+  for (std::uint32_t id : m.GetLinkedListOnlyShape()) {
+    auto* shape = dynamic_cast<entities::MarkerShape*>(db.FindEntity(id));
+    if (!shape) continue;
+    if (dynamic_cast<const entities::Pin*>(shape)) return shape;
+    if (!first) first = shape;
+  }
+  return first;
+}
+
+BcfCamera PlanCamera(const databases::Database& db, const entities::MarkerShape& shape) {
+  const math::Point p = shape.BasePoint();
+  double z = p.Z;
+  if (const auto* pin = dynamic_cast<const entities::Pin*>(&shape))
+    z += FloorLevel(db, pin->BaseFloor()) + pin->Height();
+  BcfCamera c;
+  c.Orthogonal = true;
+  c.ViewPoint = {p.X / kMillimetresPerMetre, p.Y / kMillimetresPerMetre, z / kMillimetresPerMetre};
+  c.ViewToWorldScale = kViewHeight;
+  return c;
+}
+
+std::optional<BcfComponent> ComponentOf(const databases::DbEntity* e, std::string toolId) {
+  BcfComponent c;
+  if (e) c.IfcGuid = CompressGuid(e->GUID()).value_or("");
+  c.AuthoringToolId = std::move(toolId);
+  return c;
+}
+
+std::vector<BcfComponent> Selection(const databases::Database& db, const Marker& m) {
+  std::vector<BcfComponent> out;
+  for (std::uint32_t id : m.GetLinkedListOnlyTargetEntity())
+    if (auto c = ComponentOf(db.FindEntity(id), std::to_string(id))) out.push_back(*c);
+  for (const tools::EntityKey& key : m.GetExternalTargetEntities())
+    if (auto c = ComponentOf(db.FindEntity(key.ExternalID, key.EntityID),
+                             std::to_string(key.ExternalID) + ":" + std::to_string(key.EntityID)))
+      out.push_back(*c);
+  return out;
+}
+
+std::vector<const Marker*> MarkersInOrder(const databases::Database& db) {
+  std::vector<const Marker*> out;
+  std::set<std::uint32_t> seen;
+  const auto managements = db.FindEntities<MarkerManagement>();
+  if (!managements.empty())
+    for (const Marker* m : managements.front()->GetAllMarkerEntitiesOrderByPanel())
+      if (seen.insert(m->ID()).second) out.push_back(m);
+  for (const Marker* m : db.FindEntities<Marker>())
+    if (!m->IsExternal() && seen.insert(m->ID()).second) out.push_back(m);
+  return out;
+}
+
+BcfTopicRecords* RecordsOf(const databases::Database& db) {
+  const auto all = db.FindEntities<BcfTopicRecords>();
+  return all.empty() ? nullptr : all.front();
+}
+
+void AddOnce(std::vector<std::string>& list, std::set<std::string>& seen, const std::string& value) {
+  if (!value.empty() && seen.insert(value).second) list.push_back(value);
+}
+
+}  // namespace
+
+// --- dates -----------------------------------------------------------------------------------
+
+std::string ToXmlDateTime(const math::DateTime& local) {
+  std::tm tm{};
+  tm.tm_year = local.Year - 1900;
+  tm.tm_mon = local.Month - 1;
+  tm.tm_mday = local.Day;
+  tm.tm_hour = local.Hour;
+  tm.tm_min = local.Minute;
+  tm.tm_sec = local.Second;
+  tm.tm_isdst = -1;
+  const std::time_t t = std::mktime(&tm);
+  std::tm utc{};
+  if (t == static_cast<std::time_t>(-1) || !gmtime_r(&t, &utc)) utc = tm;  // outside the clock
+  if (utc.tm_year + 1900 < 1) return "0001-01-01T00:00:00Z";               // before year 1 in UTC
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+  return text;
+}
+
+std::optional<math::DateTime> FromXmlDateTime(const std::string& text) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, used = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &used) != 6 ||
+      used != 19)
+    return std::nullopt;
+  std::size_t i = 19;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;  // fractions are dropped
+  }
+  const math::DateTime asWritten{y, mo, d, h, mi, s};
+  if (!asWritten.IsValid()) return std::nullopt;
+  if (i == text.size()) return asWritten;  // no zone: local time
+  int offset = 0;
+  if (text[i] == 'Z' && i + 1 == text.size()) {
+    offset = 0;
+  } else if ((text[i] == '+' || text[i] == '-') && text.size() == i + 6 && text[i + 3] == ':') {
+    int oh = 0, om = 0;
+    if (std::sscanf(text.c_str() + i + 1, "%2d:%2d", &oh, &om) != 2 || oh > 14 || om > 59)
+      return std::nullopt;
+    offset = (text[i] == '-' ? -1 : 1) * (oh * 3600 + om * 60);
+  } else {
+    return std::nullopt;
+  }
+  std::tm tm{};
+  tm.tm_year = y - 1900;
+  tm.tm_mon = mo - 1;
+  tm.tm_mday = d;
+  tm.tm_hour = h;
+  tm.tm_min = mi;
+  tm.tm_sec = s;
+  const std::time_t t = timegm(&tm) - offset;
+  std::tm local{};
+  if (!localtime_r(&t, &local)) return asWritten;
+  const math::DateTime out{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                           local.tm_hour,        local.tm_min,     local.tm_sec > 59 ? 59 : local.tm_sec};
+  return out.IsValid() ? std::optional(out) : std::nullopt;
+}
+
+// --- export ----------------------------------------------------------------------------------
+
+BcfFile ExportMarkers(const databases::Database& db, const ExportOptions& options) {
+  BcfFile file;
+  file.Version = options.Version;
+  file.ProjectName = options.ProjectName;
+  file.ProjectId = DeriveGuid("project/" + options.ProjectName);
+
+  std::unordered_map<std::string, const BcfTopicRecord*> records;
+  if (const BcfTopicRecords* holder = RecordsOf(db))
+    for (const BcfTopicRecord& r : holder->Records()) records.emplace(r.Guid, &r);
+
+  std::set<std::string> types, statuses, labels, stages, users;
+  for (const auto& [name, value] : MarkerComment::ConditionNames())
+    AddOnce(file.TopicStatuses, statuses, std::string(name));
+  for (const auto& c : db.MarkerManagementInfos().Classifications()) {
+    AddOnce(file.TopicTypes, types, c.Name);
+    for (const auto& tab : c.Tabs) AddOnce(file.Stages, stages, tab.Name);
+  }
+  const std::string nowText = ToXmlDateTime(options.Now);
+  // A comment without author is nobody's: never the exporting user's.
+  auto author = [](const std::string& a) {
+    return a.find_first_not_of(" \t\r\n") == std::string::npos ? std::string(kUnknownAuthor) : a;
+  };
+
+  for (const Marker* m : MarkersInOrder(db)) {
+    BcfTopic t;
+    t.Guid = TopicGuidOf(*m);
+    const auto found = records.find(t.Guid);
+    const BcfTopicRecord* record = found == records.end() ? nullptr : found->second;
+    t.Type = m->Classification();
+    t.Status = MarkerComment::ConditionName(m->Condition());
+    // A status of the file that still agrees with the condition is given back as it was.
+    if (record && !record->Status.empty() &&
+        ConditionOfStatus(record->Status).value_or(Condition::None) == m->Condition())
+      t.Status = record->Status;
+    t.Title = m->Title();
+    t.Index = static_cast<int>(file.Topics.size());
+    t.Labels = SplitType(m->Type());
+    t.Stage = m->Tab();
+    t.Description = m->ContentText();
+    for (const MarkerComment& c : m->Comments())
+      t.Comments.push_back({CommentGuidInFile(t.Guid, c.Guid),
+                            ToXmlDateTime(c.DateTime),
+                            author(c.Author),
+                            c.CommentText,
+                            {}});
+    if (!t.Comments.empty()) {
+      t.CreationDate = t.Comments.front().Date;
+      t.CreationAuthor = t.Comments.front().Author;
+    } else {
+      t.CreationDate = nowText;
+      t.CreationAuthor = options.DefaultAuthor;
+    }
+    if (record && !record->CreationDate.empty()) t.CreationDate = record->CreationDate;
+    if (record && !record->CreationAuthor.empty()) t.CreationAuthor = record->CreationAuthor;
+    if (record) {
+      t.Priority = record->Priority;
+      t.DueDate = record->DueDate;
+      t.AssignedTo = record->AssignedTo;
+    }
+    if (!t.Comments.empty() && t.Comments.back().Date != t.CreationDate) {
+      t.ModifiedDate = t.Comments.back().Date;
+      t.ModifiedAuthor = t.Comments.back().Author;
+    }
+    BcfViewpoint v;
+    v.Guid = DeriveGuid(t.Guid + "/viewpoint");
+    if (const entities::MarkerShape* shape = PlacingShape(db, *m)) v.Camera = PlanCamera(db, *shape);
+    v.Selection = Selection(db, *m);
+    if (v.Camera || !v.Selection.empty()) t.Viewpoints.push_back(std::move(v));
+
+    AddOnce(file.TopicTypes, types, t.Type);
+    AddOnce(file.TopicStatuses, statuses, t.Status);
+    for (const std::string& l : t.Labels) AddOnce(file.TopicLabels, labels, l);
+    AddOnce(file.Stages, stages, t.Stage);
+    AddOnce(file.Users, users, t.CreationAuthor);
+    AddOnce(file.Users, users, t.ModifiedAuthor);
+    AddOnce(file.Users, users, t.AssignedTo);
+    for (const BcfComment& c : t.Comments) AddOnce(file.Users, users, c.Author);
+    file.Topics.push_back(std::move(t));
+  }
+  return file;
+}
+
+bool ExportBcf(const databases::Database& db, const std::string& path, const ExportOptions& options,
+               std::string& error) {
+  return WriteContainer(path, WriteBcfFile(ExportMarkers(db, options)), error);
+}
+
+// --- import ----------------------------------------------------------------------------------
+
+namespace {
+
+// The pin position a plan camera stands for: (base point, floor, height) in millimetres.
+struct PinPlace {
+  math::Point BasePoint;
+  std::string Floor;
+  double Height = 0.0;
+};
+
+std::optional<PinPlace> PlaceOfCamera(const databases::Database& db, const BcfCamera& c) {
+  const double length = std::sqrt(c.Direction.X * c.Direction.X + c.Direction.Y * c.Direction.Y +
+                                  c.Direction.Z * c.Direction.Z);
+  if (!c.Orthogonal || length <= 0.0 || c.Direction.Z / length > -0.9999) return std::nullopt;
+  PinPlace p;
+  const double z = c.ViewPoint.Z * kMillimetresPerMetre;
+  p.BasePoint = {c.ViewPoint.X * kMillimetresPerMetre, c.ViewPoint.Y * kMillimetresPerMetre, 0.0};
+  // The highest floor whose level is at or below the point.
+  const tools::FloorHeightSetting::Item* floor = nullptr;
+  for (const auto& f : db.FloorHeightSetting().Floors())
+    if (f.Level <= z + 1e-6 && (!floor || f.Level > floor->Level)) floor = &f;
+  p.Floor = floor ? floor->Name : "";
+  p.Height = z - (floor ? floor->Level : 0.0);
+  return p;
+}
+
+bool SameCamera(const BcfCamera& a, const BcfCamera& b) {
+  const double tolerance = 1e-6;  // metres
+  return std::abs(a.ViewPoint.X - b.ViewPoint.X) < tolerance &&
+         std::abs(a.ViewPoint.Y - b.ViewPoint.Y) < tolerance &&
+         std::abs(a.ViewPoint.Z - b.ViewPoint.Z) < tolerance;
+}
+
+// Comments of the topic merged into the marker's: a comment the marker has (by GUID, or by
+// the GUID its export gave it) takes the topic's values and keeps its condition; others are
+// appended; the marker's comments that the topic lacks stay.
+tools::MarkerCommentList MergeComments(const Marker* m, const BcfTopic& t) {
+  tools::MarkerCommentList merged;
+  std::unordered_map<std::string, std::size_t> byFileGuid;
+  if (m) {
+    merged = m->Comments();
+    for (std::size_t i = 0; i < merged.Count(); ++i)
+      byFileGuid.emplace(CommentGuidInFile(t.Guid, merged[i].Guid), i);
+  }
+  for (const BcfComment& c : t.Comments) {
+    MarkerComment comment;
+    const auto found = byFileGuid.find(c.Guid);
+    if (found != byFileGuid.end())
+      comment = merged[found->second];
+    else
+      comment.Guid = c.Guid;
+    comment.DateTime = FromXmlDateTime(c.Date).value_or(comment.DateTime);
+    comment.Author = c.Author;
+    comment.CommentText = c.Text;
+    if (found != byFileGuid.end()) {
+      merged[found->second] = comment;
+    } else {
+      byFileGuid.emplace(c.Guid, merged.Count());
+      merged.Add(comment);
+    }
+  }
+  return merged;
+}
+
+class Importer {
+ public:
+  Importer(databases::Database& db, ImportSummary& summary) : db_(db), summary_(summary) {
+    for (Marker* m : db.FindEntities<Marker>())
+      if (auto g = NormalGuid(m->GUID())) markers_.emplace(*g, m);
+    for (databases::DbEntity* e : db.Entities())
+      if (auto g = NormalGuid(e->GUID())) byGuid_.emplace(*g, e);
+    if (BcfTopicRecords* holder = RecordsOf(db)) {
+      recordsHolder_ = holder;
+      for (const BcfTopicRecord& r : holder->Records()) records_.emplace(r.Guid, r);
+      recordOrder_ = holder->Records();
+    }
+    const auto managements = db.FindEntities<MarkerManagement>();
+    management_ = managements.empty() ? nullptr : managements.front();
+    infos_ = management_ ? management_->Infos() : db.MarkerManagementInfos().Clone();
+  }
+
+  void Topic(const BcfTopic& read) {
+    const BcfTopic t = WithoutStandIns(read);
+    Marker* m = nullptr;
+    if (auto it = markers_.find(t.Guid); it != markers_.end()) m = it->second;
+    const std::size_t backups = db_.BackupCount();
+    const bool isNew = !m;
+    std::unique_ptr<Marker> owned;
+    if (isNew) {  // filled before it is added: no snapshots of a marker the step adds
+      owned = std::make_unique<Marker>();
+      owned->SetGUID(t.Guid);
+      m = owned.get();
+    }
+    const std::string oldClassification = m->Classification(), oldTab = m->Tab();
+    m->SetClassification(t.Type);
+    m->SetTab(t.Stage);
+    m->SetType(JoinLabels(t.Labels));
+    m->SetTitle(t.Title);
+    m->SetContentText(t.Description);
+    m->EditComment(MergeComments(isNew ? nullptr : m, t));
+    const std::optional<Condition> condition = ConditionOfStatus(t.Status);
+    m->SetCondition(condition.value_or(Condition::None));
+    if (!condition && !t.Status.empty()) ++unknownStatuses_;
+    if (owned) {
+      db_.Add(std::move(owned));
+      markers_.emplace(t.Guid, m);
+    }
+    Record(RecordOf(*m, t));
+    const BcfViewpoint* viewpoint = t.Viewpoints.empty() ? nullptr : &t.Viewpoints.front();
+    if (viewpoint) {
+      Place(*m, *viewpoint);
+      Targets(*m, *viewpoint);
+    }
+    if (t.Viewpoints.size() > 1) ++extraViewpoints_;
+    for (const BcfViewpoint& v : t.Viewpoints) snapshots_ += v.HasSnapshot ? 1 : 0;
+    const tools::EntityKey key{0, m->ID()};
+    if (isNew) {
+      infos_.AddMarker(m->Classification(), m->Tab(), key);
+      ++summary_.Added;
+    } else {
+      if (oldClassification != m->Classification() || oldTab != m->Tab())
+        Move(key, oldClassification, oldTab, *m);
+      ++summary_.Updated;
+      if (db_.BackupCount() == backups) ++summary_.Unchanged;
+      m->UpdatePanel(-1);
+    }
+  }
+
+  void Finish() {
+    std::vector<BcfTopicRecord> records;
+    for (const BcfTopicRecord& r : recordOrder_)
+      if (const auto it = records_.find(r.Guid); it != records_.end() && !IsEmpty(it->second))
+        records.push_back(it->second);
+    if (recordsHolder_) {
+      recordsHolder_->SetRecords(std::move(records));
+    } else if (!records.empty()) {
+      auto holder = std::make_unique<BcfTopicRecords>();
+      holder->SetRecords(std::move(records));
+      db_.Add(std::move(holder));
+    }
+    if (management_) {
+      management_->SetInfos(infos_);
+    } else if (!infos_.IsEmpty()) {
+      auto management = std::make_unique<MarkerManagement>();
+      management->SetInfos(infos_);
+      db_.Add(std::move(management));
+    }
+    auto note = [&](std::size_t n, const std::string& what) {
+      if (n) summary_.Notes.push_back(std::to_string(n) + " " + what);
+    };
+    note(unknownStatuses_, "topic status(es) name none of our conditions: kept as text, condition None");
+    note(notPlan_, "viewpoint(s) are not a plan view: no pin placed");
+    note(extraViewpoints_, "topic(s) have more than one viewpoint: only the first is used");
+    note(missingTargets_, "selected component(s) are not in the drawing: not linked");
+    note(snapshots_, "snapshot image(s) are not kept");
+  }
+
+ private:
+  // The writer's stand-in for a required text we had empty reads back as empty.
+  static BcfTopic WithoutStandIns(BcfTopic t) {
+    for (std::string* text : {&t.Title, &t.Type, &t.Status})
+      if (*text == kStandIn) text->clear();
+    return t;
+  }
+
+  static bool IsEmpty(const BcfTopicRecord& r) {
+    return r.Status.empty() && r.CreationDate.empty() && r.CreationAuthor.empty() && r.Priority.empty() &&
+           r.DueDate.empty() && r.AssignedTo.empty();
+  }
+
+  // What the marker cannot carry itself: a status that is not our condition's name, and the
+  // creation date and author unless they are those of the first comment.
+  static BcfTopicRecord RecordOf(const Marker& m, const BcfTopic& t) {
+    BcfTopicRecord r;
+    r.Guid = t.Guid;
+    r.Status = t.Status == MarkerComment::ConditionName(m.Condition()) ? "" : t.Status;
+    r.Priority = t.Priority;
+    r.AssignedTo = t.AssignedTo;
+    if (FromXmlDateTime(t.DueDate)) r.DueDate = t.DueDate;  // only a date that can be written again
+    const tools::MarkerCommentList& comments = m.Comments();
+    const bool fromFirstComment = !comments.IsEmpty() && comments[0].Author == t.CreationAuthor &&
+                                  FromXmlDateTime(t.CreationDate) == std::optional(comments[0].DateTime);
+    if (!fromFirstComment) {
+      if (FromXmlDateTime(t.CreationDate)) r.CreationDate = t.CreationDate;
+      r.CreationAuthor = t.CreationAuthor;
+    }
+    return r;
+  }
+
+  void Record(const BcfTopicRecord& r) {
+    if (records_.find(r.Guid) == records_.end()) recordOrder_.push_back(r);
+    records_[r.Guid] = r;
+  }
+
+  void Place(Marker& m, const BcfViewpoint& v) {
+    if (!v.Camera) return;
+    const std::optional<PinPlace> place = PlaceOfCamera(db_, *v.Camera);
+    if (!place) {
+      ++notPlan_;
+      return;
+    }
+    auto* pin = dynamic_cast<entities::Pin*>(PlacingShape(db_, m));
+    if (pin && SameCamera(PlanCamera(db_, *pin), *v.Camera)) return;
+    if (!pin) {
+      auto owned = std::make_unique<entities::Pin>();
+      owned->SetPenColor(MarkerComment::ConditionColor(m.Condition()));
+      owned->LinkToMarker(m);
+      pin = owned.get();
+      db_.Add(std::move(owned));
+    }
+    pin->ChangeBasePoint(place->BasePoint);
+    pin->SetBaseFloor(place->Floor);
+    pin->SetHeight(place->Height);
+  }
+
+  void Targets(Marker& m, const BcfViewpoint& v) {
+    const std::string linkage = m.TargetLinkageName();
+    for (const BcfComponent& c : v.Selection) {
+      const std::optional<std::string> guid = ExpandGuid(c.IfcGuid);
+      const auto it = guid ? byGuid_.find(*guid) : byGuid_.end();
+      if (it == byGuid_.end() || it->second == &m) {
+        ++missingTargets_;
+        continue;
+      }
+      databases::DbEntity& target = *it->second;
+      const databases::LinkageItem* item = target.GetLinkageItem(linkage);
+      if (item && item->ID == m.ID()) continue;
+      target.Backup();
+      target.AddLinkageItem(linkage, &m);
+    }
+  }
+
+  void Move(const tools::EntityKey& key, const std::string& oldClassification, const std::string& oldTab,
+            const Marker& m) {
+    tools::MarkerManagementClassification& old = infos_.AddClassification(oldClassification);
+    bool listed = false;
+    if (tools::MarkerManagementTab* tab = old.FindTab(oldTab)) listed = tab->Keys.Remove(key);
+    if (listed) infos_.AddMarker(m.Classification(), m.Tab(), key);
+  }
+
+  databases::Database& db_;
+  ImportSummary& summary_;
+  std::unordered_map<std::string, Marker*> markers_;
+  std::unordered_map<std::string, databases::DbEntity*> byGuid_;
+  BcfTopicRecords* recordsHolder_ = nullptr;
+  std::unordered_map<std::string, BcfTopicRecord> records_;
+  std::vector<BcfTopicRecord> recordOrder_;
+  MarkerManagement* management_ = nullptr;
+  tools::MarkerManagementInfos infos_;
+  std::size_t unknownStatuses_ = 0, notPlan_ = 0, extraViewpoints_ = 0, missingTargets_ = 0, snapshots_ = 0;
+};
+
+}  // namespace
+
+ImportSummary ImportTopics(databases::Database& db, const BcfFile& file) {
+  ImportSummary summary;
+  db.EndStep();
+  db.BeginStep("bcf-import");
+  Importer importer(db, summary);
+  for (const BcfTopic& t : file.Topics) importer.Topic(t);
+  importer.Finish();
+  db.EndStep();
+  return summary;
+}
+
+bool ImportBcf(databases::Database& db, const std::string& path, ImportSummary& summary, std::string& error) {
+  ContainerEntries entries;
+  if (!ReadContainer(path, IsBcfEntryNeeded, entries, error)) return false;
+  BcfFile file;
+  if (!ReadBcfFile(entries, file, error)) return false;
+  summary = ImportTopics(db, file);
+  return true;
+}
+
+}  // namespace plinth::bcf

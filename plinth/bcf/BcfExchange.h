@@ -1,0 +1,64 @@
+#pragma once
+
+// Review markers of a drawing to BCF topics and back.
+//
+// A marker becomes one topic under the marker's GUID: its classification is the topic type,
+// its condition's member name the topic status, its type the labels (split at ", "), its tab
+// the stage, its content text the description, and its comments the topic's comments. The
+// marker's first pin (else its first shape) gives one viewpoint: an orthogonal camera
+// looking straight down on the pin at its floor's level plus its height, in metres. The
+// marker's target entities are the viewpoint's selected components, by their GUIDs in the
+// 22-character IFC form. Dates are written in UTC.
+//
+// Importing maps a topic back onto the marker with its GUID, or onto a new marker listed in
+// the marker management under its classification and tab, with a pin for a plan viewpoint.
+// What a marker has no field for (a status that names none of our conditions, the topic's
+// creation date and author, priority, due date and assignee) is kept in the drawing's
+// BcfTopicRecords for the next export. Snapshot images, further viewpoints, cameras other
+// than plan views and components not in the drawing are not kept; the summary says so.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "plinth/bcf/BcfFile.h"
+#include "plinth/host/databases/Database.h"
+#include "plinth/host/math/DateTime.h"
+
+namespace plinth::bcf {
+
+struct ExportOptions {
+  BcfVersion Version = BcfVersion::V3_0;
+  std::string ProjectName;                // the drawing's name
+  std::string DefaultAuthor = kUnknownAuthor;  // creator of a topic with nothing else to go by
+  math::DateTime Now;                     // creation date of a topic with nothing else to go by
+};
+
+// The markers of `db` as BCF topics: first in the marker panel's order, then the markers the
+// organisation does not list, in ID order.
+BcfFile ExportMarkers(const databases::Database& db, const ExportOptions& options);
+
+struct ImportSummary {
+  std::size_t Added = 0;
+  std::size_t Updated = 0;         // topics whose GUID a marker already had
+  std::size_t Unchanged = 0;       // among those, the ones that changed nothing
+  std::vector<std::string> Notes;  // one line each: what could not be kept
+};
+
+// Applies the topics of `file` to `db` in one undo step named "bcf-import".
+ImportSummary ImportTopics(databases::Database& db, const BcfFile& file);
+
+// Writes the markers of `db` as a BCF file at `path`. False with `error` on failure.
+bool ExportBcf(const databases::Database& db, const std::string& path, const ExportOptions& options,
+               std::string& error);
+// Reads the BCF file at `path` completely and, only when it is sound, imports its topics.
+// False with `error` (one line) on failure, with `db` unchanged.
+bool ImportBcf(databases::Database& db, const std::string& path, ImportSummary& summary, std::string& error);
+
+// A local date and time as an xs:dateTime text in UTC ("2024-03-05T05:07:09Z").
+std::string ToXmlDateTime(const math::DateTime& local);
+// An xs:dateTime text (with or without fraction and zone) as local date and time; a text
+// without a zone is taken as local time. nullopt for other texts.
+std::optional<math::DateTime> FromXmlDateTime(const std::string& text);
+
+}  // namespace plinth::bcf

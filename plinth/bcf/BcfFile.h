@@ -1,0 +1,116 @@
+#pragma once
+
+// The content of a BCF file as this system reads and writes it, and its XML form in the
+// versions 2.1 and 3.0. Dates are kept as the xs:dateTime texts of the file.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plinth/bcf/Container.h"
+
+namespace plinth::bcf {
+
+enum class BcfVersion { V2_1, V3_0 };
+
+// "2.1" or "3.0".
+std::string VersionText(BcfVersion version);
+std::optional<BcfVersion> ParseVersion(const std::string& text);
+
+struct BcfVector {
+  double X = 0.0, Y = 0.0, Z = 0.0;
+  friend bool operator==(const BcfVector&, const BcfVector&) = default;
+};
+
+struct BcfCamera {
+  bool Orthogonal = true;
+  BcfVector ViewPoint;  // metres
+  BcfVector Direction{0.0, 0.0, -1.0};
+  BcfVector UpVector{0.0, 1.0, 0.0};
+  double ViewToWorldScale = 10.0;  // orthogonal: the visible height in metres
+  double FieldOfView = 60.0;       // perspective: degrees
+  double AspectRatio = 1.0;
+  friend bool operator==(const BcfCamera&, const BcfCamera&) = default;
+};
+
+struct BcfComponent {
+  std::string IfcGuid;  // 22 characters, or empty
+  std::string OriginatingSystem;
+  std::string AuthoringToolId;
+  friend bool operator==(const BcfComponent&, const BcfComponent&) = default;
+};
+
+struct BcfViewpoint {
+  std::string Guid;
+  bool HasSnapshot = false;  // the file names a snapshot image (read only, never written)
+  std::optional<BcfCamera> Camera;
+  std::vector<BcfComponent> Selection;
+  friend bool operator==(const BcfViewpoint&, const BcfViewpoint&) = default;
+};
+
+struct BcfComment {
+  std::string Guid;
+  std::string Date;
+  std::string Author;
+  std::string Text;
+  std::string ViewpointGuid;  // empty: none
+  friend bool operator==(const BcfComment&, const BcfComment&) = default;
+};
+
+struct BcfTopic {
+  std::string Guid;
+  std::string Type;
+  std::string Status;
+  std::string Title;
+  std::string Priority;
+  int Index = -1;  // the topic's place in the list (-1: none); readers sort by it
+  std::vector<std::string> Labels;
+  std::string CreationDate;
+  std::string CreationAuthor;
+  std::string ModifiedDate;  // empty: none
+  std::string ModifiedAuthor;
+  std::string DueDate;  // xs:dateTime text, or empty
+  std::string AssignedTo;
+  std::string Stage;
+  std::string Description;
+  std::vector<BcfComment> Comments;
+  std::vector<BcfViewpoint> Viewpoints;
+  friend bool operator==(const BcfTopic&, const BcfTopic&) = default;
+};
+
+struct BcfFile {
+  BcfVersion Version = BcfVersion::V3_0;
+  std::string ProjectId;
+  std::string ProjectName;
+  // The values the project allows (the extensions file).
+  std::vector<std::string> TopicTypes;
+  std::vector<std::string> TopicStatuses;
+  std::vector<std::string> TopicLabels;
+  std::vector<std::string> Stages;
+  std::vector<std::string> Users;
+  std::vector<BcfTopic> Topics;
+};
+
+// What the writer puts where the schema requires a text and the topic has none.
+inline constexpr const char* kStandIn = "-";
+// ... and where it requires an author.
+inline constexpr const char* kUnknownAuthor = "unknown";
+
+// The container entries of `file` in its version: bcf.version, the project and extensions
+// files, and per topic "<guid>/markup.bcf" and "<guid>/<viewpoint guid>.bcfv". Texts that the
+// schemas require to be non-blank are left out when blank (optional) or given a stand-in
+// (required: kStandIn, kUnknownAuthor); GUIDs are written in lower case.
+ContainerEntries WriteBcfFile(const BcfFile& file);
+
+// Whether ReadBcfFile needs the container entry `name`.
+bool IsBcfEntryNeeded(const std::string& name);
+
+// Reads the entries of a BCF container of version 2.1 or 3.0. Lenient where real files stray
+// from the schemas (missing authors or dates, elements out of order, unknown elements).
+// Topics come in the order of their Index, those without one after them in the order of
+// their folders' names. Strict where the file would not be BCF at all: no or an unknown bcf.version,
+// malformed XML, a markup without a topic or whose topic has no valid GUID, or two topics with one GUID. On
+// failure answers false with `error` set to one line.
+bool ReadBcfFile(const ContainerEntries& entries, BcfFile& file, std::string& error);
+
+}  // namespace plinth::bcf

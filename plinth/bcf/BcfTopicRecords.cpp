@@ -1,0 +1,60 @@
+#include "plinth/bcf/BcfTopicRecords.h"
+
+#include "plinth/frame/Change.h"
+#include "plinth/host/tools/DictionaryIO.h"
+#include "plinth/host/tools/IndexedList.h"
+
+namespace plinth::bcf {
+
+namespace {
+constexpr std::string_view kPrefix = "Topic.";
+}  // namespace
+
+std::unique_ptr<databases::DbEntity> BcfTopicRecords::Clone() const {
+  return entities::drawing::CloneOf(*this);
+}
+
+void BcfTopicRecords::Copy(const databases::DbEntity& source) {
+  SystemEntity::Copy(source);
+  if (const auto* s = dynamic_cast<const BcfTopicRecords*>(&source); s && s != this) records = s->records;
+}
+
+void BcfTopicRecords::Read(tools::DictionaryReader& reader) {
+  SystemEntity::Read(reader);
+  records = tools::ReadList<BcfTopicRecord>(
+      reader, kPrefix, [](tools::DictionaryReader& r, const std::string& p, BcfTopicRecord& t) {
+        r.ReadString(p + "Guid", t.Guid);
+        r.ReadString(p + "Status", t.Status);
+        r.ReadString(p + "CreationDate", t.CreationDate);
+        r.ReadString(p + "CreationAuthor", t.CreationAuthor);
+        r.ReadString(p + "Priority", t.Priority);
+        r.ReadString(p + "DueDate", t.DueDate);
+        r.ReadString(p + "AssignedTo", t.AssignedTo);
+      });
+}
+
+void BcfTopicRecords::Write(tools::DictionaryWriter& writer) {
+  SystemEntity::Write(writer);
+  tools::WriteList(writer, kPrefix, records,
+                   [](tools::DictionaryWriter& w, const std::string& p, const BcfTopicRecord& t) {
+                     w.WriteString(p + "Guid", t.Guid);
+                     w.WriteString(p + "Status", t.Status);
+                     w.WriteString(p + "CreationDate", t.CreationDate);
+                     w.WriteString(p + "CreationAuthor", t.CreationAuthor);
+                     w.WriteString(p + "Priority", t.Priority);
+                     w.WriteString(p + "DueDate", t.DueDate);
+                     w.WriteString(p + "AssignedTo", t.AssignedTo);
+                   });
+}
+
+const BcfTopicRecord* BcfTopicRecords::Find(std::string_view guid) const {
+  for (const BcfTopicRecord& r : records)
+    if (r.Guid == guid) return &r;
+  return nullptr;
+}
+
+void BcfTopicRecords::SetRecords(std::vector<BcfTopicRecord> value) {
+  entities::drawing::ChangeField(*this, records, std::move(value));
+}
+
+}  // namespace plinth::bcf

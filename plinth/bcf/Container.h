@@ -1,0 +1,32 @@
+#pragma once
+
+// The zip container of a BCF file, over libzip. Reading treats the file as untrusted: entry
+// names that are absolute or climb out of the container ("..") refuse the whole file, and
+// sizes are capped, whatever the entries claim about themselves.
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace plinth::bcf {
+
+struct ContainerLimits {
+  std::size_t MaxEntries = 10000;
+  std::size_t MaxEntrySize = 64u << 20;   // uncompressed bytes of one entry read
+  std::size_t MaxTotalSize = 256u << 20;  // uncompressed bytes of all entries read
+};
+
+// Entry name -> bytes.
+using ContainerEntries = std::map<std::string, std::string>;
+
+// Reads the entries of the zip file at `path` for which `wanted(name)` answers true (others
+// are listed and checked by name only). On failure answers false with `error` set to one line.
+bool ReadContainer(const std::string& path, const std::function<bool(const std::string&)>& wanted,
+                   ContainerEntries& entries, std::string& error, const ContainerLimits& limits = {});
+
+// Writes `entries` (deflated, in name order) as a new zip file at `path`, replacing an existing
+// file only once the new one is complete. On failure answers false with `error` set.
+bool WriteContainer(const std::string& path, const ContainerEntries& entries, std::string& error);
+
+}  // namespace plinth::bcf

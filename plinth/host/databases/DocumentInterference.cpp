@@ -1,0 +1,28 @@
+#include "plinth/host/databases/Document.h"
+#include "plinth/host/entities/model/ClashModel.h"
+
+namespace plinth::databases {
+
+tools::EntityKeys Document::GetSleevesForInterferenceBeamPenetrationArea(
+    const std::vector<EntitySet>& sets) const {
+  tools::EntityKeys keys;
+  for (const EntitySet& set : sets) {
+    std::vector<const entities::IBeamPenetrationArea*> areas;
+    for (const DbEntity* e : set.Entities)
+      if (const auto* area = dynamic_cast<const entities::IBeamPenetrationArea*>(e)) areas.push_back(area);
+    if (areas.empty()) continue;
+    for (const DbEntity* e : set.Entities) {
+      const auto* sleeve = dynamic_cast<const entities::Sleeve*>(e);
+      if (!sleeve) continue;
+      const math::Point centre = (sleeve->BasePoint() + sleeve->EndPoint()) * 0.5;
+      for (const entities::IBeamPenetrationArea* area : areas)
+        if (area->IsContainInterference(centre)) {
+          keys.Add({set.ExternalID, e->ID()});
+          break;
+        }
+    }
+  }
+  return keys;
+}
+
+}  // namespace plinth::databases

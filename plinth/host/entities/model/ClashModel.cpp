@@ -1,0 +1,258 @@
+#include "plinth/host/entities/model/ClashModel.h"
+
+#include <cmath>
+
+#include "plinth/host/math/StringConvert.h"
+#include "plinth/host/tools/DictionaryIO.h"
+
+namespace plinth::entities {
+
+namespace {
+
+using math::Point;
+using math::StringConvert;
+
+// Containment of sleeves and areas is tested with this tolerance (model units): points on
+// their faces, such as the ends of cross lines, count as inside.
+constexpr double kContainTolerance = 0.5;
+constexpr const char* kCategory = "Model";
+
+std::string Number(double v) { return StringConvert::ToString(v); }
+
+template <class T>
+std::unique_ptr<databases::DbEntity> CloneRun(const T& source) {
+  auto copy = std::make_unique<T>();
+  copy->Copy(source);
+  return copy;
+}
+
+// The names of the run's double parameters with their members.
+struct DoubleParameter {
+  const char* Name;
+  double (StraightRun::*Get)() const;
+  void (StraightRun::*Set)(double);
+};
+constexpr DoubleParameter kDoubles[] = {
+    {"Width", &StraightRun::Width, &StraightRun::SetWidth},
+    {"Height", &StraightRun::Height, &StraightRun::SetHeight},
+    {"Insulation", &StraightRun::Insulation, &StraightRun::SetInsulation},
+    {"ResistCover", &StraightRun::ResistCover, &StraightRun::SetResistCover},
+    {"Clearance", &StraightRun::Clearance, &StraightRun::SetClearance},
+};
+
+}  // namespace
+
+template <class V>
+void StraightRun::Change(V& field, const V& value) {
+  if (field == value) return;
+  Backup();
+  field = value;
+}
+
+void StraightRun::ChangeBasePoint(const Point& value) {
+  if (BasePoint() == value) return;
+  Backup();
+  SetBasePoint(value);
+}
+void StraightRun::SetEndPoint(const Point& value) { Change(endPoint_, value); }
+void StraightRun::SetWidth(double value) { Change(width_, value); }
+void StraightRun::SetHeight(double value) { Change(height_, value); }
+void StraightRun::SetInsulation(double value) { Change(insulation_, value); }
+void StraightRun::SetResistCover(double value) { Change(resistCover_, value); }
+void StraightRun::SetClearance(double value) { Change(clearance_, value); }
+
+void StraightRun::Move(const Point& vector) {
+  if (vector == Point()) return;
+  Backup();
+  SetBasePoint(BasePoint() + vector);
+  endPoint_ += vector;
+}
+
+void StraightRun::Copy(const databases::DbEntity& source) {
+  CommonEntity::Copy(source);
+  const auto* s = dynamic_cast<const StraightRun*>(&source);
+  if (!s || s == this) return;
+  endPoint_ = s->endPoint_;
+  width_ = s->width_;
+  height_ = s->height_;
+  insulation_ = s->insulation_;
+  resistCover_ = s->resistCover_;
+  clearance_ = s->clearance_;
+}
+
+void StraightRun::Read(tools::DictionaryReader& reader) {
+  CommonEntity::Read(reader);
+  Point base = BasePoint();
+  reader.ReadPoint("BasePoint", base);
+  SetBasePoint(base);
+  reader.ReadPoint("EndPoint", endPoint_);
+  reader.ReadDouble("Width", width_);
+  reader.ReadDouble("Height", height_);
+  reader.ReadDouble("Insulation", insulation_);
+  reader.ReadDouble("ResistCover", resistCover_);
+  reader.ReadDouble("Clearance", clearance_);
+  std::uint32_t layer = LayerID();
+  reader.ReadID("LayerID", layer);
+  SetLayerID_NoBackup(layer);
+}
+
+void StraightRun::Write(tools::DictionaryWriter& writer) {
+  CommonEntity::Write(writer);
+  writer.WritePoint("BasePoint", BasePoint());
+  writer.WritePoint("EndPoint", endPoint_);
+  writer.WriteDouble("Width", width_);
+  writer.WriteDouble("Height", height_);
+  writer.WriteDouble("Insulation", insulation_);
+  writer.WriteDouble("ResistCover", resistCover_);
+  writer.WriteDouble("Clearance", clearance_);
+  writer.WriteID("LayerID", LayerID());
+}
+
+bool StraightRun::GetParameter(const std::string& name, std::optional<std::string>& value) {
+  if (CommonEntity::GetParameter(name, value)) return true;
+  if (name == "BasePoint") {
+    value = StringConvert::ToString(BasePoint());
+    return true;
+  }
+  if (name == "EndPoint") {
+    value = StringConvert::ToString(endPoint_);
+    return true;
+  }
+  if (name == "Move") {  // a move by the zero vector changes nothing
+    value = StringConvert::ToString(Point());
+    return true;
+  }
+  for (const DoubleParameter& p : kDoubles)
+    if (name == p.Name) {
+      value = Number((this->*p.Get)());
+      return true;
+    }
+  return false;
+}
+
+bool StraightRun::SetParameter(const std::string& name, const std::string& value) {
+  if (CommonEntity::SetParameter(name, value)) return true;
+  if (name == "BasePoint" || name == "EndPoint" || name == "Move") {
+    const std::optional<Point> p = StringConvert::ToPoint(value);
+    if (!p || !std::isfinite(p->X) || !std::isfinite(p->Y) || !std::isfinite(p->Z)) return false;
+    if (name == "BasePoint") ChangeBasePoint(*p);
+    else if (name == "EndPoint") SetEndPoint(*p);
+    else Move(*p);
+    return true;
+  }
+  for (const DoubleParameter& p : kDoubles)
+    if (name == p.Name) {
+      const std::optional<double> v = StringConvert::ToDouble(value);
+      if (!v || !std::isfinite(*v) || *v < 0.0) return false;
+      (this->*p.Set)(*v);
+      return true;
+    }
+  return false;
+}
+
+std::vector<std::string> StraightRun::GetPropertyIDs(const databases::GetPropertyIDsArg& arg) {
+  std::vector<std::string> ids = CommonEntity::GetPropertyIDs(arg);
+  for (const char* name : {"BasePoint", "EndPoint"}) ids.push_back(std::string(kCategory) + "." + name);
+  for (const DoubleParameter& p : kDoubles) ids.push_back(std::string(kCategory) + "." + p.Name);
+  return ids;
+}
+
+databases::DbEntity::PropertyState StraightRun::GetPropertyState(const std::string& propertyID) {
+  const PropertyState base = CommonEntity::GetPropertyState(propertyID);
+  if (base != PropertyState::NotDecided) return base;
+  return propertyID.starts_with(std::string(kCategory) + ".") ? PropertyState::Editable
+                                                              : PropertyState::NotDecided;
+}
+
+ClashSolid StraightRun::Solid() const {
+  ClashSolid s;
+  s.Type = IsRound() ? ClashSolid::Kind::Cylinder : ClashSolid::Kind::Box;
+  s.Start = BasePoint();
+  s.End = endPoint_;
+  s.Width = width_;
+  s.Height = IsRound() ? width_ : height_;
+  return s;
+}
+
+std::unique_ptr<InterferenceItem> StraightRun::GetInterferenceItem(const std::vector<double>& clearances,
+                                                                   bool insulation,
+                                                                   bool resistCover) const {
+  ClashSolid s = Solid();
+  // Coverings thicken the section on every side, not the length.
+  const double cover = (insulation ? insulation_ : 0.0) + (resistCover ? resistCover_ : 0.0);
+  s.Width += 2.0 * cover;
+  s.Height += 2.0 * cover;
+  if (!s.IsValid()) return nullptr;
+  const double clearance = clearances.empty() ? 0.0 : clearances.front();
+  return std::make_unique<InterferenceItem>(this, std::vector<ClashSolid>{s}, clearance);
+}
+
+bool StraightRun::IsSkipInterferenceWith(const Entity& other) const {
+  if (Entity::IsSkipInterferenceWith(other)) return true;
+  const auto* run = dynamic_cast<const StraightRun*>(&other);
+  return run && IsBuildingMember() && run->IsBuildingMember();
+}
+
+bool StraightRun::IsSkipInterferenceClearanceWith(const Entity& other) const {
+  if (Entity::IsSkipInterferenceClearanceWith(other)) return true;
+  const auto* run = dynamic_cast<const StraightRun*>(&other);
+  return IsBuildingMember() || (run && run->IsBuildingMember());
+}
+
+std::vector<Point> StraightRun::GetBasePointForOverlapEntity() const { return {BasePoint(), endPoint_}; }
+
+bool StraightRun::IsNearShapeForOverlapEntity(const Entity& other) const {
+  const auto* run = dynamic_cast<const StraightRun*>(&other);
+  if (!run || run->EntityType() != EntityType()) return false;
+  constexpr double tolerance = 1e-6;
+  return std::abs(run->width_ - width_) <= tolerance && std::abs(run->height_ - height_) <= tolerance;
+}
+
+std::unique_ptr<databases::DbEntity> Pipe::Clone() const { return CloneRun(*this); }
+std::unique_ptr<databases::DbEntity> Duct::Clone() const { return CloneRun(*this); }
+std::unique_ptr<databases::DbEntity> Beam::Clone() const { return CloneRun(*this); }
+std::unique_ptr<databases::DbEntity> Wall::Clone() const { return CloneRun(*this); }
+std::unique_ptr<databases::DbEntity> Equipment::Clone() const { return CloneRun(*this); }
+std::unique_ptr<databases::DbEntity> Sleeve::Clone() const { return CloneRun(*this); }
+std::unique_ptr<databases::DbEntity> BeamPenetrationArea::Clone() const { return CloneRun(*this); }
+
+std::string Pipe::GetInterferenceName() const { return "Pipe D" + Number(Width()); }
+std::string Duct::GetInterferenceName() const { return "Duct " + Number(Width()) + "x" + Number(Height()); }
+std::string Beam::GetInterferenceName() const { return "Beam " + Number(Width()) + "x" + Number(Height()); }
+std::string Wall::GetInterferenceName() const { return "Wall t" + Number(Width()); }
+std::string Equipment::GetInterferenceName() const {
+  return "Equipment " + Number(Width()) + "x" + Number(Height());
+}
+
+bool Sleeve::SleeveContains(const Point& point) const {
+  return InterferenceItem(this, {Solid()}).Contains(point, kContainTolerance);
+}
+
+bool Sleeve::SleeveContains(const math::PointArray& points) const {
+  if (points.empty()) return false;
+  const InterferenceItem shape(this, {Solid()});
+  for (const Point& p : points)
+    if (!shape.Contains(p, kContainTolerance)) return false;
+  return true;
+}
+
+bool BeamPenetrationArea::IsContainInterference(const Point& point) const {
+  return InterferenceItem(this, {Solid()}).Contains(point, kContainTolerance);
+}
+
+std::unique_ptr<databases::DbEntity> CreateClashModelEntity(std::string_view typeKey) {
+  if (typeKey == Pipe::TypeKey) return std::make_unique<Pipe>();
+  if (typeKey == Duct::TypeKey) return std::make_unique<Duct>();
+  if (typeKey == Beam::TypeKey) return std::make_unique<Beam>();
+  if (typeKey == Wall::TypeKey) return std::make_unique<Wall>();
+  if (typeKey == Equipment::TypeKey) return std::make_unique<Equipment>();
+  if (typeKey == Sleeve::TypeKey) return std::make_unique<Sleeve>();
+  if (typeKey == BeamPenetrationArea::TypeKey) return std::make_unique<BeamPenetrationArea>();
+  return nullptr;
+}
+
+std::function<bool(const databases::DbEntity&)> FindEntitiesBySleeve() {
+  return [](const databases::DbEntity& e) { return dynamic_cast<const ISleeve*>(&e) != nullptr; };
+}
+
+}  // namespace plinth::entities

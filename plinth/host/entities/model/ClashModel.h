@@ -1,0 +1,168 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "plinth/host/entities/CommonEntity.h"
+#include "plinth/host/entities/ISleeve.h"
+
+namespace plinth::entities {
+
+// A straight model run from BasePoint to EndPoint with a section (Width across, Height
+// vertical; a round run uses Width as its diameter), the thickness of its thermal insulation
+// and of its fire-resistant covering, and the clearance it demands around itself.
+// Keys: "BasePoint", "EndPoint" (Point), "Width", "Height", "Insulation", "ResistCover",
+// "Clearance" (Double), "LayerID" (ID). Parameters of the same names, and "Move" (a vector
+// that moves both ends; it reads as the zero vector); every change is undoable.
+class StraightRun : public CommonEntity {
+ public:
+  const math::Point& EndPoint() const { return endPoint_; }
+  double Width() const { return width_; }
+  double Height() const { return height_; }
+  double Insulation() const { return insulation_; }
+  double ResistCover() const { return resistCover_; }
+  double Clearance() const { return clearance_; }
+  void ChangeBasePoint(const math::Point& value);
+  void SetEndPoint(const math::Point& value);
+  void SetWidth(double value);
+  void SetHeight(double value);
+  void SetInsulation(double value);
+  void SetResistCover(double value);
+  void SetClearance(double value);
+  // Moves both ends by `vector` (one snapshot).
+  void Move(const math::Point& vector);
+  // Whether the section is round.
+  virtual bool IsRound() const { return false; }
+  // Building members (beams, walls) never clash with one another and demand no clearance.
+  virtual bool IsBuildingMember() const { return false; }
+
+  void Copy(const databases::DbEntity& source) override;
+  void Read(tools::DictionaryReader& reader) override;
+  void Write(tools::DictionaryWriter& writer) override;
+  bool GetParameter(const std::string& name, std::optional<std::string>& value) override;
+  bool SetParameter(const std::string& name, const std::string& value) override;
+  std::vector<std::string> GetPropertyIDs(const databases::GetPropertyIDsArg& arg) override;
+  PropertyState GetPropertyState(const std::string& propertyID) override;
+
+  std::unique_ptr<InterferenceItem> GetInterferenceItem(const std::vector<double>& clearances,
+                                                        bool insulation,
+                                                        bool resistCover) const override;
+  double InterferenceClearance() const override { return clearance_; }
+  bool IsSkipInterferenceWith(const Entity& other) const override;
+  bool IsSkipInterferenceClearanceWith(const Entity& other) const override;
+  std::vector<math::Point> GetBasePointForOverlapEntity() const override;
+  bool IsNearShapeForOverlapEntity(const Entity& other) const override;
+
+ protected:
+  // The run's own solid, without coverings.
+  ClashSolid Solid() const;
+
+ private:
+  template <class V>
+  void Change(V& field, const V& value);
+
+  math::Point endPoint_;
+  double width_ = 0.0;
+  double height_ = 0.0;
+  double insulation_ = 0.0;
+  double resistCover_ = 0.0;
+  double clearance_ = 0.0;
+};
+
+// A pipe: a round run.
+class Pipe : public StraightRun {
+ public:
+  static constexpr std::string_view TypeKey = "Piping.Pipe.Pipe";
+  std::string EntityType() const override { return std::string(TypeKey); }
+  std::unique_ptr<databases::DbEntity> Clone() const override;
+  bool IsRound() const override { return true; }
+  std::string GetInterferenceName() const override;
+  InterferenceFilterCategories InterferenceFilterCategory() const override {
+    return InterferenceFilterCategories::Pipe;
+  }
+};
+
+// A rectangular duct.
+class Duct : public StraightRun {
+ public:
+  static constexpr std::string_view TypeKey = "Duct.Duct.Duct";
+  std::string EntityType() const override { return std::string(TypeKey); }
+  std::unique_ptr<databases::DbEntity> Clone() const override;
+  std::string GetInterferenceName() const override;
+  InterferenceFilterCategories InterferenceFilterCategory() const override {
+    return InterferenceFilterCategories::Duct;
+  }
+};
+
+// A beam along its centre line.
+class Beam : public StraightRun {
+ public:
+  static constexpr std::string_view TypeKey = "Architecture.Beam.Beam";
+  std::string EntityType() const override { return std::string(TypeKey); }
+  std::unique_ptr<databases::DbEntity> Clone() const override;
+  bool IsBuildingMember() const override { return true; }
+  std::string GetInterferenceName() const override;
+  InterferenceFilterCategories InterferenceFilterCategory() const override {
+    return InterferenceFilterCategories::Building;
+  }
+};
+
+// A wall along its centre line (Width: thickness, Height: height).
+class Wall : public StraightRun {
+ public:
+  static constexpr std::string_view TypeKey = "Architecture.Wall.Wall";
+  std::string EntityType() const override { return std::string(TypeKey); }
+  std::unique_ptr<databases::DbEntity> Clone() const override;
+  bool IsBuildingMember() const override { return true; }
+  std::string GetInterferenceName() const override;
+  InterferenceFilterCategories InterferenceFilterCategory() const override {
+    return InterferenceFilterCategories::Building;
+  }
+};
+
+// A piece of equipment: a box along its base line.
+class Equipment : public StraightRun {
+ public:
+  static constexpr std::string_view TypeKey = "Facility.Equipment.Equipment";
+  std::string EntityType() const override { return std::string(TypeKey); }
+  std::unique_ptr<databases::DbEntity> Clone() const override;
+  std::string GetInterferenceName() const override;
+  InterferenceFilterCategories InterferenceFilterCategory() const override {
+    return InterferenceFilterCategories::Facility;
+  }
+};
+
+// A round sleeve through a wall or beam, from BasePoint to EndPoint with diameter Width. It
+// is no clash target itself.
+class Sleeve : public StraightRun, public ISleeve {
+ public:
+  static constexpr std::string_view TypeKey = "Architecture.Sleeve.Sleeve";
+  std::string EntityType() const override { return std::string(TypeKey); }
+  std::unique_ptr<databases::DbEntity> Clone() const override;
+  bool IsRound() const override { return true; }
+  std::unique_ptr<InterferenceItem> GetInterferenceItem(const std::vector<double>&, bool,
+                                                        bool) const override {
+    return nullptr;
+  }
+  bool SleeveContains(const math::Point& point) const override;
+  bool SleeveContains(const math::PointArray& points) const override;
+};
+
+// A box-shaped zone of a beam in which openings are allowed. No clash target itself.
+class BeamPenetrationArea : public StraightRun, public IBeamPenetrationArea {
+ public:
+  static constexpr std::string_view TypeKey = "Architecture.BeamPenetrationArea.BeamPenetrationArea";
+  std::string EntityType() const override { return std::string(TypeKey); }
+  std::unique_ptr<databases::DbEntity> Clone() const override;
+  std::unique_ptr<InterferenceItem> GetInterferenceItem(const std::vector<double>&, bool,
+                                                        bool) const override {
+    return nullptr;
+  }
+  bool IsContainInterference(const math::Point& point) const override;
+};
+
+// A new empty model entity of the clash classes above for its type key, or nullptr.
+std::unique_ptr<databases::DbEntity> CreateClashModelEntity(std::string_view typeKey);
+
+}  // namespace plinth::entities

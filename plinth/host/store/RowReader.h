@@ -1,0 +1,33 @@
+#pragma once
+
+// Making entities from the rows of a drawing file.
+//
+// Each row's dictionary is decoded and read into a new entity made by the factory from the
+// row's type key (a row of an unknown type key becomes a store::UnknownEntity). A row's
+// Read touches only its own entity, so the rows of a large file are made on several
+// threads while the caller's thread steps through the statement; nothing is added to a
+// database here, and the entities come back in row order.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plinth/host/databases/Database.h"
+#include "plinth/host/databases/EntityFactory.h"
+#include "plinth/host/store/Sqlite.h"
+
+namespace plinth::store {
+
+// Steps `rows` (columns: id, type key, data) to its end and makes one entity per row into
+// `made`. Answers nullopt, or the message of the first failing row in row order (the same
+// message whatever the number of threads), without the file's path.
+std::optional<std::string> MakeEntitiesOfRows(sqlite::Connection& connection, sqlite::Statement& rows,
+                                              const databases::EntityFactory& factory,
+                                              std::vector<databases::Database::OpenedEntity>& made);
+
+// The largest number of threads MakeEntitiesOfRows uses, the caller's included; 1 reads
+// every row on the caller's thread. For tests and measurements; the default suits the
+// machine.
+void SetRowReaderThreads(unsigned threads);
+
+}  // namespace plinth::store

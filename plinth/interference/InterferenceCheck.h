@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace plinth::databases {
+class Database;
+}
+
+namespace plinth::entities::drawing {
+
+// The settings of one clash check.
+struct InterferenceCheckOptions {
+  bool Insulation = true;           // target shapes include thermal insulation
+  bool ResistCover = true;          // and fire-resistant covering
+  bool BeamPenetrationArea = false; // only sleeves inside beam-penetration areas hold a crossing
+  std::int16_t PenColor = 1;        // pen of the new results
+};
+
+// What a check did.
+struct InterferenceCheckResult {
+  std::size_t Targets = 0;          // entities with a clash shape
+  std::size_t Candidates = 0;       // pairs the broad phase handed to the exact tests
+  std::vector<std::uint32_t> Created;  // IDs of the new results, in number order
+};
+
+// Checks every pair of model entities of the database that has a clash shape: the broad
+// phase (a bounding-volume tree) picks the pairs that may clash, and each new result is
+// created (a building member as target 2, the one that stays), linked to its targets,
+// numbered after the existing ones, added and recomputed;
+// a pair that does not clash, is held by a sleeve, is excluded or already has a result
+// leaves nothing. Creates the sleeve and beam-penetration-area hubs (and links new sleeves
+// and areas to them). One undo step.
+InterferenceCheckResult RunInterferenceCheck(databases::Database& db,
+                                             const InterferenceCheckOptions& options = {});
+
+}  // namespace plinth::entities::drawing

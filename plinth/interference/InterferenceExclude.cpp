@@ -1,0 +1,164 @@
+#include "plinth/interference/InterferenceExclude.h"
+
+#include "plinth/frame/Change.h"
+#include "plinth/host/databases/Database.h"
+#include "plinth/host/entities/PrmName.h"
+#include "plinth/host/tools/DictionaryIO.h"
+#include "plinth/layers/Layer.h"
+
+namespace plinth::entities::drawing {
+
+using entities::PrmName;
+
+std::unique_ptr<databases::DbEntity> InterferenceExclude::Clone() const { return CloneOf(*this); }
+
+void InterferenceExclude::Copy(const databases::DbEntity& source) {
+  SystemEntity::Copy(source);
+  const auto* s = dynamic_cast<const InterferenceExclude*>(&source);
+  if (!s || s == this) return;
+  interferenceNo = s->interferenceNo;
+  target1ExternalID = s->target1ExternalID;
+  target1EntityID = s->target1EntityID;
+  target2ExternalID = s->target2ExternalID;
+  target2EntityID = s->target2EntityID;
+  isAllModelTarget = s->isAllModelTarget;
+  isLackOfSeparation = s->isLackOfSeparation;
+  clearance1 = s->clearance1;
+  clearance2 = s->clearance2;
+  insulation = s->insulation;
+  resistCover = s->resistCover;
+  beamPenetrationArea = s->beamPenetrationArea;
+}
+
+void InterferenceExclude::Read(tools::DictionaryReader& reader) {
+  SystemEntity::Read(reader);
+  reader.ReadInt32("InterferenceNo", interferenceNo);
+  reader.ReadID("Target1ExternalID", target1ExternalID);
+  reader.ReadID("Target1EntityID", target1EntityID);
+  reader.ReadID("Target2ExternalID", target2ExternalID);
+  reader.ReadID("Target2EntityID", target2EntityID);
+  reader.ReadBoolean("IsLackOfSeparation", isLackOfSeparation);
+  if (!reader.ReadDouble("Clearance1", clearance1)) reader.ReadDouble("SeparationDistance1", clearance1);
+  if (!reader.ReadDouble("Clearance2", clearance2)) reader.ReadDouble("SeparationDistance2", clearance2);
+  if (!reader.ReadBoolean("IsAllModelTarget", isAllModelTarget)) isAllModelTarget = true;
+  if (!reader.ReadBoolean("Insulation", insulation)) insulation = true;
+  if (!reader.ReadBoolean("ResistCover", resistCover)) resistCover = true;
+  reader.ReadBoolean("BeamPenetrationArea", beamPenetrationArea);
+}
+
+void InterferenceExclude::Write(tools::DictionaryWriter& writer) {
+  SystemEntity::Write(writer);
+  writer.WriteInt32("InterferenceNo", interferenceNo);
+  writer.WriteID("Target1ExternalID", target1ExternalID);
+  writer.WriteID("Target1EntityID", target1EntityID);
+  writer.WriteID("Target2ExternalID", target2ExternalID);
+  writer.WriteID("Target2EntityID", target2EntityID);
+  writer.WriteBoolean("IsLackOfSeparation", isLackOfSeparation);
+  writer.WriteDouble("Clearance1", clearance1);
+  writer.WriteDouble("Clearance2", clearance2);
+  writer.WriteBoolean("IsAllModelTarget", isAllModelTarget);
+  writer.WriteBoolean("Insulation", insulation);
+  writer.WriteBoolean("ResistCover", resistCover);
+  writer.WriteBoolean("BeamPenetrationArea", beamPenetrationArea);
+}
+
+void InterferenceExclude::SetInterferenceNo(std::int32_t value) { ChangeField(*this, interferenceNo, value); }
+void InterferenceExclude::SetTarget1ExternalID(std::uint32_t value) { ChangeField(*this, target1ExternalID, value); }
+void InterferenceExclude::SetTarget1EntityID(std::uint32_t value) { ChangeField(*this, target1EntityID, value); }
+void InterferenceExclude::SetTarget2ExternalID(std::uint32_t value) { ChangeField(*this, target2ExternalID, value); }
+void InterferenceExclude::SetTarget2EntityID(std::uint32_t value) { ChangeField(*this, target2EntityID, value); }
+void InterferenceExclude::SetIsAllModelTarget(bool value) { ChangeField(*this, isAllModelTarget, value); }
+void InterferenceExclude::SetIsLackOfSeparation(bool value) { ChangeField(*this, isLackOfSeparation, value); }
+void InterferenceExclude::SetClearance1(double value) { ChangeField(*this, clearance1, value); }
+void InterferenceExclude::SetClearance2(double value) { ChangeField(*this, clearance2, value); }
+void InterferenceExclude::SetInsulation(bool value) { ChangeField(*this, insulation, value); }
+void InterferenceExclude::SetResistCover(bool value) { ChangeField(*this, resistCover, value); }
+void InterferenceExclude::SetBeamPenetrationArea(bool value) { ChangeField(*this, beamPenetrationArea, value); }
+
+void InterferenceExclude::ClearInterferenceNoNotBackup() {
+  if (interferenceNo == 0) return;
+  interferenceNo = 0;
+  // No snapshot by design, but the reset must still be saved.
+  MarkChanged();
+}
+
+entities::Entity* InterferenceExclude::FindEntity(std::uint32_t externalID, std::uint32_t entityID) const {
+  return dynamic_cast<entities::Entity*>(DbEntity::FindEntity(externalID, entityID));
+}
+
+std::string InterferenceExclude::GetLayerName(std::uint32_t externalID, std::uint32_t layerID) const {
+  const auto* layer = dynamic_cast<const Layer*>(DbEntity::FindEntity(externalID, layerID));
+  return layer ? layer->Name() : std::string();
+}
+
+bool InterferenceExclude::SetList(bool update) {
+  const databases::Database* db = GetDatabase();
+  plinth::drawing::InterferencePanel* panel = db ? db->InterferencePanel() : nullptr;
+  const entities::Entity* t1 = TargetEntity1();
+  const entities::Entity* t2 = TargetEntity2();
+  if (!panel || !t1 || !t2) return true;
+  return panel->SetListExclude(update, ID(), interferenceNo, target1ExternalID, target1EntityID,
+                               GetLayerName(t1->ExternalID(), t1->LayerID()), t1->GetInterferenceName(),
+                               target2ExternalID, target2EntityID,
+                               GetLayerName(t2->ExternalID(), t2->LayerID()), t2->GetInterferenceName());
+}
+
+void InterferenceExclude::AddToDatabaseEvent(databases::DatabaseEventArg e) {
+  SystemEntity::AddToDatabaseEvent(e);
+  if (IsExternal()) return;
+  if (e.Code == databases::DatabaseEventArg::AddRestore || e.Code == databases::DatabaseEventArg::AddOpening)
+    SetList(false);
+}
+
+void InterferenceExclude::RemoveToDatabaseEvent(databases::DatabaseEventArg e) {
+  SystemEntity::RemoveToDatabaseEvent(e);
+  if (IsExternal() || e.Code == databases::DatabaseEventArg::RemoveClosing) return;
+  const databases::Database* db = GetDatabase();
+  if (plinth::drawing::InterferencePanel* panel = db ? db->InterferencePanel() : nullptr) {
+    panel->RemoveExclude(target1ExternalID, target1EntityID, target2ExternalID, target2EntityID);
+    // A row reported before the targets were renumbered names the old IDs.
+    panel->RemoveExcludeRow(ID());
+  }
+}
+
+bool InterferenceExclude::NotifyLinkage(const std::string& linkageName, databases::DbEntity* sender,
+                                        const std::string& parameter1, const std::string& parameter2) {
+  return SystemEntity::NotifyLinkage(linkageName, sender, parameter1, parameter2);
+}
+
+bool InterferenceExclude::NotifyDeletedLinkage(const std::string& linkageName, databases::DbEntity* sender,
+                                               const std::string& parameter1, const std::string& parameter2) {
+  if (SystemEntity::NotifyDeletedLinkage(linkageName, sender, parameter1, parameter2)) return true;
+  if (!linkageName.starts_with(PrmName::InterferenceTagetPrefix)) return false;
+  Delete();
+  // The notice was handled: the answer is the same as a result's.
+  return true;
+}
+
+void InterferenceExclude::ReplacedEntityID(const databases::ReplacedInformation& info) {
+  SystemEntity::ReplacedEntityID(info);
+  bool report = false;
+  if (target1ExternalID == 0) {
+    const std::uint32_t id = info.GetNewID(target1EntityID);
+    if (id != target1EntityID) {
+      SetTarget1EntityID(id);
+      if (const entities::Entity* t = TargetEntity1()) {
+        AddLinkageItem(PrmName::InterferenceTagets(id), t);
+        report = true;
+      }
+    }
+  }
+  if (target2ExternalID == 0) {
+    const std::uint32_t id = info.GetNewID(target2EntityID);
+    if (id != target2EntityID) {
+      SetTarget2EntityID(id);
+      if (const entities::Entity* t = TargetEntity2()) {
+        AddLinkageItem(PrmName::InterferenceTagets(id), t);
+        report = true;
+      }
+    }
+  }
+  if (report) SetList(false);
+}
+
+}  // namespace plinth::entities::drawing
