@@ -7,9 +7,9 @@
 #include <memory>
 #include <sstream>
 
-#include "plinth/app/LayoutCommands.h"
 #include "plinth/app/BcfCommands.h"
 #include "plinth/app/ClashCommands.h"
+#include "plinth/app/LayoutCommands.h"
 #include "plinth/app/TextEscape.h"
 #include "plinth/app/ViewportCommands.h"
 #include "plinth/app/internal/CliSupport.h"
