@@ -370,6 +370,19 @@ TEST_F(LayoutTest, SheetOffersItsCornersAndEdgesAndIsDrawnOnItsOwnSheetOnly) {
   EXPECT_EQ(entity->SearchRanges(), (std::vector<math::RectangleF>{{0, 0, 420, 297}}));
 }
 
+TEST_F(LayoutTest, ALayoutOfAnExternalReferenceIsDrawnOnItsSheetButMakesNoDrawEntity) {
+  auto ref = std::make_unique<databases::Database>();
+  databases::Database& x = *ref;
+  db.AddExternalReference(4, std::move(ref));
+  const std::uint32_t id = x.Add(Sheet());
+  const auto& l = dynamic_cast<const ed::Layout&>(*x.FindEntity(id));
+  drawing::DrawingSurface own;
+  own.SetLayoutID(id);
+  EXPECT_TRUE(l.IsExternal());
+  EXPECT_TRUE(l.IsDraw(own));
+  EXPECT_FALSE(l.CreateDrawEntity(own));
+}
+
 TEST_F(LayoutTest, ADetachedLayoutChangesItsFieldsWithoutTouchingADatabase) {
   auto l = Sheet();
   l->SetPaperName("A4");
