@@ -15,9 +15,14 @@ constexpr const char* kGroupOrderPrefix = "GroupItem.";
 }  // namespace
 
 const ParameterTable<LayoutOrder>& LayoutOrder::Parameters() {
+  // Through the parameter, the current order is no change: a parameter link or script that
+  // gives the order it shows leaves no empty undo step behind.
   static const ParameterTable<LayoutOrder> table{
-      MakeParameter<std::vector<std::uint32_t>, LayoutOrder>("Order", "", &LayoutOrder::Order,
-                                                             &LayoutOrder::SetOrder),
+      MakeParameter<std::vector<std::uint32_t>, LayoutOrder>(
+          "Order", "", &LayoutOrder::Order,
+          [](LayoutOrder& self, const std::vector<std::uint32_t>& value) {
+            if (value != self.Order()) self.SetOrder(value);
+          }),
   };
   return table;
 }

@@ -50,7 +50,8 @@ class LayoutOrder : public WithParameters<entities::SystemEntity, LayoutOrder> {
   // `updateTabPanel`, the tab panel re-reads the layouts afterwards.
   void Sort(bool updateTabPanel);
 
-  // "Order": the tab order as text (StringConvert's form of an ID list).
+  // "Order": the tab order as text (StringConvert's form of an ID list); setting the
+  // current order through it is no change.
   static const ParameterTable<LayoutOrder>& Parameters();
 
  private:

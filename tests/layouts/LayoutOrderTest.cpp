@@ -95,6 +95,7 @@ TEST_F(LayoutOrderTest, OrderParameterTravelsAsAnIDList) {
   EXPECT_TRUE(e.SetParameter("Order", "9,4"));
   EXPECT_EQ(e.Order(), (IDs{9, 4}));
   const std::size_t backups = db.BackupCount();
+  EXPECT_TRUE(e.SetParameter("Order", "9,4"));
   EXPECT_FALSE(e.SetParameter("Order", "9,x"));
   EXPECT_FALSE(e.SetParameter("GroupOrder", "A"));
   EXPECT_EQ(e.Order(), (IDs{9, 4}));
