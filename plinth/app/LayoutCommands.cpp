@@ -17,47 +17,65 @@ namespace {
 namespace ed = entities::drawing;
 using math::StringConvert;
 
-ed::Layout& FindLayoutEntity(databases::Database& db, const std::string& idText) {
+ed::Layout &FindLayoutEntity(databases::Database &db,
+                             const std::string &idText) {
   const std::optional<std::uint32_t> id = StringConvert::ToUInt32(idText);
-  if (!id || *id == 0) throw Failure("not an entity ID: " + QuoteText(idText));
-  auto* l = dynamic_cast<ed::Layout*>(db.FindEntity(*id));
-  if (!l) throw Failure("no layout with ID " + std::to_string(*id));
+  if (!id || *id == 0)
+    throw Failure("not an entity ID: " + QuoteText(idText));
+  auto *l = dynamic_cast<ed::Layout *>(db.FindEntity(*id));
+  if (!l)
+    throw Failure("no layout with ID " + std::to_string(*id));
   return *l;
 }
 
-}  // namespace
+} // namespace
 
-void ListLayouts(const databases::Database& db, std::ostream& out) {
-  const auto& tabs = db.TabPanel().Tabs();
-  out << tabs.size() << (tabs.size() == 1 ? " layout" : " layouts") << " in tab order\n";
+void ListLayouts(const databases::Database &db, std::ostream &out) {
+  const auto &tabs = db.TabPanel().Tabs();
+  out << tabs.size() << (tabs.size() == 1 ? " layout" : " layouts")
+      << " in tab order\n";
   std::size_t position = 0;
-  for (const drawing::LayoutTab& tab : tabs) {
-    const drawing::Layout* r = db.Layouts()[tab.LayoutID];
-    out << "  " << ++position << ". #" << tab.LayoutID << " " << QuoteText(tab.Name) << "  group "
-        << (tab.TabGroup.empty() ? std::string("(none)") : QuoteText(tab.TabGroup));
+  for (const drawing::LayoutTab &tab : tabs) {
+    const drawing::Layout *r = db.Layouts()[tab.LayoutID];
+    out << "  " << ++position << ". #" << tab.LayoutID << " "
+        << QuoteText(tab.Name) << "  group "
+        << (tab.TabGroup.empty() ? std::string("(none)")
+                                 : QuoteText(tab.TabGroup));
     if (r) {
-      const std::string paper = r->PaperName.empty() ? std::string("no paper") : QuoteText(r->PaperName);
-      out << "  paper " << paper << " " << StringConvert::ToString(r->Size.Width) << " x "
+      const std::string paper = r->PaperName.empty() ? std::string("no paper")
+                                                     : QuoteText(r->PaperName);
+      out << "  paper " << paper << " "
+          << StringConvert::ToString(r->Size.Width) << " x "
           << StringConvert::ToString(r->Size.Height);
     }
-    out << "  tab colour " << tab.TabColor << (tab.TabHide ? "  hidden" : "") << "\n";
-    if (!r) continue;
-    for (const drawing::Viewport* v : r->ViewportList.List()) {
-      const auto* viewport = dynamic_cast<const ed::Viewport*>(db.FindEntity(v->ID));
+    out << "  tab colour " << tab.TabColor << (tab.TabHide ? "  hidden" : "")
+        << "\n";
+    if (!r)
+      continue;
+    for (const drawing::Viewport *v : r->ViewportList.List()) {
+      const auto *viewport =
+          dynamic_cast<const ed::Viewport *>(db.FindEntity(v->ID));
       out << "      viewport #" << v->ID << " " << QuoteText(v->Name)
-          << (viewport && viewport->DependOnLayout() ? "  (named after the layout)" : "") << "\n";
+          << (viewport && viewport->DependOnLayout()
+                  ? "  (named after the layout)"
+                  : "")
+          << "\n";
     }
   }
 }
 
-void LayoutsCommand(Session& s, const Invocation&, std::ostream& out) { ListLayouts(s.db, out); }
+void LayoutsCommand(Session &s, const Invocation &, std::ostream &out) {
+  ListLayouts(s.db, out);
+}
 
-void RenameLayoutCommand(Session& s, const Invocation& inv, std::ostream& out) {
-  ed::Layout& l = FindLayoutEntity(s.db, inv.args.at(0));
-  const std::string& name = inv.args.at(1);
-  if (name.empty()) throw Failure("a layout name cannot be empty");
+void RenameLayoutCommand(Session &s, const Invocation &inv, std::ostream &out) {
+  ed::Layout &l = FindLayoutEntity(s.db, inv.args.at(0));
+  const std::string &name = inv.args.at(1);
+  if (name.empty())
+    throw Failure("a layout name cannot be empty");
   if (name == l.Name()) {
-    out << "layout #" << l.ID() << " is already named " << QuoteText(name) << "\n";
+    out << "layout #" << l.ID() << " is already named " << QuoteText(name)
+        << "\n";
     return;
   }
   s.db.BeginStep("rename layout #" + std::to_string(l.ID()));
@@ -66,16 +84,18 @@ void RenameLayoutCommand(Session& s, const Invocation& inv, std::ostream& out) {
   out << "layout #" << l.ID() << " renamed " << QuoteText(l.Name()) << "\n";
 }
 
-void SortTabsCommand(Session& s, const Invocation&, std::ostream& out) {
+void SortTabsCommand(Session &s, const Invocation &, std::ostream &out) {
   const auto orders = s.db.FindEntities<ed::LayoutOrder>();
-  if (orders.empty()) throw Failure("the drawing keeps no layout tab order");
-  ed::LayoutOrder& order = *orders.front();
+  if (orders.empty())
+    throw Failure("the drawing keeps no layout tab order");
+  ed::LayoutOrder &order = *orders.front();
   s.db.BeginStep("sort layout tabs");
   order.Sort(true);
   s.db.EndStep();
   out << "tabs sorted by group:";
-  for (std::uint32_t id : order.Order()) out << " #" << id;
+  for (std::uint32_t id : order.Order())
+    out << " #" << id;
   out << "\n";
 }
 
-}  // namespace plinth::app
+} // namespace plinth::app

@@ -13,8 +13,9 @@ namespace {
 
 namespace ed = entities::drawing;
 
-std::uint32_t AddLayout(databases::Database& db, const std::string& name, const std::string& paper,
-                        const std::string& group, std::uint32_t tabColor) {
+std::uint32_t AddLayout(databases::Database &db, const std::string &name,
+                        const std::string &paper, const std::string &group,
+                        std::uint32_t tabColor) {
   auto l = std::make_unique<ed::Layout>();
   l->SetName(name);
   l->SetPaperName(paper);
@@ -22,27 +23,33 @@ std::uint32_t AddLayout(databases::Database& db, const std::string& name, const 
   l->SetTabColor(tabColor);
   l->SetPrintMark(1);
   const std::uint32_t id = db.Add(std::move(l));
-  if (auto* added = dynamic_cast<ed::Layout*>(db.FindEntity(id))) added->InitializeLayerMaskFromDatabase();
+  if (auto *added = dynamic_cast<ed::Layout *>(db.FindEntity(id)))
+    added->InitializeLayerMaskFromDatabase();
   return id;
 }
 
-void AddViewport(databases::Database& db, std::uint32_t layoutID, const std::string& name,
-                 const math::RectangleF& frame, double scale) {
+void AddViewport(databases::Database &db, std::uint32_t layoutID,
+                 const std::string &name, const math::RectangleF &frame,
+                 double scale) {
   auto v = std::make_unique<ed::Viewport>();
   v->SetLayoutID(layoutID);
   v->SetRange(frame);
   v->SetScale(scale);
   const std::uint32_t id = db.Add(std::move(v));
   // An empty name makes the viewport follow its layout's name.
-  if (auto* added = dynamic_cast<ed::Viewport*>(db.FindEntity(id))) added->SetName(name);
+  if (auto *added = dynamic_cast<ed::Viewport *>(db.FindEntity(id)))
+    added->SetName(name);
 }
 
-}  // namespace
+} // namespace
 
-std::uint32_t AddSampleLayouts(databases::Database& db) {
-  const std::uint32_t level1 = AddLayout(db, "Level 1", "A1", "Plans", 0x3366cc);
-  const std::uint32_t sections = AddLayout(db, "Sections", "A3", "Sections", 0xcc6633);
-  const std::uint32_t level2 = AddLayout(db, "Level 2", "A1", "Plans", 0x3366cc);
+std::uint32_t AddSampleLayouts(databases::Database &db) {
+  const std::uint32_t level1 =
+      AddLayout(db, "Level 1", "A1", "Plans", 0x3366cc);
+  const std::uint32_t sections =
+      AddLayout(db, "Sections", "A3", "Sections", 0xcc6633);
+  const std::uint32_t level2 =
+      AddLayout(db, "Level 2", "A1", "Plans", 0x3366cc);
   AddViewport(db, level2, "", {20, 20, 500, 400}, 0.01);
   AddViewport(db, sections, "Section A-A", {20, 20, 380, 250}, 0.02);
   auto order = std::make_unique<ed::LayoutOrder>();
@@ -52,4 +59,4 @@ std::uint32_t AddSampleLayouts(databases::Database& db) {
   return level1;
 }
 
-}  // namespace plinth::app
+} // namespace plinth::app

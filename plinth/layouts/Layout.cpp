@@ -1,4 +1,5 @@
-// Layout: fields, persistence, parameters, database events, the record and drawing hooks.
+// Layout: fields, persistence, parameters, database events, the record and
+// drawing hooks.
 #include "plinth/layouts/Layout.h"
 
 #include "plinth/frame/Change.h"
@@ -12,56 +13,60 @@ namespace plinth::entities::drawing {
 
 namespace {
 
-constexpr const char* kName = "Name";
-constexpr const char* kPrintMark = "PrintMark";
-constexpr const char* kTabColor = "TabColor";
-constexpr const char* kTabGroup = "TabGroup";
-constexpr const char* kTabHide = "TabHide";
-constexpr const char* kHeight = "Height";
-constexpr const char* kWidth = "Width";
-constexpr const char* kLayerMaskPrefix = "LM.";
-constexpr const char* kExternalLayerMaskPrefix = "ELM.";
-constexpr const char* kExternalGroupMaskPrefix = "EGLM.";
-constexpr const char* kLayerPrintDesignsPrefix = "LPD.";
-constexpr const char* kExternalLayerPrintDesignsPrefix = "ELPD.";
-constexpr const char* kDrawingInfoPrefix = "DrawingInfoProperties.";
+constexpr const char *kName = "Name";
+constexpr const char *kPrintMark = "PrintMark";
+constexpr const char *kTabColor = "TabColor";
+constexpr const char *kTabGroup = "TabGroup";
+constexpr const char *kTabHide = "TabHide";
+constexpr const char *kHeight = "Height";
+constexpr const char *kWidth = "Width";
+constexpr const char *kLayerMaskPrefix = "LM.";
+constexpr const char *kExternalLayerMaskPrefix = "ELM.";
+constexpr const char *kExternalGroupMaskPrefix = "EGLM.";
+constexpr const char *kLayerPrintDesignsPrefix = "LPD.";
+constexpr const char *kExternalLayerPrintDesignsPrefix = "ELPD.";
+constexpr const char *kDrawingInfoPrefix = "DrawingInfoProperties.";
 
-constexpr const char* kCategory = "Layout";
+constexpr const char *kCategory = "Layout";
 constexpr std::string_view kDrawingInfoCategory = "LayoutDrawingInfo.";
 constexpr std::string_view kDrawingInfoStatePrefix = "DrawingInfo.";
 
 template <class R>
-void CopyRecord(std::optional<R>& target, const std::optional<R>& source) {
+void CopyRecord(std::optional<R> &target, const std::optional<R> &source) {
   if (!source) {
     target.reset();
     return;
   }
-  if (!target) target.emplace();
+  if (!target)
+    target.emplace();
   source->CopyTo(*target);
 }
 
 template <class R>
-void ReadRecord(tools::DictionaryReader& reader, const char* prefix, std::optional<R>& record) {
-  if (!record) record.emplace();
+void ReadRecord(tools::DictionaryReader &reader, const char *prefix,
+                std::optional<R> &record) {
+  if (!record)
+    record.emplace();
   record->Read(reader, prefix);
-  if (record->Count() == 0) record.reset();
+  if (record->Count() == 0)
+    record.reset();
 }
 
 template <class R>
-void WriteRecord(tools::DictionaryWriter& writer, const char* prefix, const std::optional<R>& record) {
-  if (record) record->Write(writer, prefix);
+void WriteRecord(tools::DictionaryWriter &writer, const char *prefix,
+                 const std::optional<R> &record) {
+  if (record)
+    record->Write(writer, prefix);
 }
 
-template <class R>
-void PushRecord(const std::optional<R>& own, R& member) {
+template <class R> void PushRecord(const std::optional<R> &own, R &member) {
   if (own)
     own->CopyTo(member);
   else
     member.Clear();
 }
 
-template <class R>
-const R* AsPointer(const std::optional<R>& own) {
+template <class R> const R *AsPointer(const std::optional<R> &own) {
   return own ? &*own : nullptr;
 }
 
@@ -69,35 +74,49 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-}  // namespace
+} // namespace
 
-const ParameterTable<Layout>& Layout::Parameters() {
+const ParameterTable<Layout> &Layout::Parameters() {
   static const ParameterTable<Layout> table = [] {
     Parameter<Layout> paperName;
     paperName.Name = "PaperName";
     paperName.Category = kCategory;
-    paperName.Get = [](const Layout& l) { return l.PaperName(); };
-    paperName.Set = [](Layout& l, const std::string& text) { return l.SetPaperName(text); };
+    paperName.Get = [](const Layout &l) { return l.PaperName(); };
+    paperName.Set = [](Layout &l, const std::string &text) {
+      return l.SetPaperName(text);
+    };
     return ParameterTable<Layout>{
-        MakeParameter<std::string, Layout>("Name", kCategory, &Layout::Name, &Layout::SetName),
+        MakeParameter<std::string, Layout>("Name", kCategory, &Layout::Name,
+                                           &Layout::SetName),
         paperName,
-        MakeParameter<float, Layout>("PaperWidth", kCategory, &Layout::PaperWidth, &Layout::SetPaperWidth),
-        MakeParameter<float, Layout>("PaperHeight", kCategory, &Layout::PaperHeight, &Layout::SetPaperHeight),
-        MakeParameter<std::int32_t, Layout>("PrintMark", kCategory, &Layout::PrintMark, &Layout::SetPrintMark),
-        MakeParameter<std::uint32_t, Layout>("TabColor", "", &Layout::TabColor, &Layout::SetTabColor),
-        MakeParameter<std::string, Layout>("TabGroup", "", &Layout::TabGroup, &Layout::SetTabGroup),
-        MakeParameter<bool, Layout>("TabHide", "", &Layout::TabHide, &Layout::SetTabHide),
+        MakeParameter<float, Layout>("PaperWidth", kCategory,
+                                     &Layout::PaperWidth,
+                                     &Layout::SetPaperWidth),
+        MakeParameter<float, Layout>("PaperHeight", kCategory,
+                                     &Layout::PaperHeight,
+                                     &Layout::SetPaperHeight),
+        MakeParameter<std::int32_t, Layout>(
+            "PrintMark", kCategory, &Layout::PrintMark, &Layout::SetPrintMark),
+        MakeParameter<std::uint32_t, Layout>("TabColor", "", &Layout::TabColor,
+                                             &Layout::SetTabColor),
+        MakeParameter<std::string, Layout>("TabGroup", "", &Layout::TabGroup,
+                                           &Layout::SetTabGroup),
+        MakeParameter<bool, Layout>("TabHide", "", &Layout::TabHide,
+                                    &Layout::SetTabHide),
     };
   }();
   return table;
 }
 
-std::unique_ptr<databases::DbEntity> Layout::Clone() const { return CloneOf(*this); }
+std::unique_ptr<databases::DbEntity> Layout::Clone() const {
+  return CloneOf(*this);
+}
 
-void Layout::Copy(const databases::DbEntity& source) {
+void Layout::Copy(const databases::DbEntity &source) {
   SystemEntity::Copy(source);
-  const auto* s = dynamic_cast<const Layout*>(&source);
-  if (!s || s == this) return;
+  const auto *s = dynamic_cast<const Layout *>(&source);
+  if (!s || s == this)
+    return;
   name = s->name;
   paperSize = s->paperSize;
   printMark = s->printMark;
@@ -112,7 +131,7 @@ void Layout::Copy(const databases::DbEntity& source) {
   drawingInfoProperties = s->drawingInfoProperties;
 }
 
-void Layout::Read(tools::DictionaryReader& reader) {
+void Layout::Read(tools::DictionaryReader &reader) {
   SystemEntity::Read(reader);
   reader.ReadString(kName, name);
   reader.ReadInt32(kPrintMark, printMark);
@@ -127,7 +146,8 @@ void Layout::Read(tools::DictionaryReader& reader) {
   ReadRecord(reader, kExternalLayerMaskPrefix, externalLayerMask);
   ReadRecord(reader, kExternalGroupMaskPrefix, externalGroupMask);
   ReadRecord(reader, kLayerPrintDesignsPrefix, layerPrintDesigns);
-  ReadRecord(reader, kExternalLayerPrintDesignsPrefix, externalLayerPrintDesigns);
+  ReadRecord(reader, kExternalLayerPrintDesignsPrefix,
+             externalLayerPrintDesigns);
   tools::CustomProperties values;
   values.Read(reader, kDrawingInfoPrefix);
   if (values.Count() == 0)
@@ -136,7 +156,7 @@ void Layout::Read(tools::DictionaryReader& reader) {
     drawingInfoProperties = std::move(values);
 }
 
-void Layout::Write(tools::DictionaryWriter& writer) {
+void Layout::Write(tools::DictionaryWriter &writer) {
   SystemEntity::Write(writer);
   UpdateMasks();
   writer.WriteString(kName, name);
@@ -150,57 +170,77 @@ void Layout::Write(tools::DictionaryWriter& writer) {
   WriteRecord(writer, kExternalLayerMaskPrefix, externalLayerMask);
   WriteRecord(writer, kExternalGroupMaskPrefix, externalGroupMask);
   WriteRecord(writer, kLayerPrintDesignsPrefix, layerPrintDesigns);
-  WriteRecord(writer, kExternalLayerPrintDesignsPrefix, externalLayerPrintDesigns);
+  WriteRecord(writer, kExternalLayerPrintDesignsPrefix,
+              externalLayerPrintDesigns);
   WriteRecord(writer, kDrawingInfoPrefix, drawingInfoProperties);
 }
 
-bool Layout::CheckParameters(std::vector<std::string>* errs) {
+bool Layout::CheckParameters(std::vector<std::string> *errs) {
   bool ok = SystemEntity::CheckParameters(errs);
   if (name.empty()) {
-    if (errs) errs->push_back(EmptyNameMessage);
+    if (errs)
+      errs->push_back(EmptyNameMessage);
     ok = false;
   }
   return ok;
 }
 
-bool Layout::GetParameter(const std::string& parameter, std::optional<std::string>& value) {
-  if (WithParameters::GetParameter(parameter, value)) return true;
-  if (!StartsWith(parameter, DrawingInfoParameterPrefix)) return false;
-  value = DrawingInfoProperty(parameter.substr(DrawingInfoParameterPrefix.size()));
+bool Layout::GetParameter(const std::string &parameter,
+                          std::optional<std::string> &value) {
+  if (WithParameters::GetParameter(parameter, value))
+    return true;
+  if (!StartsWith(parameter, DrawingInfoParameterPrefix))
+    return false;
+  value =
+      DrawingInfoProperty(parameter.substr(DrawingInfoParameterPrefix.size()));
   return true;
 }
 
-bool Layout::SetParameter(const std::string& parameter, const std::string& value) {
-  if (WithParameters::SetParameter(parameter, value)) return true;
-  if (!StartsWith(parameter, DrawingInfoParameterPrefix)) return false;
-  return SetDrawingInfoProperty(parameter.substr(DrawingInfoParameterPrefix.size()), value);
+bool Layout::SetParameter(const std::string &parameter,
+                          const std::string &value) {
+  if (WithParameters::SetParameter(parameter, value))
+    return true;
+  if (!StartsWith(parameter, DrawingInfoParameterPrefix))
+    return false;
+  return SetDrawingInfoProperty(
+      parameter.substr(DrawingInfoParameterPrefix.size()), value);
 }
 
-std::vector<std::string> Layout::GetPropertyIDs(const databases::GetPropertyIDsArg& arg) {
+std::vector<std::string>
+Layout::GetPropertyIDs(const databases::GetPropertyIDsArg &arg) {
   std::vector<std::string> ids = WithParameters::GetPropertyIDs(arg);
-  if (const databases::Database* db = GetDatabase())
-    for (const tools::CustomPropertySetting& s : db->DrawingInfoPropertySettings())
-      ids.push_back(std::string(kDrawingInfoCategory) + std::string(DrawingInfoParameterPrefix) + s.PropertyName);
+  if (const databases::Database *db = GetDatabase())
+    for (const tools::CustomPropertySetting &s :
+         db->DrawingInfoPropertySettings())
+      ids.push_back(std::string(kDrawingInfoCategory) +
+                    std::string(DrawingInfoParameterPrefix) + s.PropertyName);
   return ids;
 }
 
-Layout::PropertyState Layout::GetPropertyState(const std::string& propertyID) {
+Layout::PropertyState Layout::GetPropertyState(const std::string &propertyID) {
   const PropertyState state = WithParameters::GetPropertyState(propertyID);
-  if (state != PropertyState::NotDecided) return state;
-  if (StartsWith(propertyID, kDrawingInfoCategory) || StartsWith(propertyID, kDrawingInfoStatePrefix))
+  if (state != PropertyState::NotDecided)
+    return state;
+  if (StartsWith(propertyID, kDrawingInfoCategory) ||
+      StartsWith(propertyID, kDrawingInfoStatePrefix))
     return PropertyState::Editable;
   return PropertyState::NotDecided;
 }
 
-// --- record ---------------------------------------------------------------------------------
+// --- record
+// ---------------------------------------------------------------------------------
 
-Layout::Record* Layout::HostRecord() const { return ID() != 0 ? FindLayout(ID()) : nullptr; }
+Layout::Record *Layout::HostRecord() const {
+  return ID() != 0 ? FindLayout(ID()) : nullptr;
+}
 
 void Layout::UpdateMasks() {
-  const Record* r = HostRecord();
-  if (!r) return;
-  const auto pull = [](const auto& member, auto& own) {
-    if (!own) own.emplace();
+  const Record *r = HostRecord();
+  if (!r)
+    return;
+  const auto pull = [](const auto &member, auto &own) {
+    if (!own)
+      own.emplace();
     member.CopyTo(*own);
   };
   pull(r->LayerMask, layerMask);
@@ -215,17 +255,20 @@ void Layout::UpdateFromDatabase() {
 }
 
 void Layout::ResetDatabaseLayout(databases::DatabaseEventArg e) {
-  databases::Database* db = GetDatabase();
-  if (!db || ID() == 0) return;
-  Record* r = db->Layouts()[ID()];
+  databases::Database *db = GetDatabase();
+  if (!db || ID() == 0)
+    return;
+  Record *r = db->Layouts()[ID()];
   if (!r) {
     r = db->Layouts().Add(std::make_unique<Record>(ID()));
-    // A layout back from undo finds its viewports again; while a drawing is opened each
-    // viewport puts itself on its layout.
+    // A layout back from undo finds its viewports again; while a drawing is
+    // opened each viewport puts itself on its layout.
     if (e.Code != databases::DatabaseEventArg::AddOpening) {
-      for (plinth::drawing::Viewport* v : db->Viewports().Records()) {
-        const auto* viewport = dynamic_cast<const Viewport*>(db->FindEntity(v->ID));
-        if (!viewport || viewport->LayoutID() != ID()) continue;
+      for (plinth::drawing::Viewport *v : db->Viewports().Records()) {
+        const auto *viewport =
+            dynamic_cast<const Viewport *>(db->FindEntity(v->ID));
+        if (!viewport || viewport->LayoutID() != ID())
+          continue;
         v->Layout = r;
         r->ViewportList.Add(v);
       }
@@ -233,16 +276,20 @@ void Layout::ResetDatabaseLayout(databases::DatabaseEventArg e) {
     }
   } else {
     if (!Mask::Equals(&r->LayerMask, AsPointer(layerMask)) ||
-        !ExternalMask::Equals(&r->ExternalLayerMask, AsPointer(externalLayerMask))) {
+        !ExternalMask::Equals(&r->ExternalLayerMask,
+                              AsPointer(externalLayerMask))) {
       r->UpdateDrawEntityByLayer = true;
       db->SetUpdateShadingEntityByLayout(ID());
     }
     if (!r->UpdateDrawEntity &&
-        (!PrintDesigns::Equals(&r->LayerPrintDesigns, AsPointer(layerPrintDesigns)) ||
-         !ExternalPrintDesigns::Equals(&r->ExternalLayerPrintDesigns, AsPointer(externalLayerPrintDesigns))))
+        (!PrintDesigns::Equals(&r->LayerPrintDesigns,
+                               AsPointer(layerPrintDesigns)) ||
+         !ExternalPrintDesigns::Equals(&r->ExternalLayerPrintDesigns,
+                                       AsPointer(externalLayerPrintDesigns))))
       r->UpdateDrawEntityByLayer = true;
   }
-  if (r->Name != name || r->TabColor != tabColor || r->TabGroup != tabGroup || r->TabHide != tabHide) {
+  if (r->Name != name || r->TabColor != tabColor || r->TabGroup != tabGroup ||
+      r->TabHide != tabHide) {
     r->Name = name;
     r->TabColor = tabColor;
     r->TabGroup = tabGroup;
@@ -260,37 +307,52 @@ void Layout::ResetDatabaseLayout(databases::DatabaseEventArg e) {
   db->SetRedrawLayout(ID());
 }
 
-void Layout::AddToDatabaseEvent(databases::DatabaseEventArg e) { ResetDatabaseLayout(e); }
+void Layout::AddToDatabaseEvent(databases::DatabaseEventArg e) {
+  ResetDatabaseLayout(e);
+}
 
-void Layout::RestoreToDatabaseEvent(databases::DatabaseEventArg e) { ResetDatabaseLayout(e); }
+void Layout::RestoreToDatabaseEvent(databases::DatabaseEventArg e) {
+  ResetDatabaseLayout(e);
+}
 
 void Layout::RemoveToDatabaseEvent(databases::DatabaseEventArg) {
-  databases::Database* db = GetDatabase();
-  if (!db) return;
-  if (db->Layouts().Remove(ID())) db->InvalidateTabPanel();
+  databases::Database *db = GetDatabase();
+  if (!db)
+    return;
+  if (db->Layouts().Remove(ID()))
+    db->InvalidateTabPanel();
 }
 
-// --- drawing hooks ----------------------------------------------------------------------------
+// --- drawing hooks
+// ----------------------------------------------------------------------------
 
-bool Layout::IsDraw(const plinth::drawing::IDrawingSurface& surface) const {
-  return surface.Type() == plinth::drawing::DrawingSurfaceType::Layout && surface.LayoutID() == ID();
+bool Layout::IsDraw(const plinth::drawing::IDrawingSurface &surface) const {
+  return surface.Type() == plinth::drawing::DrawingSurfaceType::Layout &&
+         surface.LayoutID() == ID();
 }
 
-math::RectangleF Layout::GetDrawRange(const plinth::drawing::IDrawingSurface&) const {
+math::RectangleF
+Layout::GetDrawRange(const plinth::drawing::IDrawingSurface &) const {
   return {0.0f, 0.0f, paperSize.Width, paperSize.Height};
 }
 
-std::optional<plinth::drawing::DrawEntity> Layout::CreateDrawEntity(const plinth::drawing::IDrawingSurface&) const {
-  if (IsExternal()) return std::nullopt;
-  plinth::drawing::DrawEntity entity(ID(), this, plinth::drawing::DrawLayers::DefaultDrawLayer);
-  entity.AddSearchRange(math::RectangleF{0.0f, 0.0f, paperSize.Width, paperSize.Height});
+std::optional<plinth::drawing::DrawEntity>
+Layout::CreateDrawEntity(const plinth::drawing::IDrawingSurface &) const {
+  if (IsExternal())
+    return std::nullopt;
+  plinth::drawing::DrawEntity entity(
+      ID(), this, plinth::drawing::DrawLayers::DefaultDrawLayer);
+  entity.AddSearchRange(
+      math::RectangleF{0.0f, 0.0f, paperSize.Width, paperSize.Height});
   return entity;
 }
 
-plinth::drawing::SearchPoints Layout::CreateSearchPoints(const plinth::drawing::IDrawingSurface& surface) const {
+plinth::drawing::SearchPoints Layout::CreateSearchPoints(
+    const plinth::drawing::IDrawingSurface &surface) const {
   const double w = paperSize.Width;
   const double h = paperSize.Height;
-  const math::Point leftBottom(0, 0, 0), rightBottom(w, 0, 0), leftTop(0, h, 0), rightTop(w, h, 0);
+  const math::Point leftBottom(0, 0, 0), rightBottom(w, 0, 0), leftTop(0, h, 0),
+      rightTop(w, h, 0);
   plinth::drawing::SearchPoints points;
   points.Add("LeftBottomPoint", leftBottom, &surface);
   points.Add("RightBottomPoint", rightBottom, &surface);
@@ -303,4 +365,4 @@ plinth::drawing::SearchPoints Layout::CreateSearchPoints(const plinth::drawing::
   return points;
 }
 
-}  // namespace plinth::entities::drawing
+} // namespace plinth::entities::drawing

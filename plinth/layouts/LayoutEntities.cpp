@@ -6,9 +6,9 @@
 
 namespace plinth::entities::drawing {
 
-void RegisterLayoutEntities(EntityRegistry& registry) {
+void RegisterLayoutEntities(EntityRegistry &registry) {
   registry.Register<Layout>();
   registry.Register<LayoutOrder>();
 }
 
-}  // namespace plinth::entities::drawing
+} // namespace plinth::entities::drawing

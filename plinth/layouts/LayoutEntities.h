@@ -5,6 +5,6 @@ namespace plinth::entities::drawing {
 class EntityRegistry;
 
 // Registers the layout classes by type key.
-void RegisterLayoutEntities(EntityRegistry& registry);
+void RegisterLayoutEntities(EntityRegistry &registry);
 
-}  // namespace plinth::entities::drawing
+} // namespace plinth::entities::drawing

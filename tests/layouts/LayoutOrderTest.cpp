@@ -19,10 +19,13 @@ std::unique_ptr<ed::LayoutOrder> OrderOf(IDs order, Names groups = {}) {
 
 class LayoutOrderTest : public LayoutFixture {};
 
-TEST_F(LayoutOrderTest, WritesIDsAndNamesAsIndexedListsAndReadsAbsentKeysAsEmptyArrays) {
+TEST_F(LayoutOrderTest,
+       WritesIDsAndNamesAsIndexedListsAndReadsAbsentKeysAsEmptyArrays) {
   auto e = OrderOf({7, 3}, {"B", ""});
   const tools::Dictionary d = Written(*e);
-  EXPECT_EQ(KeysOf(d), (Names{"Item.Count", "Item.0", "Item.1", "GroupItem.Count", "GroupItem.0", "GroupItem.1"}));
+  EXPECT_EQ(KeysOf(d),
+            (Names{"Item.Count", "Item.0", "Item.1", "GroupItem.Count",
+                   "GroupItem.0", "GroupItem.1"}));
   EXPECT_EQ(d.At(*d.Find("Item.0")).Type, tools::ValueType::ID);
   auto back = ReadBack<ed::LayoutOrder>(d);
   EXPECT_EQ(back->Order(), (IDs{7, 3}));
@@ -36,10 +39,11 @@ TEST_F(LayoutOrderTest, WritesIDsAndNamesAsIndexedListsAndReadsAbsentKeysAsEmpty
   EXPECT_EQ(KeysOf(Written(*empty)), (Names{"Item.Count", "GroupItem.Count"}));
 }
 
-TEST_F(LayoutOrderTest, EveryAssignmentTakesASnapshotPushesAndInvalidatesTheTabPanel) {
+TEST_F(LayoutOrderTest,
+       EveryAssignmentTakesASnapshotPushesAndInvalidatesTheTabPanel) {
   AddRecord(1, "One");
   AddRecord(2, "Two");
-  auto& e = Add(OrderOf({1, 2}));
+  auto &e = Add(OrderOf({1, 2}));
   const std::size_t backups = db.BackupCount();
   e.SetOrder({2, 1});
   e.SetOrder({2, 1});
@@ -51,7 +55,9 @@ TEST_F(LayoutOrderTest, EveryAssignmentTakesASnapshotPushesAndInvalidatesTheTabP
   EXPECT_EQ(db.LayoutGroupOrder(), (Names{"G"}));
 }
 
-TEST_F(LayoutOrderTest, DatabaseEventsPushOrEmptyTheArraysAndInvalidateExceptWhileOpeningOrClosing) {
+TEST_F(
+    LayoutOrderTest,
+    DatabaseEventsPushOrEmptyTheArraysAndInvalidateExceptWhileOpeningOrClosing) {
   AddRecord(1, "One");
   AddRecord(2, "Two");
   AddRecord(3, "Three");
@@ -63,7 +69,7 @@ TEST_F(LayoutOrderTest, DatabaseEventsPushOrEmptyTheArraysAndInvalidateExceptWhi
   // Layouts the order does not name follow by ID.
   EXPECT_EQ(Tabs(), (IDs{3, 1, 2}));
 
-  auto& e = dynamic_cast<ed::LayoutOrder&>(*db.FindEntity(10));
+  auto &e = dynamic_cast<ed::LayoutOrder &>(*db.FindEntity(10));
   db.BeginStep("reorder");
   e.SetOrder({1, 2, 3});
   db.EndStep();
@@ -88,7 +94,7 @@ TEST_F(LayoutOrderTest, DatabaseEventsPushOrEmptyTheArraysAndInvalidateExceptWhi
 }
 
 TEST_F(LayoutOrderTest, OrderParameterTravelsAsAnIDList) {
-  auto& e = Add(OrderOf({4, 2, 9}));
+  auto &e = Add(OrderOf({4, 2, 9}));
   std::optional<std::string> value;
   ASSERT_TRUE(e.GetParameter("Order", value));
   EXPECT_EQ(value, "4,2,9");
@@ -103,25 +109,27 @@ TEST_F(LayoutOrderTest, OrderParameterTravelsAsAnIDList) {
   EXPECT_TRUE(e.GetPropertyIDs({}).empty());
 }
 
-// Tabs 1 (A), 2 (B), 3 (A), 4 (C), 5 (no group) and 6 (no record) for the sort cases.
+// Tabs 1 (A), 2 (B), 3 (A), 4 (C), 5 (no group) and 6 (no record) for the sort
+// cases.
 struct SortCase {
-  const char* Name;
+  const char *Name;
   IDs Order;
   Names GroupOrder;
   IDs Expected;
-  bool Changes;  // whether the order is assigned (snapshot, invalidation)
+  bool Changes; // whether the order is assigned (snapshot, invalidation)
 };
 
-class LayoutOrderSortTest : public LayoutFixture, public ::testing::WithParamInterface<SortCase> {};
+class LayoutOrderSortTest : public LayoutFixture,
+                            public ::testing::WithParamInterface<SortCase> {};
 
 TEST_P(LayoutOrderSortTest, GroupsTabsByTabGroup) {
-  const SortCase& c = GetParam();
+  const SortCase &c = GetParam();
   AddRecord(1, "One", "A");
   AddRecord(2, "Two", "B");
   AddRecord(3, "Three", "A");
   AddRecord(4, "Four", "C");
   AddRecord(5, "Five");
-  auto& e = Add(OrderOf(c.Order, c.GroupOrder));
+  auto &e = Add(OrderOf(c.Order, c.GroupOrder));
   const std::size_t backups = db.BackupCount();
   e.Sort(true);
   EXPECT_EQ(e.Order(), c.Expected);
@@ -135,21 +143,47 @@ TEST_P(LayoutOrderSortTest, GroupsTabsByTabGroup) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LayoutOrderSortTest,
     ::testing::Values(
-        SortCase{"GroupOrderFirstThenGroupsByFirstTab", {1, 2, 3, 4}, {"B", "A"}, {2, 1, 3, 4}, true},
-        SortCase{"WithoutGroupOrderByFirstTab", {2, 1, 4, 3}, {}, {2, 1, 3, 4}, true},
-        SortCase{"UngroupedTabsFormTheUnsetGroup", {5, 1, 2, 3}, {}, {5, 1, 3, 2}, true},
-        SortCase{"UnsetCanBeNamedInTheGroupOrder", {5, 1, 2}, {"B", "Unset"}, {2, 5, 1}, true},
-        SortCase{"EmptyAndRepeatedNamesPassedOverAndLayoutsWithoutRecordDropped",
-                 {6, 3, 2, 1}, {"", "A", "A"}, {3, 1, 2}, true},
+        SortCase{"GroupOrderFirstThenGroupsByFirstTab",
+                 {1, 2, 3, 4},
+                 {"B", "A"},
+                 {2, 1, 3, 4},
+                 true},
+        SortCase{"WithoutGroupOrderByFirstTab",
+                 {2, 1, 4, 3},
+                 {},
+                 {2, 1, 3, 4},
+                 true},
+        SortCase{"UngroupedTabsFormTheUnsetGroup",
+                 {5, 1, 2, 3},
+                 {},
+                 {5, 1, 3, 2},
+                 true},
+        SortCase{"UnsetCanBeNamedInTheGroupOrder",
+                 {5, 1, 2},
+                 {"B", "Unset"},
+                 {2, 5, 1},
+                 true},
+        SortCase{
+            "EmptyAndRepeatedNamesPassedOverAndLayoutsWithoutRecordDropped",
+            {6, 3, 2, 1},
+            {"", "A", "A"},
+            {3, 1, 2},
+            true},
         SortCase{"OneTabIsLeftAlone", {3}, {"A"}, {3}, false},
-        SortCase{"NoRecordAndAGroupNamedEmptiesTheOrder", {6, 7}, {"A"}, {}, true},
-        SortCase{"NoRecordAndNoGroupNamedKeepsTheOrder", {6, 7}, {""}, {6, 7}, false}),
-    [](const auto& info) { return std::string(info.param.Name); });
+        SortCase{
+            "NoRecordAndAGroupNamedEmptiesTheOrder", {6, 7}, {"A"}, {}, true},
+        SortCase{"NoRecordAndNoGroupNamedKeepsTheOrder",
+                 {6, 7},
+                 {""},
+                 {6, 7},
+                 false}),
+    [](const auto &info) { return std::string(info.param.Name); });
 
-TEST_F(LayoutOrderTest, SortUpdatesTheTabPanelOnlyWhenAskedAndDoesNothingOutsideADatabase) {
+TEST_F(LayoutOrderTest,
+       SortUpdatesTheTabPanelOnlyWhenAskedAndDoesNothingOutsideADatabase) {
   AddRecord(1, "One", "B");
   AddRecord(2, "Two", "A");
-  auto& e = Add(OrderOf({1, 2}, {"A"}));
+  auto &e = Add(OrderOf({1, 2}, {"A"}));
   e.Sort(false);
   EXPECT_EQ(e.Order(), (IDs{2, 1}));
   EXPECT_EQ(Count("UpdateTabPanel"), 0u);
@@ -160,5 +194,5 @@ TEST_F(LayoutOrderTest, SortUpdatesTheTabPanelOnlyWhenAskedAndDoesNothingOutside
   EXPECT_EQ(detached->Order(), (IDs{1, 2}));
 }
 
-}  // namespace
-}  // namespace plinth::test
+} // namespace
+} // namespace plinth::test

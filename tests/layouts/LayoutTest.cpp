@@ -11,7 +11,8 @@ namespace {
 using drawing::Mask;
 using math::SizeF;
 
-std::unique_ptr<ed::Layout> Sheet(const std::string& name = "Plan", SizeF size = {420, 297}) {
+std::unique_ptr<ed::Layout> Sheet(const std::string &name = "Plan",
+                                  SizeF size = {420, 297}) {
   auto l = std::make_unique<ed::Layout>();
   l->SetName(name);
   l->SetPaperSize(size);
@@ -25,15 +26,15 @@ Mask Hidden(std::uint32_t layerID) {
 }
 
 class LayoutTest : public LayoutFixture {
- protected:
-  ed::Layout::Record& RecordOf(const ed::Layout& l) {
-    auto* r = db.Layouts()[l.ID()];
+protected:
+  ed::Layout::Record &RecordOf(const ed::Layout &l) {
+    auto *r = db.Layouts()[l.ID()];
     EXPECT_NE(r, nullptr);
     return *r;
   }
-  // Runs `change` and answers how many snapshots it took; the requests stay readable.
-  template <class Fn>
-  std::size_t Snapshots(Fn change) {
+  // Runs `change` and answers how many snapshots it took; the requests stay
+  // readable.
+  template <class Fn> std::size_t Snapshots(Fn change) {
     db.Refresh();
     const std::size_t before = db.BackupCount();
     change();
@@ -46,8 +47,8 @@ TEST_F(LayoutTest, AddingPublishesTheRecordAndRemovingWithdrawsIt) {
   sheet->SetTabGroup("Plans");
   sheet->SetLayerMask(Hidden(3));
   const std::uint32_t id = db.Add(std::move(sheet));
-  auto& l = dynamic_cast<ed::Layout&>(*db.FindEntity(id));
-  const auto& r = RecordOf(l);
+  auto &l = dynamic_cast<ed::Layout &>(*db.FindEntity(id));
+  const auto &r = RecordOf(l);
   EXPECT_EQ(r.Name, "Plan");
   EXPECT_EQ(r.Size, SizeF(420, 297));
   EXPECT_EQ(r.PaperName, "A3 Landscape");
@@ -62,42 +63,50 @@ TEST_F(LayoutTest, AddingPublishesTheRecordAndRemovingWithdrawsIt) {
 }
 
 struct SizeCase {
-  const char* Name;
+  const char *Name;
   float Start;
   float Assigned;
   float Expected;
   bool Changes;
 };
 
-class LayoutSizeTest : public LayoutTest, public ::testing::WithParamInterface<SizeCase> {};
+class LayoutSizeTest : public LayoutTest,
+                       public ::testing::WithParamInterface<SizeCase> {};
 
 TEST_P(LayoutSizeTest, SidesAreCutTo4000BeforeTheComparison) {
-  const SizeCase& c = GetParam();
-  auto& l = Add(Sheet("Plan", {c.Start, 297}));
-  EXPECT_EQ(Snapshots([&] { l.SetPaperWidth(c.Assigned); }), c.Changes ? 1u : 0u);
+  const SizeCase &c = GetParam();
+  auto &l = Add(Sheet("Plan", {c.Start, 297}));
+  EXPECT_EQ(Snapshots([&] { l.SetPaperWidth(c.Assigned); }),
+            c.Changes ? 1u : 0u);
   EXPECT_EQ(l.PaperWidth(), c.Expected);
   EXPECT_EQ(RecordOf(l).Size.Width, c.Expected);
   EXPECT_EQ(Count("SetRedrawLayout"), c.Changes ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LayoutSizeTest,
-                         ::testing::Values(SizeCase{"AboveTheLimitOnTheLimit", 4000, 5000, 4000, false},
-                                           SizeCase{"AboveTheLimitIsCut", 420, 4500, 4000, true},
-                                           SizeCase{"EqualIsNoChange", 420, 420, 420, false},
-                                           SizeCase{"Below", 420, 594, 594, true}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LayoutSizeTest,
+    ::testing::Values(SizeCase{"AboveTheLimitOnTheLimit", 4000, 5000, 4000,
+                               false},
+                      SizeCase{"AboveTheLimitIsCut", 420, 4500, 4000, true},
+                      SizeCase{"EqualIsNoChange", 420, 420, 420, false},
+                      SizeCase{"Below", 420, 594, 594, true}),
+    [](const auto &info) { return std::string(info.param.Name); });
 
 TEST_F(LayoutTest, PaperNamesSetTheSizeAndUnknownNamesAreRefused) {
-  auto& l = Add(Sheet());
+  auto &l = Add(Sheet());
   EXPECT_TRUE(l.SetParameter("PaperName", "A3 Portrait"));
   EXPECT_EQ(l.PaperSize(), SizeF(297, 420));
   EXPECT_EQ(RecordOf(l).PaperName, "A3 Portrait");
   std::optional<std::string> text;
   ASSERT_TRUE(l.GetParameter("PaperName", text));
   EXPECT_EQ(text, "A3");
-  // The current name keeps the orientation; an unknown one changes nothing and answers false.
-  EXPECT_EQ(Snapshots([&] { EXPECT_TRUE(l.SetParameter("PaperName", "A3")); }), 0u);
-  EXPECT_EQ(Snapshots([&] { EXPECT_FALSE(l.SetParameter("PaperName", "nonsense")); }), 0u);
+  // The current name keeps the orientation; an unknown one changes nothing and
+  // answers false.
+  EXPECT_EQ(Snapshots([&] { EXPECT_TRUE(l.SetParameter("PaperName", "A3")); }),
+            0u);
+  EXPECT_EQ(
+      Snapshots([&] { EXPECT_FALSE(l.SetParameter("PaperName", "nonsense")); }),
+      0u);
   EXPECT_EQ(l.PaperSize(), SizeF(297, 420));
   EXPECT_TRUE(db.PendingRequests().empty());
   EXPECT_TRUE(l.SetParameter("PaperWidth", "500"));
@@ -106,21 +115,26 @@ TEST_F(LayoutTest, PaperNamesSetTheSizeAndUnknownNamesAreRefused) {
 }
 
 TEST_F(LayoutTest, TabSettingsReachTheRecordAndTheTabPanel) {
-  auto& l = Add(Sheet());
+  auto &l = Add(Sheet());
   EXPECT_EQ(l.TabGroupText(), "Unset");
   EXPECT_EQ(l.FullName(), "Unset-Plan");
   struct Step {
-    const char* Parameter;
-    const char* Value;
+    const char *Parameter;
+    const char *Value;
   };
-  for (const Step& s : {Step{"TabColor", "255"}, Step{"TabGroup", "Plans"}, Step{"TabHide", "True"}}) {
+  for (const Step &s : {Step{"TabColor", "255"}, Step{"TabGroup", "Plans"},
+                        Step{"TabHide", "True"}}) {
     SCOPED_TRACE(s.Parameter);
-    EXPECT_EQ(Snapshots([&] { EXPECT_TRUE(l.SetParameter(s.Parameter, s.Value)); }), 1u);
+    EXPECT_EQ(
+        Snapshots([&] { EXPECT_TRUE(l.SetParameter(s.Parameter, s.Value)); }),
+        1u);
     EXPECT_EQ(Count("UpdateTabPanel"), 1u);
-    EXPECT_EQ(Snapshots([&] { EXPECT_TRUE(l.SetParameter(s.Parameter, s.Value)); }), 0u);
+    EXPECT_EQ(
+        Snapshots([&] { EXPECT_TRUE(l.SetParameter(s.Parameter, s.Value)); }),
+        0u);
     EXPECT_EQ(Count("UpdateTabPanel"), 0u);
   }
-  const auto* tab = db.TabPanel().Find(l.ID());
+  const auto *tab = db.TabPanel().Find(l.ID());
   EXPECT_EQ(tab->TabColor, 255u);
   EXPECT_EQ(tab->TabGroup, "Plans");
   EXPECT_TRUE(tab->TabHide);
@@ -138,15 +152,15 @@ TEST_F(LayoutTest, TabSettingsReachTheRecordAndTheTabPanel) {
 }
 
 TEST_F(LayoutTest, RenameGivesDependentViewportsTheNewNameInTheSameUndoStep) {
-  auto& l = Add(Sheet("Level 1"));
+  auto &l = Add(Sheet("Level 1"));
   auto follows = std::make_unique<ed::Viewport>();
   follows->SetLayoutID(l.ID());
-  follows->SetName("");  // follows the layout's name
+  follows->SetName(""); // follows the layout's name
   auto own = std::make_unique<ed::Viewport>();
   own->SetLayoutID(l.ID());
   own->SetName("Detail A");
-  auto& v1 = Add(std::move(follows));
-  auto& v2 = Add(std::move(own));
+  auto &v1 = Add(std::move(follows));
+  auto &v2 = Add(std::move(own));
   ASSERT_EQ(RecordOf(l).ViewportList.Count(), 2u);
   v1.UpdateNameDependOnLayout();
   db.EndStep();
@@ -172,41 +186,46 @@ TEST_F(LayoutTest, RenameGivesDependentViewportsTheNewNameInTheSameUndoStep) {
 }
 
 TEST_F(LayoutTest, AnUndoneDeleteFindsItsViewportsAgain) {
-  auto& l = Add(Sheet("Level 1"));
+  auto &l = Add(Sheet("Level 1"));
   const std::uint32_t id = l.ID();
   auto v = std::make_unique<ed::Viewport>();
   v->SetLayoutID(id);
   v->SetName("");
-  auto& viewport = Add(std::move(v));
+  auto &viewport = Add(std::move(v));
   ASSERT_TRUE(db.Delete(id));
   db.EndStep();
   ASSERT_TRUE(db.Undo());
-  auto& back = dynamic_cast<ed::Layout&>(*db.FindEntity(id));
+  auto &back = dynamic_cast<ed::Layout &>(*db.FindEntity(id));
   ASSERT_EQ(RecordOf(back).ViewportList.Count(), 1u);
   back.SetName("Level 9");
   EXPECT_EQ(viewport.Name(), "Level 9");
 }
 
 TEST_F(LayoutTest, MaskSettersCompareAfterThePullAndRequestTheirRedraws) {
-  auto& l = Add(Sheet());
-  EXPECT_EQ(Snapshots([&] { l.SetLayerMask(Mask{}); }), 0u);  // empty onto none
+  auto &l = Add(Sheet());
+  EXPECT_EQ(Snapshots([&] { l.SetLayerMask(Mask{}); }), 0u); // empty onto none
   EXPECT_EQ(Snapshots([&] { l.SetLayerMask(Hidden(4)); }), 1u);
-  auto& r = RecordOf(l);
+  auto &r = RecordOf(l);
   EXPECT_FALSE(r.LayerMask.Display(4));
   EXPECT_TRUE(r.UpdateDrawEntityByLayer);
-  EXPECT_EQ(Requests(), (std::vector<std::string>{"SetRedrawLayout(" + std::to_string(l.ID()) + ")",
-                                                  "SetUpdateShadingEntityByLayout(" + std::to_string(l.ID()) + ")"}));
+  EXPECT_EQ(Requests(), (std::vector<std::string>{
+                            "SetRedrawLayout(" + std::to_string(l.ID()) + ")",
+                            "SetUpdateShadingEntityByLayout(" +
+                                std::to_string(l.ID()) + ")"}));
   EXPECT_EQ(Snapshots([&] { l.SetLayerMask(Hidden(4)); }), 0u);
   EXPECT_TRUE(db.PendingRequests().empty());
 
-  // The host hides a layer in the record: the getters show it and an equal value is no change.
+  // The host hides a layer in the record: the getters show it and an equal
+  // value is no change.
   r.LayerMask.SetDisplay(6, false);
   Mask both = Hidden(4);
   both.SetDisplay(6, false);
   EXPECT_EQ(l.LayerMask(), both);
   EXPECT_EQ(Snapshots([&] { l.SetLayerMask(both); }), 0u);
-  EXPECT_EQ(Snapshots([&] { l.SetLayerMaskFlags(6, Mask::Flags::Hidden); }), 0u);
-  EXPECT_EQ(Snapshots([&] { l.SetLayerMaskFlags(6, Mask::Flags::Locked); }), 1u);
+  EXPECT_EQ(Snapshots([&] { l.SetLayerMaskFlags(6, Mask::Flags::Hidden); }),
+            0u);
+  EXPECT_EQ(Snapshots([&] { l.SetLayerMaskFlags(6, Mask::Flags::Locked); }),
+            1u);
   EXPECT_EQ(r.LayerMask.Get(6), Mask::Flags::Locked);
   EXPECT_EQ(l.LayerMaskFlags(4), Mask::Flags::Hidden);
 
@@ -223,11 +242,11 @@ TEST_F(LayoutTest, MaskSettersCompareAfterThePullAndRequestTheirRedraws) {
 }
 
 TEST_F(LayoutTest, PrintDesignsAreStoredAsAbsentWhenEmptyAndClearTheRecord) {
-  auto& l = Add(Sheet());
+  auto &l = Add(Sheet());
   drawing::PrintDesigns p;
   p.Set(4, {false, 1, 2, 3});
   EXPECT_EQ(Snapshots([&] { l.SetLayerPrintDesigns(&p); }), 1u);
-  auto& r = RecordOf(l);
+  auto &r = RecordOf(l);
   EXPECT_EQ(r.LayerPrintDesigns, p);
   EXPECT_EQ(Count("SetRedrawLayout"), 1u);
   // The record's layer print designs are never read back.
@@ -245,7 +264,8 @@ TEST_F(LayoutTest, ReadKeepsOrResetsFieldsAndDropsEmptyMasks) {
   {
     tools::DictionaryWriter w(d);
     w.WriteString("Name", "Read");
-    for (const char* prefix : {"LM.", "ELM.", "EGLM.", "LPD.", "ELPD.", "DrawingInfoProperties."})
+    for (const char *prefix :
+         {"LM.", "ELM.", "EGLM.", "LPD.", "ELPD.", "DrawingInfoProperties."})
       w.WriteInt32(std::string(prefix) + "Count", 0);
   }
   auto l = Sheet();
@@ -257,10 +277,12 @@ TEST_F(LayoutTest, ReadKeepsOrResetsFieldsAndDropsEmptyMasks) {
   EXPECT_EQ(l->TabColor(), 0u);
   EXPECT_EQ(l->TabGroup(), "Kept");
   EXPECT_EQ(l->PaperSize(), SizeF(0, 0));
-  EXPECT_EQ(KeysOf(Written(*l)),
-            (std::vector<std::string>{"Name", "PrintMark", "TabColor", "TabGroup", "TabHide", "Height", "Width"}));
+  EXPECT_EQ(
+      KeysOf(Written(*l)),
+      (std::vector<std::string>{"Name", "PrintMark", "TabColor", "TabGroup",
+                                "TabHide", "Height", "Width"}));
   // In a database the masks the record holds are written, empty ones too.
-  auto& added = Add(std::move(l));
+  auto &added = Add(std::move(l));
   RecordOf(added).LayerMask = Hidden(8);
   const tools::Dictionary written = Written(added);
   EXPECT_TRUE(written.Find("LM.Count"));
@@ -283,7 +305,7 @@ TEST_F(LayoutTest, DrawingInfoValuesFollowTheirDefinitionsAndOutsideValues) {
   db.DrawingInfoPropertySettings().Add(number);
   db.DrawingInfoPropertySettings().Add(checker);
   db.DrawingInfoPropertySettings().Add(count);
-  auto& l = Add(Sheet());
+  auto &l = Add(Sheet());
   l.SetTabGroup("Plans");
 
   std::optional<std::string> v;
@@ -295,15 +317,28 @@ TEST_F(LayoutTest, DrawingInfoValuesFollowTheirDefinitionsAndOutsideValues) {
   ASSERT_TRUE(l.GetParameter("DrawingInfoProperty_Nothing", v));
   EXPECT_EQ(v, std::nullopt);
 
-  EXPECT_EQ(Snapshots([&] { EXPECT_TRUE(l.SetParameter("DrawingInfoProperty_Drawing number", "M-000")); }), 0u);
-  EXPECT_EQ(Snapshots([&] { EXPECT_TRUE(l.SetParameter("DrawingInfoProperty_Drawing number", "M-101")); }), 1u);
+  EXPECT_EQ(Snapshots([&] {
+              EXPECT_TRUE(l.SetParameter("DrawingInfoProperty_Drawing number",
+                                         "M-000"));
+            }),
+            0u);
+  EXPECT_EQ(Snapshots([&] {
+              EXPECT_TRUE(l.SetParameter("DrawingInfoProperty_Drawing number",
+                                         "M-101"));
+            }),
+            1u);
   EXPECT_TRUE(l.ContainsDrawingInfoProperty("Drawing number"));
-  EXPECT_EQ(Snapshots([&] { EXPECT_FALSE(l.SetParameter("DrawingInfoProperty_Nothing", "x")); }), 0u);
+  EXPECT_EQ(Snapshots([&] {
+              EXPECT_FALSE(l.SetParameter("DrawingInfoProperty_Nothing", "x"));
+            }),
+            0u);
   EXPECT_FALSE(l.ContainsDrawingInfoProperty("Nothing"));
-  EXPECT_TRUE(db.PendingRequests().empty());  // no frame drawn from a reference
+  EXPECT_TRUE(db.PendingRequests().empty()); // no frame drawn from a reference
 
-  // A value the outside source gives for this layout wins and hides the own one.
-  db.ExternalDocumentPropertyData().SetDrawingInfoProperty("Plans", "Plan", "Drawing number", "EXT-7");
+  // A value the outside source gives for this layout wins and hides the own
+  // one.
+  db.ExternalDocumentPropertyData().SetDrawingInfoProperty(
+      "Plans", "Plan", "Drawing number", "EXT-7");
   EXPECT_EQ(l.DrawingInfoProperty("Drawing number"), "EXT-7");
   EXPECT_TRUE(l.SetParameter("DrawingInfoProperty_Drawing number", "M-102"));
   EXPECT_EQ(l.DrawingInfoProperty("Drawing number"), "EXT-7");
@@ -319,9 +354,10 @@ TEST_F(LayoutTest, DrawingInfoValuesFollowTheirDefinitionsAndOutsideValues) {
 
   const std::vector<std::string> ids = l.GetPropertyIDs({});
   EXPECT_EQ(std::vector<std::string>(ids.end() - 3, ids.end()),
-            (std::vector<std::string>{"LayoutDrawingInfo.DrawingInfoProperty_Drawing number",
-                                      "LayoutDrawingInfo.DrawingInfoProperty_Checked by",
-                                      "LayoutDrawingInfo.DrawingInfoProperty_Sheets"}));
+            (std::vector<std::string>{
+                "LayoutDrawingInfo.DrawingInfoProperty_Drawing number",
+                "LayoutDrawingInfo.DrawingInfoProperty_Checked by",
+                "LayoutDrawingInfo.DrawingInfoProperty_Sheets"}));
   EXPECT_EQ(std::find(ids.begin(), ids.end(), "Layout.TabColor"), ids.end());
   using State = databases::DbEntity::PropertyState;
   EXPECT_EQ(l.GetPropertyState("DrawingInfo.Anything"), State::Editable);
@@ -340,7 +376,7 @@ TEST_F(LayoutTest, InitializeLayerMaskHidesTheLayersMarkedForNewLayouts) {
   auto ref = std::make_unique<databases::Database>();
   ref->Layers().AddLayer(hidden);
   db.AddExternalReference(7, std::move(ref));
-  auto& l = Add(Sheet());
+  auto &l = Add(Sheet());
   l.SetLayerMaskFlags(1, Mask::Flags::Locked);
   l.InitializeLayerMaskFromDatabase();
   EXPECT_EQ(l.LayerMaskFlags(1), Mask::Flags::Locked);
@@ -350,7 +386,7 @@ TEST_F(LayoutTest, InitializeLayerMaskHidesTheLayersMarkedForNewLayouts) {
 }
 
 TEST_F(LayoutTest, SheetOffersItsCornersAndEdgesAndIsDrawnOnItsOwnSheetOnly) {
-  auto& l = Add(Sheet("Plan", {420, 297}));
+  auto &l = Add(Sheet("Plan", {420, 297}));
   drawing::DrawingSurface own;
   own.SetLayoutID(l.ID());
   drawing::DrawingSurface other;
@@ -358,24 +394,27 @@ TEST_F(LayoutTest, SheetOffersItsCornersAndEdgesAndIsDrawnOnItsOwnSheetOnly) {
   EXPECT_TRUE(l.IsDraw(own));
   EXPECT_FALSE(l.IsDraw(other));
   const drawing::SearchPoints points = l.CreateSearchPoints(own);
-  EXPECT_EQ(points.Names(), (std::vector<std::string>{"LeftBottomPoint", "RightBottomPoint", "LeftTopPoint",
-                                                      "RightTopPoint", "OnLineTop", "OnLineLeft", "OnLineBottom",
-                                                      "OnLineRight"}));
+  EXPECT_EQ(points.Names(), (std::vector<std::string>{
+                                "LeftBottomPoint", "RightBottomPoint",
+                                "LeftTopPoint", "RightTopPoint", "OnLineTop",
+                                "OnLineLeft", "OnLineBottom", "OnLineRight"}));
   EXPECT_EQ(points.Find("RightTopPoint")->Start, math::Point(420, 297, 0));
   EXPECT_EQ(points.Find("OnLineLeft")->End, math::Point(0, 297, 0));
   const auto entity = l.CreateDrawEntity(own);
   ASSERT_TRUE(entity);
   EXPECT_EQ(entity->Entity(), &l);
   EXPECT_TRUE(entity->DrawItems().empty());
-  EXPECT_EQ(entity->SearchRanges(), (std::vector<math::RectangleF>{{0, 0, 420, 297}}));
+  EXPECT_EQ(entity->SearchRanges(),
+            (std::vector<math::RectangleF>{{0, 0, 420, 297}}));
 }
 
-TEST_F(LayoutTest, ALayoutOfAnExternalReferenceIsDrawnOnItsSheetButMakesNoDrawEntity) {
+TEST_F(LayoutTest,
+       ALayoutOfAnExternalReferenceIsDrawnOnItsSheetButMakesNoDrawEntity) {
   auto ref = std::make_unique<databases::Database>();
-  databases::Database& x = *ref;
+  databases::Database &x = *ref;
   db.AddExternalReference(4, std::move(ref));
   const std::uint32_t id = x.Add(Sheet());
-  const auto& l = dynamic_cast<const ed::Layout&>(*x.FindEntity(id));
+  const auto &l = dynamic_cast<const ed::Layout &>(*x.FindEntity(id));
   drawing::DrawingSurface own;
   own.SetLayoutID(id);
   EXPECT_TRUE(l.IsExternal());
@@ -404,8 +443,9 @@ TEST_F(LayoutTest, ADetachedLayoutChangesItsFieldsWithoutTouchingADatabase) {
   EXPECT_TRUE(l->CheckParameters(&errs));
   l->SetName("");
   EXPECT_FALSE(l->CheckParameters(&errs));
-  EXPECT_EQ(errs, (std::vector<std::string>{"Name cannot be specified empty character string"}));
+  EXPECT_EQ(errs, (std::vector<std::string>{
+                      "Name cannot be specified empty character string"}));
 }
 
-}  // namespace
-}  // namespace plinth::test
+} // namespace
+} // namespace plinth::test

@@ -13,9 +13,10 @@ void Database::InvalidateTabPanel() {
   tabPanel_.Invalidate();
 }
 
-const drawing::TabPanel& Database::TabPanel() const {
-  if (!tabPanel_.IsValid()) tabPanel_.Update(layouts_, layoutOrder_);
+const drawing::TabPanel &Database::TabPanel() const {
+  if (!tabPanel_.IsValid())
+    tabPanel_.Update(layouts_, layoutOrder_);
   return tabPanel_;
 }
 
-}  // namespace plinth::databases
+} // namespace plinth::databases

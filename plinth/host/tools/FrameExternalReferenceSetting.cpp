@@ -8,13 +8,17 @@ bool FrameExternalReferenceSetting::Add(std::uint32_t layoutID) {
   return layoutID != 0 && layouts_.insert(layoutID).second;
 }
 
-void FrameExternalReferenceSetting::Write(DictionaryWriter& writer, std::string_view prefix) const {
+void FrameExternalReferenceSetting::Write(DictionaryWriter &writer,
+                                          std::string_view prefix) const {
   WriteValues(writer, prefix, LayoutIDs(), &DictionaryWriter::WriteID);
 }
 
-void FrameExternalReferenceSetting::Read(DictionaryReader& reader, std::string_view prefix) {
+void FrameExternalReferenceSetting::Read(DictionaryReader &reader,
+                                         std::string_view prefix) {
   layouts_.clear();
-  for (std::uint32_t id : ReadValues<std::uint32_t>(reader, prefix, &DictionaryReader::ReadID)) Add(id);
+  for (std::uint32_t id :
+       ReadValues<std::uint32_t>(reader, prefix, &DictionaryReader::ReadID))
+    Add(id);
 }
 
-}  // namespace plinth::tools
+} // namespace plinth::tools

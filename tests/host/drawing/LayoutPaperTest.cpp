@@ -11,34 +11,44 @@ using math::SizeF;
 
 struct PaperCase {
   SizeF Size;
-  const char* Name;
-  const char* FullName;
+  const char *Name;
+  const char *FullName;
 };
 
 TEST(LayoutPaperTest, SizesGiveTheirPaperNamesEitherWayRound) {
   const PaperCase cases[] = {
-      {{420, 297}, "A3", "A3 Landscape"},        {{297, 420}, "A3", "A3 Portrait"},
-      {{1189, 841}, "A0", "A0 Landscape"},       {{105, 148}, "A6", "A6 Portrait"},
-      {{1414, 1000}, "B0", "B0 Landscape"},      {{176, 250}, "B5", "B5 Portrait"},
-      {{279.4f, 215.9f}, "Letter", "Letter Landscape"}, {{216, 356}, "Legal", "Legal Portrait"},
-      {{431.8f, 279.4f}, "Tabloid", "Tabloid Landscape"}, {{1117.6f, 863.6f}, "ANSI E", "ANSI E Landscape"},
+      {{420, 297}, "A3", "A3 Landscape"},
+      {{297, 420}, "A3", "A3 Portrait"},
+      {{1189, 841}, "A0", "A0 Landscape"},
+      {{105, 148}, "A6", "A6 Portrait"},
+      {{1414, 1000}, "B0", "B0 Landscape"},
+      {{176, 250}, "B5", "B5 Portrait"},
+      {{279.4f, 215.9f}, "Letter", "Letter Landscape"},
+      {{216, 356}, "Legal", "Legal Portrait"},
+      {{431.8f, 279.4f}, "Tabloid", "Tabloid Landscape"},
+      {{1117.6f, 863.6f}, "ANSI E", "ANSI E Landscape"},
       // Within half a millimetre only.
-      {{420.4f, 296.6f}, "A3", "A3 Landscape"},  {{420.6f, 297}, "", "420.6 x 297"},
-      {{500, 300}, "", "500 x 300"},             {{0, 0}, "", ""},
+      {{420.4f, 296.6f}, "A3", "A3 Landscape"},
+      {{420.6f, 297}, "", "420.6 x 297"},
+      {{500, 300}, "", "500 x 300"},
+      {{0, 0}, "", ""},
   };
-  for (const PaperCase& c : cases) {
-    SCOPED_TRACE(std::to_string(c.Size.Width) + " x " + std::to_string(c.Size.Height));
+  for (const PaperCase &c : cases) {
+    SCOPED_TRACE(std::to_string(c.Size.Width) + " x " +
+                 std::to_string(c.Size.Height));
     EXPECT_EQ(Layout::SizeToPaperName(c.Size), c.Name);
     EXPECT_EQ(Layout::SizeToPaperFullName(c.Size), c.FullName);
   }
 }
 
 TEST(LayoutPaperTest, NamesGiveTheirSizesAndUnknownNamesTheEmptySize) {
-  EXPECT_EQ(Layout::PaperNameToSize("A3"), SizeF(420, 297));  // a short name lies landscape
+  EXPECT_EQ(Layout::PaperNameToSize("A3"),
+            SizeF(420, 297)); // a short name lies landscape
   EXPECT_EQ(Layout::PaperNameToSize("A3 Portrait"), SizeF(297, 420));
   EXPECT_EQ(Layout::PaperNameToSize("  a1 landscape "), SizeF(841, 594));
   EXPECT_EQ(Layout::PaperNameToSize("ansi d"), SizeF(863.6f, 558.8f));
-  for (const char* unknown : {"", "A7", "nonsense", "A3 Sideways", "A3Portrait", "500 x 300"})
+  for (const char *unknown :
+       {"", "A7", "nonsense", "A3 Sideways", "A3Portrait", "500 x 300"})
     EXPECT_EQ(Layout::PaperNameToSize(unknown), SizeF(0, 0)) << unknown;
   // Every full name leads back to its size.
   for (SizeF s : {SizeF(594, 841), SizeF(500, 353), SizeF(355.6f, 215.9f)})
@@ -52,14 +62,15 @@ TEST(LayoutPaperTest, TabGroupTextNamesTabsWithoutGroupUnset) {
   EXPECT_EQ(r.TabGroupText(), "Plans");
 }
 
-TEST(TabPanelTest, ShowsTheLayoutOrderFirstThenUnlistedLayoutsAndRebuildsWhenInvalidated) {
+TEST(TabPanelTest,
+     ShowsTheLayoutOrderFirstThenUnlistedLayoutsAndRebuildsWhenInvalidated) {
   databases::Database db;
   for (std::uint32_t id : {5u, 2u, 8u}) {
     auto r = std::make_unique<Layout>(id);
     r->Name = "L" + std::to_string(id);
     db.Layouts().Add(std::move(r));
   }
-  db.LayoutOrder() = {8, 99, 5, 8};  // an ID without record and one listed twice
+  db.LayoutOrder() = {8, 99, 5, 8}; // an ID without record and one listed twice
   db.UpdateTabPanel();
   ASSERT_EQ(db.TabPanel().Tabs().size(), 3u);
   EXPECT_EQ(db.TabPanel().Tabs()[0].LayoutID, 8u);
@@ -68,7 +79,8 @@ TEST(TabPanelTest, ShowsTheLayoutOrderFirstThenUnlistedLayoutsAndRebuildsWhenInv
 
   db.Layouts()[2]->Name = "Renamed";
   db.Layouts()[2]->TabHide = true;
-  EXPECT_EQ(db.TabPanel().Find(2)->Name, "L2");  // the panel shows what it last read
+  EXPECT_EQ(db.TabPanel().Find(2)->Name,
+            "L2"); // the panel shows what it last read
   db.InvalidateTabPanel();
   EXPECT_EQ(db.TabPanel().Find(2)->Name, "Renamed");
   EXPECT_TRUE(db.TabPanel().Find(2)->TabHide);
@@ -76,5 +88,5 @@ TEST(TabPanelTest, ShowsTheLayoutOrderFirstThenUnlistedLayoutsAndRebuildsWhenInv
   EXPECT_EQ(db.RequestCount("InvalidateTabPanel"), 1u);
 }
 
-}  // namespace
-}  // namespace plinth::test
+} // namespace
+} // namespace plinth::test
