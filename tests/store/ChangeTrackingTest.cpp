@@ -5,8 +5,10 @@
 
 #include "plinth/app/SampleDrawing.h"
 #include "plinth/host/store/DrawingFile.h"
+#include "plinth/layers/Layer.h"
 #include "tests/store/RandomEdits.h"
 #include "tests/store/StoreTestSupport.h"
+#include "tests/store/ToolProcess.h"
 
 namespace plinth::store::test {
 namespace {
@@ -74,6 +76,62 @@ TEST(UndoHistory, UndoingEveryRandomStepGivesBackEveryStoredDictionary) {
     ASSERT_EQ(StateOf(db), end) << "run " << run << ": " << log;
   }
   EXPECT_GT(changedRuns, runs / 2);
+}
+
+// Changes that take no snapshot reach the changed-rows save: a layer's *_NoBackup setters,
+// linkage edits, and the host's own edit of the live layer mask that the mask entity pulls.
+TEST(ChangeTracking, ChangesWithoutASnapshotReachTheChangedRowsSave) {
+  TempDir dir;
+  const std::string path = SampleFile(dir);
+  std::uint32_t layerID = 0, otherID = 0;
+  {
+    Database db;
+    ASSERT_TRUE(OpenDrawing(path, db, LibraryFactory()));
+    const auto layers = db.FindEntities<entities::drawing::Layer>();
+    ASSERT_GE(layers.size(), 2u);
+    layerID = layers[0]->ID();
+    otherID = layers[1]->ID();
+    layers[0]->SetName_NoBackup("Renamed without a snapshot");
+    layers[1]->AddLinkageItem("Probe", layerID);
+    db.LayerMask().SetDisplay(layerID, false);
+    EXPECT_EQ(db.BackupCount(), 0u);
+    const Result r = SaveDrawingChanges(db, path);
+    ASSERT_TRUE(r) << r.Message;
+  }
+  Database db;
+  ASSERT_TRUE(OpenDrawing(path, db, LibraryFactory()));
+  EXPECT_EQ(dynamic_cast<entities::drawing::Layer&>(*db.FindEntity(layerID)).Name(),
+            "Renamed without a snapshot");
+  EXPECT_NE(db.FindEntity(otherID)->GetLinkageItem("Probe"), nullptr);
+  EXPECT_FALSE(db.LayerMask().Display(layerID));
+}
+
+// The tool's `set` writes the changed row alone: a row stored in another (valid) key order
+// than this version writes stays byte for byte as it was.
+TEST(ChangeTracking, SetWritesOnlyTheChangedRow) {
+  TempDir dir;
+  const std::string path = SampleFile(dir);
+  std::uint32_t untouched = 0, edited = 0;
+  {
+    Database db;
+    ASSERT_TRUE(OpenDrawing(path, db, LibraryFactory()));
+    const auto layers = db.FindEntities<entities::drawing::Layer>();
+    untouched = layers[0]->ID();
+    edited = layers[1]->ID();
+  }
+  tools::Dictionary stored, reversed;
+  ASSERT_TRUE(stored.Decode(RowData(path, untouched)));
+  for (std::size_t i = stored.Count(); i-- > 0;)
+    reversed.Put(stored.At(i).Key, stored.At(i).Type, stored.At(i).Bytes);
+  const std::string reversedBytes = reversed.Encode();
+  ExecSql(path, "UPDATE entities SET data = ?1 WHERE id = " + std::to_string(untouched), &reversedBytes);
+
+  const ToolRun set = RunTool({"set", path, std::to_string(edited), "Name", "Changed"});
+  ASSERT_EQ(set.exitCode, 0) << set.err;
+  EXPECT_EQ(RowData(path, untouched), reversedBytes);
+  Database db;
+  ASSERT_TRUE(OpenDrawing(path, db, LibraryFactory()));
+  EXPECT_EQ(dynamic_cast<entities::drawing::Layer&>(*db.FindEntity(edited)).Name(), "Changed");
 }
 
 }  // namespace
