@@ -143,6 +143,16 @@ std::vector<DbEntity*> Database::Entities() const {
   return out;
 }
 
+void Database::CopyViewportInfoOfEntity(std::uint32_t sourceViewportID,
+                                        std::uint32_t copyViewportID) {
+  std::vector<std::uint32_t> ids;
+  ids.reserve(entities_.size());
+  for (const DbEntity* e : Entities()) ids.push_back(e->ID());
+  // Looked up again one by one: an entity may add or remove others while it copies.
+  for (std::uint32_t id : ids)
+    if (DbEntity* e = FindEntity(id)) e->CopyViewportInfo(sourceViewportID, copyViewportID);
+}
+
 std::vector<std::uint32_t> Database::DependentsOf(std::uint32_t id) const {
   std::vector<std::uint32_t> out;
   auto it = dependents_.find(id);

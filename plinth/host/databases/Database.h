@@ -83,6 +83,9 @@ class Database {
   // Every entity, in ascending ID order.
   std::vector<DbEntity*> Entities() const;
   std::size_t Count() const { return entities_.size(); }
+  // Calls CopyViewportInfo(source, copy) on every entity, in ascending ID order: each copies
+  // the per-viewport data it keeps for a copied viewport.
+  void CopyViewportInfoOfEntity(std::uint32_t sourceViewportID, std::uint32_t copyViewportID);
   // IDs of the entities holding a linkage item to the entity `id`.
   std::vector<std::uint32_t> DependentsOf(std::uint32_t id) const;
   // The next ID that Add will give.

@@ -77,6 +77,11 @@ void DbEntity::SetGUID(std::string guid) {
 }
 
 void DbEntity::CopyViewportInfo(std::uint32_t, std::uint32_t) {}
+
+void DbEntity::CopyViewportInfoOfEntity(std::uint32_t sourceViewportID,
+                                        std::uint32_t copyViewportID) const {
+  if (database_) database_->CopyViewportInfoOfEntity(sourceViewportID, copyViewportID);
+}
 bool DbEntity::NotifyLinkage(const std::string&, DbEntity*, const std::string&, const std::string&) {
   return false;
 }

@@ -46,6 +46,10 @@ class DbEntity {
   virtual bool IsNeedForEntityTreeRecreate() const { return false; }
   virtual bool EnableGUID() const { return false; }
   virtual std::unique_ptr<DbEntity> Clone() const = 0;
+  // The copy made for a clipboard paste; classes that paste less than a full copy override
+  // both. By default the same as Clone and Copy.
+  virtual std::unique_ptr<DbEntity> CloneByCopyPaste() const { return Clone(); }
+  virtual void CopyByCopyPaste(const DbEntity& source) { Copy(source); }
   // Copies the base part: linkage items and GUID. Never the ID or the database.
   virtual void Copy(const DbEntity& source);
   virtual void Read(tools::DictionaryReader& reader);
@@ -78,6 +82,10 @@ class DbEntity {
   virtual bool WritesHostState() const { return false; }
 
   // --- host services ---------------------------------------------------------------------
+  // Has every entity of the database copy what it keeps for the viewport `sourceViewportID`
+  // over to the viewport `copyViewportID` (CopyViewportInfo); nothing outside a database.
+  void CopyViewportInfoOfEntity(std::uint32_t sourceViewportID, std::uint32_t copyViewportID) const;
+
   // Hands the database an undo snapshot of this entity, before a change is assigned.
   void Backup();
   void Backup(BackupHiddenLinesMode mode);

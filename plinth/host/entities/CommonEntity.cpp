@@ -1,6 +1,18 @@
 #include "plinth/host/entities/CommonEntity.h"
 
+#include "plinth/host/application/Application.h"
+
 namespace plinth::entities {
+
+bool CommonEntity::CheckMode() { return application::Application::Current().CheckMode.Enabled; }
+
+std::int16_t CommonEntity::GetDisplayCheckColor() {
+  return application::Application::Current().CheckMode.Color;
+}
+
+std::int16_t CommonEntity::GetDisplayCheckColor(const math::Point&) const {
+  return GetDisplayCheckColor();
+}
 
 void CommonEntity::Copy(const databases::DbEntity& source) {
   Entity::Copy(source);

@@ -5,6 +5,10 @@
 #include "plinth/host/entities/Entity.h"
 #include "plinth/host/math/Point.h"
 
+namespace plinth::drawing {
+class IDrawingSurface;
+}
+
 namespace plinth::entities {
 
 // Base of the common drawing entities: pen, line pattern, 3-D colour and base point.
@@ -22,6 +26,20 @@ class CommonEntity : public Entity {
   virtual math::Point BasePoint() const { return basePoint_; }
   virtual void SetBasePoint(const math::Point& value) { basePoint_ = value; }
 
+  // The surface the entity was last drawn on and that grip edits refer to (not owned;
+  // nullptr: none). Set by the host while it shows the entity; never stored or copied.
+  const plinth::drawing::IDrawingSurface* OwnerDrawingSurface() const { return ownerDrawingSurface_; }
+  void SetOwnerDrawingSurface(const plinth::drawing::IDrawingSurface* surface) { ownerDrawingSurface_ = surface; }
+
+  // The check display of the application: whether it is on and its colour.
+  static bool CheckMode();
+  static std::int16_t GetDisplayCheckColor();
+  // The check colour at a point, for entities that take part in zone checks.
+  virtual std::int16_t GetDisplayCheckColor(const math::Point& point) const;
+  virtual bool EnableZoneProperty() const { return false; }
+  // Where the entity is checked: its base point.
+  virtual math::Point CheckModePoint() const { return BasePoint(); }
+
   void Copy(const databases::DbEntity& source) override;
 
  private:
@@ -30,6 +48,7 @@ class CommonEntity : public Entity {
   std::int16_t penPattern_ = 0;
   std::uint32_t cgColor_ = 0;
   math::Point basePoint_;
+  const plinth::drawing::IDrawingSurface* ownerDrawingSurface_ = nullptr;
 };
 
 }  // namespace plinth::entities

@@ -15,6 +15,8 @@ struct Line {
 
   constexpr Point Vector() const { return End - Start; }
   constexpr Point MidPoint() const { return (Start + End) * 0.5; }
+  // The point at fraction f from Start (0) to End (1); f outside [0, 1] extrapolates.
+  constexpr Point Lerp(double f) const { return Start + (End - Start) * f; }
   double Length() const;
   // The unit vector from Start to End; the zero vector for a degenerate segment.
   Point Direction() const;

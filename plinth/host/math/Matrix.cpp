@@ -69,6 +69,20 @@ Matrix Matrix::RotationZ(double degrees, const Point& center) {
   return Translation(-center) * RotationZ(degrees) * Translation(center);
 }
 
+Matrix Matrix::RotationV(const Point& axis, double degrees) {
+  const Point k = axis.Normalized();
+  if (k == Point()) return Matrix();
+  double s, c;
+  SinCosDegrees(degrees, s, c);
+  const double t = 1.0 - c;
+  // Rodrigues' rotation, transposed for row vectors: row i is the image of unit axis i.
+  Matrix m;
+  m.m_[0] = {c + t * k.X * k.X, t * k.X * k.Y + s * k.Z, t * k.X * k.Z - s * k.Y, 0.0};
+  m.m_[1] = {t * k.X * k.Y - s * k.Z, c + t * k.Y * k.Y, t * k.Y * k.Z + s * k.X, 0.0};
+  m.m_[2] = {t * k.X * k.Z + s * k.Y, t * k.Y * k.Z - s * k.X, c + t * k.Z * k.Z, 0.0};
+  return m;
+}
+
 bool Matrix::IsNear(const Matrix& o, double tolerance) const {
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c)

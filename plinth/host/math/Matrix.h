@@ -25,6 +25,9 @@ class Matrix {
   static Matrix RotationZ(double degrees);
   // Turning about an axis parallel to Z through `center`.
   static Matrix RotationZ(double degrees, const Point& center);
+  // Turning about an axis through the origin along `axis` (any length other than 0); the
+  // identity for the zero axis.
+  static Matrix RotationV(const Point& axis, double degrees);
 
   // Entry at row r, column c (0..3).
   constexpr double operator()(int r, int c) const { return m_[r][c]; }

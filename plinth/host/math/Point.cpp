@@ -18,6 +18,10 @@ bool Point::IsNear(const Point& o, double tolerance) const {
          std::fabs(Z - o.Z) <= tolerance;
 }
 
+bool Point::IsNearXY(const Point& o, double tolerance) const {
+  return std::fabs(X - o.X) <= tolerance && std::fabs(Y - o.Y) <= tolerance;
+}
+
 std::optional<Point> Point::Parse(std::string_view text) { return StringConvert::ToPoint(text); }
 
 }  // namespace plinth::math

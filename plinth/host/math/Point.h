@@ -36,6 +36,10 @@ struct Point {
   double DistanceTo(const Point& o) const { return (*this - o).Length(); }
   // Equal within the given tolerance in every coordinate.
   bool IsNear(const Point& o, double tolerance = 1e-9) const;
+  // Equal within the tolerance in X and Y; Z is not compared.
+  bool IsNearXY(const Point& o, double tolerance = 1e-9) const;
+  // The point halfway between a and b.
+  static constexpr Point Middle(const Point& a, const Point& b) { return (a + b) * 0.5; }
 
   // Reads the host text form "(X, Y, Z)" written by StringConvert::ToString(Point); spaces
   // around the numbers and the parentheses may vary and the parentheses may be left out.
