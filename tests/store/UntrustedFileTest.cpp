@@ -61,6 +61,32 @@ TEST(UntrustedFile, AnythingBesideOurTwoTablesIsRefusedBeforeAnyRowIsRead) {
   }
 }
 
+// A small marker-management row whose every classification claims a million tabs: opening
+// and saving stay in proportion to the row.
+TEST(UntrustedFile, NestedListCountsInARowCannotMultiplyTheWork) {
+  TempDir dir;
+  const std::string path = SavedDrawing(dir);
+  tools::Dictionary row;
+  tools::DictionaryWriter w(row);
+  constexpr int kClassifications = 400;
+  w.WriteInt32("Classification.Count", kClassifications);
+  for (int i = 0; i < kClassifications; ++i) {
+    const std::string p = "Classification." + std::to_string(i) + ".";
+    w.WriteInt32(p + "Tab.Count", 1'000'000);
+    w.WriteInt32(p + "Tab.0.Key.Count", 1'000'000);
+  }
+  const std::string encoded = row.Encode();
+  ExecSql(path, "INSERT INTO entities(id, type, data) VALUES(50, 'Drawing.Marker.MarkerManagement', ?1)",
+          &encoded);
+  Database db;
+  const Result r = OpenDrawing(path, db, LibraryFactory());
+  ASSERT_TRUE(r) << r.Message;
+  tools::Dictionary written;
+  tools::DictionaryWriter out(written);
+  db.FindEntity(50)->WriteStored(out);
+  EXPECT_LE(written.Count(), 8 * row.Count() + 4096);
+}
+
 TEST(UntrustedFile, MessagesEscapeWhatTheFileNames) {
   TempDir dir;
   const std::string path = SavedDrawing(dir);
