@@ -179,7 +179,7 @@ TEST(FileSafety, SaveKilledAtAnyPointLeavesTheOldOrTheNewDrawing) {
   ASSERT_NE(newRows, oldRows);
 
   const int points = KillPoints();
-  int killed = 0, oldState = 0, newState = 0;
+  int killed = 0, oldState = 0, newState = 0, midSave = 0;
   for (int k = 0; k < points; ++k) {
     fs::remove(work);
     fs::remove(work + "-journal");
@@ -188,6 +188,7 @@ TEST(FileSafety, SaveKilledAtAnyPointLeavesTheOldOrTheNewDrawing) {
     const double at = 0.5 + 0.6 * (k + 0.5) / points;
     const ToolRun run = RunTool({"run", work, "-"}, {script, -1, static_cast<long>(took * at)});
     if (run.signal == SIGKILL) ++killed;
+    if (fs::exists(work + "-journal")) ++midSave;  // killed while the save was writing
     ASSERT_TRUE(Opens(work)) << "kill point " << k;
     const auto rows = StoredRows(work);
     ASSERT_TRUE(rows == oldRows || rows == newRows) << "kill point " << k;
@@ -197,8 +198,8 @@ TEST(FileSafety, SaveKilledAtAnyPointLeavesTheOldOrTheNewDrawing) {
   RecordProperty("killed", killed);
   RecordProperty("old", oldState);
   RecordProperty("new", newState);
-  std::printf("kill points: %d, killed: %d, old state: %d, new state: %d\n", points, killed,
-              oldState, newState);
+  std::printf("kill points: %d, killed: %d (%d mid-save), old state: %d, new state: %d\n", points,
+              killed, midSave, oldState, newState);
 }
 
 TEST(FileSafety, NewKilledAtAnyPointLeavesNoTemporaryFileAfterTheNextSave) {
