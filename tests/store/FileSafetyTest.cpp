@@ -189,7 +189,9 @@ TEST(FileSafety, SaveKilledAtAnyPointLeavesTheOldOrTheNewDrawing) {
     const ToolRun run = RunTool({"run", work, "-"}, {script, -1, static_cast<long>(took * at)});
     if (run.signal == SIGKILL) ++killed;
     if (fs::exists(work + "-journal")) ++midSave;  // killed while the save was writing
-    ASSERT_TRUE(Opens(work)) << "kill point " << k;
+    // The tool itself opens what the kill left (rolling back a journal of the save).
+    const ToolRun info = RunTool({"info", work});
+    ASSERT_EQ(info.exitCode, 0) << "kill point " << k << ": " << info.err;
     const auto rows = StoredRows(work);
     ASSERT_TRUE(rows == oldRows || rows == newRows) << "kill point " << k;
     ++(rows == oldRows ? oldState : newState);
@@ -212,7 +214,7 @@ TEST(FileSafety, NewKilledAtAnyPointLeavesNoTemporaryFileAfterTheNextSave) {
                         std::chrono::steady_clock::now() - started).count();
   for (int k = 0; k < KillPoints(); ++k) {
     RunTool({"new", path, "--force"}, {"", -1, static_cast<long>(took * (k + 0.5) / KillPoints())});
-    ASSERT_TRUE(Opens(path)) << "kill point " << k;
+    ASSERT_EQ(RunTool({"info", path}).exitCode, 0) << "kill point " << k;
   }
   ASSERT_EQ(RunTool({"new", path, "--force"}).exitCode, 0);
   EXPECT_EQ(SavingFiles(dir.Path()), std::vector<std::string>{});

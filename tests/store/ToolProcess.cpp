@@ -38,7 +38,9 @@ ToolRun RunTool(const std::vector<std::string>& args, const ToolOptions& options
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     std::vector<char*> argv;
-    std::string tool = PLINTH_TOOL_PATH;
+    // PLINTH_TOOL runs the tests against another build of the tool.
+    const char* other = std::getenv("PLINTH_TOOL");
+    std::string tool = other && *other ? other : PLINTH_TOOL_PATH;
     argv.push_back(tool.data());
     std::vector<std::string> copies = args;
     for (std::string& a : copies) argv.push_back(a.data());
