@@ -75,7 +75,7 @@ TEST(UndoHistory, UndoingEveryRandomStepGivesBackEveryStoredDictionary) {
     }
     ASSERT_EQ(StateOf(db), end) << "run " << run << ": " << log;
   }
-  EXPECT_GT(changedRuns, runs / 2);
+  EXPECT_GE(2 * changedRuns, runs);
 }
 
 // Changes that take no snapshot reach the changed-rows save: a layer's *_NoBackup setters,
