@@ -2,6 +2,7 @@
 
 #include "plinth/layers/LayerEntities.h"
 #include "plinth/markers/MarkerEntities.h"
+#include "plinth/section_marks/SectionMarkEntities.h"
 #include "plinth/settings/SettingsEntities.h"
 
 namespace plinth::entities::drawing {
@@ -10,6 +11,7 @@ void RegisterAllEntities(EntityRegistry& registry) {
   RegisterSettingsEntities(registry);
   RegisterMarkerEntities(registry);
   RegisterLayerEntities(registry);
+  RegisterSectionMarkEntities(registry);
 }
 
 const EntityRegistry& Registry() {
