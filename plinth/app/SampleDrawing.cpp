@@ -11,6 +11,8 @@
 #include "plinth/markers/MarkerManagement.h"
 #include "plinth/settings/ArchitectureBaseLine.h"
 #include "plinth/settings/CustomPatterns.h"
+#include "plinth/settings/CustomPropertySettings.h"
+#include "plinth/settings/ExternalPropertySettings.h"
 #include "plinth/settings/FloorHeight.h"
 #include "plinth/settings/SystematicOrder.h"
 
@@ -209,6 +211,31 @@ void BuildSampleDrawing(databases::Database& db) {
   order->SetOrder({"Supply air", "Return air", "Exhaust air", "Chilled water", "Hot water"});
   order->SetDuctOrder({"SA", "RA", "EA", "OA"});
   db.Add(std::move(order));
+
+  using PropertyType = tools::CustomPropertySetting::ValueTypes;
+  auto definitions = std::make_unique<ed::CustomPropertySettings>();
+  tools::CustomPropertySettings custom;
+  custom.Add({"Maker", PropertyType::Text, "", {{"Facility.Duct.Duct", "Duct"}}});
+  custom.Add({"Weight", PropertyType::Real, std::nullopt, {}});
+  definitions->SetCustomPropertySettings(custom);
+  tools::CustomPropertySettings documentInfo;
+  documentInfo.Add({"Project", PropertyType::Text, "Office tower", {}});
+  documentInfo.Add({"Client", PropertyType::Text, std::nullopt, {}});
+  definitions->SetDocumentInfoPropertySettings(documentInfo);
+  tools::CustomPropertySettings drawingInfo;
+  drawingInfo.Add({"Drawn by", PropertyType::Text, "", {}});
+  drawingInfo.Add({"Checked by", PropertyType::Text, "", {}});
+  definitions->SetDrawingInfoPropertySettings(drawingInfo);
+  db.Add(std::move(definitions));
+
+  auto external = std::make_unique<ed::ExternalPropertySettings>();
+  tools::ExternalPropertySettings sources;
+  sources.Add({"Equipment list", "equipment.csv", {"NameGUID", "Tag"}, {"Maker", "Model"}});
+  external->SetExternalPropertySettings(sources);
+  tools::ExternalPropertyData values;
+  values.Set({"Equipment list", {"Tag", "Maker", "Model"}, {{"FCU-1", "ACME", "FX-40"}}});
+  external->SetExternalPropertyData(values);
+  db.Add(std::move(external));
 
   AddSampleLayers(db);
   AddSampleMarkers(db);

@@ -3,6 +3,8 @@
 #include "plinth/frame/EntityRegistry.h"
 #include "plinth/settings/ArchitectureBaseLine.h"
 #include "plinth/settings/CustomPatterns.h"
+#include "plinth/settings/CustomPropertySettings.h"
+#include "plinth/settings/ExternalPropertySettings.h"
 #include "plinth/settings/FloorHeight.h"
 #include "plinth/settings/SystematicOrder.h"
 
@@ -11,6 +13,8 @@ namespace plinth::entities::drawing {
 void RegisterSettingsEntities(EntityRegistry& registry) {
   registry.Register<ArchitectureBaseLine>();
   registry.Register<CustomPatterns>();
+  registry.Register<CustomPropertySettings>();
+  registry.Register<ExternalPropertySettings>();
   registry.Register<FloorHeight>();
   registry.Register<SystematicOrder>();
 }

@@ -12,6 +12,8 @@
 #include "plinth/section_marks/SectionViewMark.h"
 #include "plinth/settings/ArchitectureBaseLine.h"
 #include "plinth/settings/CustomPatterns.h"
+#include "plinth/settings/CustomPropertySettings.h"
+#include "plinth/settings/ExternalPropertySettings.h"
 #include "plinth/settings/FloorHeight.h"
 #include "plinth/settings/SystematicOrder.h"
 
@@ -70,6 +72,51 @@ std::map<std::string, ContractSample, std::less<>> BuildSamples() {
         return e;
       },
       [](DbEntity& e) { As<ed::CustomPatterns>(e).Add("Extra", {2.0f}); }, {}};
+
+  samples[std::string(ed::CustomPropertySettings::TypeKey)] = {
+      [] {
+        auto e = std::make_unique<ed::CustomPropertySettings>();
+        tools::CustomPropertySettings custom;
+        custom.Add({"Maker", tools::CustomPropertySetting::ValueTypes::Text, "ACME",
+                    {{"Facility.Duct.Duct", "Duct"}, {"Facility.Pipe.Pipe", ""}}});
+        custom.Add({"Weight", tools::CustomPropertySetting::ValueTypes::Real, std::nullopt, {}});
+        e->SetCustomPropertySettings(custom);
+        tools::CustomPropertySettings document;
+        document.Add({"Project", tools::CustomPropertySetting::ValueTypes::Text, "", {}});
+        e->SetDocumentInfoPropertySettings(document);
+        tools::CustomPropertySettings drawing;
+        drawing.Add({"Sheet title", tools::CustomPropertySetting::ValueTypes::Text, std::nullopt, {}});
+        e->SetDrawingInfoPropertySettings(drawing);
+        return e;
+      },
+      [](DbEntity& e) {
+        auto& c = As<ed::CustomPropertySettings>(e);
+        tools::CustomPropertySettings drawing = c.GetDrawingInfoPropertySettings();
+        drawing.Add({"Checked by", tools::CustomPropertySetting::ValueTypes::Boolean, std::nullopt, {}});
+        c.SetDrawingInfoPropertySettings(drawing);
+      },
+      {}};
+
+  samples[std::string(ed::ExternalPropertySettings::TypeKey)] = {
+      [] {
+        auto e = std::make_unique<ed::ExternalPropertySettings>();
+        tools::ExternalPropertySettings settings;
+        settings.Version = 1;
+        settings.Add({"Equipment list", "C:/lists/equipment.csv", {"Tag", ""}, {"Maker", "Model"}});
+        settings.Add({"", "", {}, {}});
+        e->SetExternalPropertySettings(settings);
+        tools::ExternalPropertyData data;
+        data.Set({"Equipment list", {"Tag", "Maker", "Model"}, {{"FCU-1", "ACME", "X 1"}, {"FCU-2"}}});
+        e->SetExternalPropertyData(data);
+        return e;
+      },
+      [](DbEntity& e) {
+        auto& x = As<ed::ExternalPropertySettings>(e);
+        tools::ExternalPropertyData data = x.GetExternalPropertyData();
+        data.Set({"Other", {"Tag"}, {}});
+        x.SetExternalPropertyData(data);
+      },
+      {}};
 
   samples[std::string(ed::SystematicOrder::TypeKey)] = {
       [] {

@@ -18,6 +18,10 @@
 #include "plinth/host/drawing/Mask.h"
 #include "plinth/host/drawing/Opacities.h"
 #include "plinth/host/drawing/PatternTable.h"
+#include "plinth/host/tools/CustomPropertySettings.h"
+#include "plinth/host/tools/ExternalDocumentPropertyData.h"
+#include "plinth/host/tools/ExternalPropertyData.h"
+#include "plinth/host/tools/ExternalPropertySettings.h"
 #include "plinth/host/tools/FloorHeightSetting.h"
 #include "plinth/host/tools/MarkerManagementInfos.h"
 
@@ -159,6 +163,22 @@ class Database {
   // MarkerManagementInfos().
   drawing::MarkerPanel& OpenMarkerPanel();
   void CloseMarkerPanel() { markerPanel_.reset(); }
+  // The definitions of the user-defined properties of entities, of the document information
+  // properties and of the drawing information properties.
+  tools::CustomPropertySettings& CustomPropertySettings() { return customPropertySettings_; }
+  const tools::CustomPropertySettings& CustomPropertySettings() const { return customPropertySettings_; }
+  tools::CustomPropertySettings& DocumentInfoPropertySettings() { return documentInfoPropertySettings_; }
+  const tools::CustomPropertySettings& DocumentInfoPropertySettings() const { return documentInfoPropertySettings_; }
+  tools::CustomPropertySettings& DrawingInfoPropertySettings() { return drawingInfoPropertySettings_; }
+  const tools::CustomPropertySettings& DrawingInfoPropertySettings() const { return drawingInfoPropertySettings_; }
+  // The external property sources and the values taken from them.
+  tools::ExternalPropertySettings& ExternalPropertySettings() { return externalPropertySettings_; }
+  const tools::ExternalPropertySettings& ExternalPropertySettings() const { return externalPropertySettings_; }
+  tools::ExternalPropertyData& ExternalPropertyData() { return externalPropertyData_; }
+  const tools::ExternalPropertyData& ExternalPropertyData() const { return externalPropertyData_; }
+  // The values taken from the document's external document-property source.
+  tools::ExternalDocumentPropertyData& ExternalDocumentPropertyData() { return externalDocumentPropertyData_; }
+  const tools::ExternalDocumentPropertyData& ExternalDocumentPropertyData() const { return externalDocumentPropertyData_; }
   std::uint32_t CurrentLayoutID() const { return currentLayoutID_; }
   void SetCurrentLayoutID(std::uint32_t id) { currentLayoutID_ = id; }
 
@@ -229,6 +249,12 @@ class Database {
   drawing::ExternalOpacities externalLayerOpacities_;
   tools::MarkerManagementInfos markerManagementInfos_;
   std::unique_ptr<drawing::MarkerPanel> markerPanel_;
+  tools::CustomPropertySettings customPropertySettings_;
+  tools::CustomPropertySettings documentInfoPropertySettings_;
+  tools::CustomPropertySettings drawingInfoPropertySettings_;
+  tools::ExternalPropertySettings externalPropertySettings_;
+  tools::ExternalPropertyData externalPropertyData_;
+  tools::ExternalDocumentPropertyData externalDocumentPropertyData_;
   mutable std::size_t statusQueries_ = 0;
   std::uint32_t currentLayoutID_ = 0;
   std::vector<RefreshRequest> pending_;
