@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "plinth/app/SampleDrawing.h"
+#include "plinth/app/SectionMarksCommands.h"
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/drawing/LayerTable.h"
 #include "plinth/host/entities/HostEntityFactory.h"
@@ -313,6 +314,12 @@ const std::map<std::string, Command>& Commands() {
                   Layers}},
       {"markers", {"", "list the review markers in panel order with their panel rows", 0, 0, true, true,
                    Markers}},
+      {"marks", {"", "list the section view marks with their texts and points per viewport", 0, 0, true, true,
+                 [](Session& s, const std::vector<std::string>&, std::ostream& out) { PrintSectionMarks(s.db, out); }}},
+      {"drag", {"MARK VIEWPORT GRIP X Y", "drag a section mark's grip as a viewport shows it", 5, 5, true, false,
+                [](Session& s, const std::vector<std::string>& a, std::ostream& out) {
+                  if (auto error = DragSectionMarkGrip(s.db, a, out)) throw Failure(*error);
+                }}},
       {"dump", {"[--id ID]", "show each entity's stored keys and values", 0, 2, true, true, Dump}},
       {"props", {"ID", "list an entity's properties with state and value", 1, 1, true, true, Props}},
       {"get", {"ID NAME", "show a parameter's value", 2, 2, true, true, Get}},

@@ -1,5 +1,6 @@
 #include "plinth/app/SampleDrawing.h"
 
+#include "plinth/app/SampleSectionMarks.h"
 #include "plinth/host/entities/FindEntitiesByGroupID.h"
 #include "plinth/host/entities/MarkerShapes.h"
 #include "plinth/host/entities/Purpose.h"
@@ -239,6 +240,7 @@ void BuildSampleDrawing(databases::Database& db) {
 
   AddSampleLayers(db);
   AddSampleMarkers(db);
+  AddSampleSectionMarks(db, 0, {});
 
   db.EndStep();
   db.History().Clear();
