@@ -36,7 +36,8 @@ std::string Quoted(const std::string& text) {
 std::string PointText(const math::Point& p) { return math::StringConvert::ToString(p); }
 
 // The surface a viewport shows the model on.
-plinth::drawing::DrawingSurface ViewportSurface(const databases::Database&, std::uint32_t viewportID) {
+plinth::drawing::DrawingSurface ViewportSurface(const databases::Database&,
+                                                std::uint32_t viewportID) {
   plinth::drawing::DrawingSurface surface;
   surface.SetViewportID(viewportID);
   return surface;
@@ -58,11 +59,14 @@ void PrintOffset(const SectionViewMark::OffsetTable& table, std::uint32_t viewpo
       << math::StringConvert::ToString(it->second.Y) << ")";
 }
 
-void PrintEnds(const SectionViewMark& m, const plinth::drawing::IDrawingSurface* s, std::ostream& out) {
-  out << "        left   arrow " << PointText(m.LeftPoint(s)) << "  foot " << PointText(m.LeftBottomPoint(s))
-      << "  arm " << PointText(m.LeftTopPoint(s)) << "  text " << PointText(m.LeftTextPoint(s)) << "\n";
-  out << "        right  arrow " << PointText(m.RightPoint(s)) << "  foot " << PointText(m.RightBottomPoint(s))
-      << "  arm " << PointText(m.RightTopPoint(s)) << "  text " << PointText(m.RightTextPoint(s)) << "\n";
+void PrintEnds(const SectionViewMark& m, const plinth::drawing::IDrawingSurface* s,
+               std::ostream& out) {
+  out << "        left   arrow " << PointText(m.LeftPoint(s)) << "  foot "
+      << PointText(m.LeftBottomPoint(s)) << "  arm " << PointText(m.LeftTopPoint(s)) << "  text "
+      << PointText(m.LeftTextPoint(s)) << "\n";
+  out << "        right  arrow " << PointText(m.RightPoint(s)) << "  foot "
+      << PointText(m.RightBottomPoint(s)) << "  arm " << PointText(m.RightTopPoint(s)) << "  text "
+      << PointText(m.RightTextPoint(s)) << "\n";
 }
 
 }  // namespace
@@ -74,12 +78,14 @@ void PrintSectionMarks(const databases::Database& db, std::ostream& out) {
     out << "  #" << m->ID() << " " << Quoted(m->TextString());
     if (m->TypedTextString().empty() && !m->TextString().empty()) out << " (automatic)";
     out << "  left " << Quoted(m->TextStringL()) << "  right " << Quoted(m->TextStringR()) << "\n";
-    out << "      target viewport #" << m->TargetViewportID() << " " << Quoted(m->TargetViewportName())
-        << "  line " << PointText(m->DefaultLeftPoint()) << " to " << PointText(m->DefaultRightPoint())
-        << "  height " << math::StringConvert::ToString(m->DistanceOfVertical()) << "\n";
+    out << "      target viewport #" << m->TargetViewportID() << " "
+        << Quoted(m->TargetViewportName()) << "  line " << PointText(m->DefaultLeftPoint())
+        << " to " << PointText(m->DefaultRightPoint()) << "  height "
+        << math::StringConvert::ToString(m->DistanceOfVertical()) << "\n";
     for (const std::uint32_t id : OffsetViewports(*m)) {
       const plinth::drawing::DrawingSurface s = ViewportSurface(db, id);
-      out << "      in viewport #" << id << "  scale " << math::StringConvert::ToString(s.TransformScale());
+      out << "      in viewport #" << id << "  scale "
+          << math::StringConvert::ToString(s.TransformScale());
       PrintOffset(m->MarkOffsetsL(), id, "left arrow shift", out);
       PrintOffset(m->MarkOffsetsR(), id, "right arrow shift", out);
       PrintOffset(m->TextOffsetsL(), id, "left text", out);
@@ -99,7 +105,8 @@ std::optional<std::string> DragSectionMarkGrip(databases::Database& db,
   const auto viewportID = math::StringConvert::ToUInt32(args[1]);
   if (!viewportID) return "not a viewport ID: " + Quoted(args[1]);
   const std::string& grip = args[2];
-  if (grip != "LeftPoint" && grip != "RightPoint" && grip != "LeftTextPoint" && grip != "RightTextPoint")
+  if (grip != "LeftPoint" && grip != "RightPoint" && grip != "LeftTextPoint" &&
+      grip != "RightTextPoint")
     return "no grip " + Quoted(grip) + " (LeftPoint, RightPoint, LeftTextPoint or RightTextPoint)";
   const auto x = math::StringConvert::ToDouble(args[3]);
   const auto y = math::StringConvert::ToDouble(args[4]);

@@ -64,7 +64,9 @@ void CopyEntry(Self::OffsetTable& table, std::uint32_t sourceID, std::uint32_t c
   if (it != table.end()) table[copyID] = it->second;
 }
 
-bool IsTrimmed(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsTrimmed(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 std::string Trimmed(std::string_view s) {
   while (!s.empty() && IsTrimmed(s.front())) s.remove_prefix(1);
@@ -94,7 +96,9 @@ Parameter<Self> FontRatioParameter() {
   Parameter<Self> p;
   p.Name = "FontRatio";
   p.Category = "Text";
-  p.Get = [](const Self& m) { return math::StringConvert::ToString(m.TextMagnification() * 100.0); };
+  p.Get = [](const Self& m) {
+    return math::StringConvert::ToString(m.TextMagnification() * 100.0);
+  };
   p.Set = [](Self& m, const std::string& text) {
     const auto v = math::StringConvert::ToDouble(text);
     if (!v) return false;
@@ -254,7 +258,8 @@ void SectionViewMark::ReplacedEntityID(const databases::ReplacedInformation& inf
   textOffsetsR = Renumbered(textOffsetsR, map);
 }
 
-void SectionViewMark::CopyViewportInfo(std::uint32_t sourceViewportID, std::uint32_t copyViewportID) {
+void SectionViewMark::CopyViewportInfo(std::uint32_t sourceViewportID,
+                                       std::uint32_t copyViewportID) {
   CommonEntity::CopyViewportInfo(sourceViewportID, copyViewportID);
   Backup(databases::BackupHiddenLinesMode::Keep);
   for (OffsetTable* table : {&markOffsetsL, &markOffsetsR, &textOffsetsL, &textOffsetsR})
@@ -272,7 +277,8 @@ const ParameterTable<SectionViewMark>& SectionViewMark::Parameters() {
     paperModel.Category = "Common";
     paperModel.State = [](const Self&) { return State::NotDecided; };
 
-    Parameter<Self> angle = Param<double>("Angle", "Paragraph", &Self::TextAngle, &Self::SetTextAngle);
+    Parameter<Self> angle =
+        Param<double>("Angle", "Paragraph", &Self::TextAngle, &Self::SetTextAngle);
     angle.Listed = [](const Self& m) { return m.TextType() != DrawingType::Horizontal; };
     angle.State = [](const Self& m) {
       return m.TextType() == DrawingType::Rotated ? State::Editable : State::NotDecided;
@@ -304,13 +310,19 @@ const ParameterTable<SectionViewMark>& SectionViewMark::Parameters() {
 
 // --- properties ------------------------------------------------------------------------------
 
-void SectionViewMark::SetBasePoint(const math::Point& value) { ChangeField(*this, basePoint, value); }
+void SectionViewMark::SetBasePoint(const math::Point& value) {
+  ChangeField(*this, basePoint, value);
+}
 void SectionViewMark::SetVector(const math::Point& value) { ChangeField(*this, vector, value); }
 
 math::Point SectionViewMark::YVector() const { return Normal().Cross(vector).Normalized(); }
 
-void SectionViewMark::SetDistanceOfHorizon(double value) { ChangeField(*this, distanceOfHorizon, value); }
-void SectionViewMark::SetDistanceOfVertical(double value) { ChangeField(*this, distanceOfVertical, value); }
+void SectionViewMark::SetDistanceOfHorizon(double value) {
+  ChangeField(*this, distanceOfHorizon, value);
+}
+void SectionViewMark::SetDistanceOfVertical(double value) {
+  ChangeField(*this, distanceOfVertical, value);
+}
 void SectionViewMark::SetMarkLength(double value) {
   ChangeField(*this, markLength, math::Calc::RoundEntity(value));
 }
@@ -327,7 +339,9 @@ void SectionViewMark::SetTextFamilyName(const std::string& value) {
   ChangeField(*this, textFamilyName, value);
 }
 void SectionViewMark::SetTextSize(double value) { ChangeField(*this, textSize, value); }
-void SectionViewMark::SetTextMagnification(double value) { ChangeField(*this, textMagnification, value); }
+void SectionViewMark::SetTextMagnification(double value) {
+  ChangeField(*this, textMagnification, value);
+}
 void SectionViewMark::SetTextSpace(double value) { ChangeField(*this, textSpace, value); }
 void SectionViewMark::SetTextBold(bool value) { ChangeField(*this, textBold, value); }
 void SectionViewMark::SetTextItalic(bool value) { ChangeField(*this, textItalic, value); }
@@ -342,15 +356,25 @@ void SectionViewMark::SetTargetViewportID(std::uint32_t value) {
 void SectionViewMark::SetTargetViewportName(const std::string& value) {
   ChangeField(*this, targetViewportName, value);
 }
-void SectionViewMark::SetTextString(const std::string& value) { ChangeField(*this, textString, value); }
+void SectionViewMark::SetTextString(const std::string& value) {
+  ChangeField(*this, textString, value);
+}
 
 void SectionViewMark::ChangeTable(OffsetTable& table, const OffsetTable& value) {
   ChangeField(*this, table, value);
 }
-void SectionViewMark::SetMarkOffsetsL(const OffsetTable& value) { ChangeTable(markOffsetsL, value); }
-void SectionViewMark::SetMarkOffsetsR(const OffsetTable& value) { ChangeTable(markOffsetsR, value); }
-void SectionViewMark::SetTextOffsetsL(const OffsetTable& value) { ChangeTable(textOffsetsL, value); }
-void SectionViewMark::SetTextOffsetsR(const OffsetTable& value) { ChangeTable(textOffsetsR, value); }
+void SectionViewMark::SetMarkOffsetsL(const OffsetTable& value) {
+  ChangeTable(markOffsetsL, value);
+}
+void SectionViewMark::SetMarkOffsetsR(const OffsetTable& value) {
+  ChangeTable(markOffsetsR, value);
+}
+void SectionViewMark::SetTextOffsetsL(const OffsetTable& value) {
+  ChangeTable(textOffsetsL, value);
+}
+void SectionViewMark::SetTextOffsetsR(const OffsetTable& value) {
+  ChangeTable(textOffsetsR, value);
+}
 
 // --- texts -----------------------------------------------------------------------------------
 

@@ -172,9 +172,11 @@ class SectionViewMark : public WithParameters<entities::CommonEntity, SectionVie
   math::Point RightTextPoint(const plinth::drawing::IDrawingSurface* surface) const;
   // Points at fraction f along the feet (bottom point to arrow point) and the arms (arrow
   // point to top point).
-  math::Point OnLineLeftBottomPoint(const plinth::drawing::IDrawingSurface* surface, double f) const;
+  math::Point OnLineLeftBottomPoint(const plinth::drawing::IDrawingSurface* surface,
+                                    double f) const;
   math::Point OnLineLeftTopPoint(const plinth::drawing::IDrawingSurface* surface, double f) const;
-  math::Point OnLineRightBottomPoint(const plinth::drawing::IDrawingSurface* surface, double f) const;
+  math::Point OnLineRightBottomPoint(const plinth::drawing::IDrawingSurface* surface,
+                                     double f) const;
   math::Point OnLineRightTopPoint(const plinth::drawing::IDrawingSurface* surface, double f) const;
 
   // --- drawing -------------------------------------------------------------------------------
@@ -189,7 +191,8 @@ class SectionViewMark : public WithParameters<entities::CommonEntity, SectionVie
       const plinth::drawing::IDrawingSurface& surface) override;
   plinth::drawing::SearchPoints CreateSearchPoints(
       const plinth::drawing::IDrawingSurface& surface) override;
-  plinth::drawing::Trackers CreateTrackers(const plinth::drawing::IDrawingSurface& surface) override;
+  plinth::drawing::Trackers CreateTrackers(
+      const plinth::drawing::IDrawingSurface& surface) override;
   // Drags of the arrow and text grips, stored for the own drawing surface's viewport.
   void ModifyOnPlane(const entities::ModifyOnPlaneArg& arg) override;
   // Turns the texts by the rotation's angle.

@@ -36,7 +36,8 @@ double SectionViewMark::Scale(const IDrawingSurface* surface) {
   return surface ? surface->TransformScale() : 1.0;
 }
 
-const math::Point2D* SectionViewMark::Entry(const OffsetTable& table, const IDrawingSurface* surface) {
+const math::Point2D* SectionViewMark::Entry(const OffsetTable& table,
+                                            const IDrawingSurface* surface) {
   if (!surface) return nullptr;
   const auto it = table.find(surface->ViewportID());
   return it == table.end() ? nullptr : &it->second;
@@ -100,7 +101,8 @@ math::Point SectionViewMark::OnLineLeftBottomPoint(const IDrawingSurface* surfac
 math::Point SectionViewMark::OnLineLeftTopPoint(const IDrawingSurface* surface, double f) const {
   return math::Line(LeftPoint(surface), LeftTopPoint(surface)).Lerp(f);
 }
-math::Point SectionViewMark::OnLineRightBottomPoint(const IDrawingSurface* surface, double f) const {
+math::Point SectionViewMark::OnLineRightBottomPoint(const IDrawingSurface* surface,
+                                                    double f) const {
   return math::Line(RightBottomPoint(surface), RightPoint(surface)).Lerp(f);
 }
 math::Point SectionViewMark::OnLineRightTopPoint(const IDrawingSurface* surface, double f) const {
@@ -112,7 +114,7 @@ math::Point SectionViewMark::OnLineRightTopPoint(const IDrawingSurface* surface,
 // The foot along the cutting line, the arm at right angles, and a one-sided head at the
 // arm's end on the inner side, pointing along the side vector.
 primitives::Polyline SectionViewMark::GetPrimitivePolyline(const IDrawingSurface* surface,
-                                                          bool isRight) const {
+                                                           bool isRight) const {
   const double s = Scale(surface);
   const math::Point w = vector * (markArrowW / s);
   const math::Point l = YVector() * (markArrowL / s);
@@ -131,7 +133,7 @@ primitives::Polyline SectionViewMark::GetPrimitivePolyline(const IDrawingSurface
 // The text's size is a sheet size; the primitive holds it in model units (scaling on), like
 // every other sheet length of the mark.
 primitives::TextSetting SectionViewMark::GetTextSetting(const IDrawingSurface* surface,
-                                                       bool isRight) const {
+                                                        bool isRight) const {
   primitives::TextSetting setting;
   setting.Scaling = true;
   setting.String = isRight ? TextStringR() : TextStringL();
@@ -146,7 +148,8 @@ primitives::TextSetting SectionViewMark::GetTextSetting(const IDrawingSurface* s
   return setting;
 }
 
-primitives::Text SectionViewMark::GetPrimitiveText(const IDrawingSurface* surface, bool isRight) const {
+primitives::Text SectionViewMark::GetPrimitiveText(const IDrawingSurface* surface,
+                                                   bool isRight) const {
   primitives::Text text;
   text.Pen = Pen();
   if (textType == DrawingType::Horizontal) {
@@ -198,8 +201,9 @@ std::optional<primitives::ExportPrimitives> SectionViewMark::GetExportPrimitives
   if (!out) return std::nullopt;
   const bool check = CheckMode();
   const std::int16_t checkColor =
-      check ? (EnableZoneProperty() ? GetDisplayCheckColor(CheckModePoint()) : GetDisplayCheckColor())
-            : 0;
+      check
+          ? (EnableZoneProperty() ? GetDisplayCheckColor(CheckModePoint()) : GetDisplayCheckColor())
+          : 0;
   for (const primitives::Primitive& p : GetPrimitives(&surface))
     out->Add(check ? primitives::WithPenColor(p, checkColor) : p);
   return out;
@@ -231,10 +235,10 @@ plinth::drawing::Trackers SectionViewMark::CreateTrackers(const IDrawingSurface&
   Trackers trackers;
   if (!LooksDownZ(s)) return trackers;
   const math::Point n = Normal();
-  trackers.Add(Trackers::CreateModifyOnPlaneTracker("LeftPoint", LeftPoint(s), DefaultLeftPoint(), n,
-                                                    vector, false, true));
-  trackers.Add(Trackers::CreateModifyOnPlaneTracker("RightPoint", RightPoint(s), DefaultRightPoint(),
+  trackers.Add(Trackers::CreateModifyOnPlaneTracker("LeftPoint", LeftPoint(s), DefaultLeftPoint(),
                                                     n, vector, false, true));
+  trackers.Add(Trackers::CreateModifyOnPlaneTracker("RightPoint", RightPoint(s),
+                                                    DefaultRightPoint(), n, vector, false, true));
   if (textType == DrawingType::Rotated) {
     const double trackerAngle = Trackers::GetRotateTrackerAngle(
         n, math::Matrix::RotationV(n, textAngle).TransformVector(vector));
@@ -246,10 +250,10 @@ plinth::drawing::Trackers SectionViewMark::CreateTrackers(const IDrawingSurface&
       trackers.Add(std::move(t));
     }
   }
-  trackers.Add(Trackers::CreateModifyOnPlaneTracker("LeftTextPoint", LeftTextPoint(s),
-                                                    DefaultLeftTextPoint(s), n, vector, false, true));
-  trackers.Add(Trackers::CreateModifyOnPlaneTracker("RightTextPoint", RightTextPoint(s),
-                                                    DefaultRightTextPoint(s), n, vector, false, true));
+  trackers.Add(Trackers::CreateModifyOnPlaneTracker(
+      "LeftTextPoint", LeftTextPoint(s), DefaultLeftTextPoint(s), n, vector, false, true));
+  trackers.Add(Trackers::CreateModifyOnPlaneTracker(
+      "RightTextPoint", RightTextPoint(s), DefaultRightTextPoint(s), n, vector, false, true));
   return trackers;
 }
 

@@ -37,8 +37,8 @@ class SectionMarksCli : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("plinth-marks-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           ("plinth-marks-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     file_ = (dir_ / "d.plinth").string();
@@ -61,7 +61,9 @@ TEST_F(SectionMarksCli, UndoOfAGripDragRestoresTheOffsets) {
   const std::string before = Tool({"marks", file_}).out;
   const std::string id = MarkID(before);
   ASSERT_NE(id, "") << before;
-  const ToolRun r = Tool({"run", file_}, "drag " + id + " 21 LeftPoint 30 40\nmarks\nundo\nmarks\nredo\nmarks\nsave\n");
+  const ToolRun r =
+      Tool({"run", file_},
+           "drag " + id + " 21 LeftPoint 30 40\nmarks\nundo\nmarks\nredo\nmarks\nsave\n");
   ASSERT_EQ(r.code, 0) << r.err;
   const std::size_t undone = r.out.find("undone: drag LeftPoint\n");
   const std::size_t redone = r.out.find("redone\n");
@@ -70,7 +72,8 @@ TEST_F(SectionMarksCli, UndoOfAGripDragRestoresTheOffsets) {
   const std::string dragged = r.out.substr(r.out.find('\n') + 1, undone - r.out.find('\n') - 1);
   const std::string restored = r.out.substr(undone + 23, redone - undone - 23);
   const std::string again = r.out.substr(redone + 7, r.out.find("saved") - redone - 7);
-  EXPECT_NE(dragged.find("in viewport #21  scale 1  left arrow shift (-30, 40)"), std::string::npos) << dragged;
+  EXPECT_NE(dragged.find("in viewport #21  scale 1  left arrow shift (-30, 40)"), std::string::npos)
+      << dragged;
   EXPECT_EQ(restored, before);
   EXPECT_EQ(again, dragged);
   EXPECT_EQ(Tool({"marks", file_}).out, dragged);  // saved with the drag

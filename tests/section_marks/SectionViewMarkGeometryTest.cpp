@@ -22,12 +22,12 @@ using math::Point;
 using Offsets = SectionViewMark::OffsetTable;
 using Type = SectionViewMark::DrawingType;
 
-#define EXPECT_POINT(actual, x, y)                  \
-  do {                                              \
-    const Point p_ = (actual);                      \
-    EXPECT_NEAR(p_.X, (x), 1e-9) << #actual;        \
-    EXPECT_NEAR(p_.Y, (y), 1e-9) << #actual;        \
-    EXPECT_NEAR(p_.Z, 0.0, 1e-9) << #actual;        \
+#define EXPECT_POINT(actual, x, y)           \
+  do {                                       \
+    const Point p_ = (actual);               \
+    EXPECT_NEAR(p_.X, (x), 1e-9) << #actual; \
+    EXPECT_NEAR(p_.Y, (y), 1e-9) << #actual; \
+    EXPECT_NEAR(p_.Z, 0.0, 1e-9) << #actual; \
   } while (0)
 
 // A cutting line along the 3-4-5 direction V = (0.6, 0.8), so that the side vector is
@@ -81,10 +81,10 @@ TEST(SectionViewMarkGeometry, PointsOnAScaledSurfaceWithOffsets) {
   EXPECT_POINT(m.DefaultRightPoint(), 2500.0, 4000.0);
   EXPECT_POINT(m.YVector(), -0.8, 0.6);
   EXPECT_POINT(m.LeftPoint(&s), -600.0, -50.0);
-  EXPECT_POINT(m.LeftBottomPoint(&s), 0.0, 750.0);      // 10 / 0.01 = 1000 along V
-  EXPECT_POINT(m.LeftTopPoint(&s), -1400.0, 550.0);     // 1000 along Y
+  EXPECT_POINT(m.LeftBottomPoint(&s), 0.0, 750.0);           // 10 / 0.01 = 1000 along V
+  EXPECT_POINT(m.LeftTopPoint(&s), -1400.0, 550.0);          // 1000 along Y
   EXPECT_POINT(m.DefaultLeftTextPoint(&s), -1700.0, 775.0);  // (10 + 2 + 1.75) / 0.01 = 1375
-  EXPECT_POINT(m.LeftTextPoint(&s), -2500.0, 750.0);    // -V * 500 + Y * 2000
+  EXPECT_POINT(m.LeftTextPoint(&s), -2500.0, 750.0);         // -V * 500 + Y * 2000
   EXPECT_POINT(m.OnLineLeftBottomPoint(&s, 0.25), -150.0, 550.0);
   EXPECT_POINT(m.OnLineLeftTopPoint(&s, 0.5), -1000.0, 250.0);
 
@@ -185,10 +185,10 @@ TEST(SectionViewMarkGeometry, SnapPointsInOrder) {
   FillRotated(m);
   const auto s = PlanOf(21);
   const plinth::drawing::SearchPoints points = m.CreateSearchPoints(s);
-  const std::vector<std::string> names = {
-      "LeftPoint", "RightPoint", "LeftTextPoint", "RightTextPoint", "LeftBottomPoint",
-      "RightBottomPoint", "LeftTopPoint", "RightTopPoint", "OnLineLeftBottom", "OnLineLeftTop",
-      "OnLineRightBottom", "OnLineRightTop"};
+  const std::vector<std::string> names = {"LeftPoint",      "RightPoint",        "LeftTextPoint",
+                                          "RightTextPoint", "LeftBottomPoint",   "RightBottomPoint",
+                                          "LeftTopPoint",   "RightTopPoint",     "OnLineLeftBottom",
+                                          "OnLineLeftTop",  "OnLineRightBottom", "OnLineRightTop"};
   EXPECT_EQ(points.Names(), names);
   const auto* arm = points.Find("OnLineRightTop");
   ASSERT_NE(arm, nullptr);
@@ -217,7 +217,7 @@ TEST(SectionViewMarkGeometry, GripsByTextType) {
   m.SetTextAngle(30.0);
   const plinth::drawing::Trackers six = m.CreateTrackers(s);
   ASSERT_EQ(six.Count(), 6u);
-  const std::array<std::string, 6> names = {"LeftPoint", "RightPoint", "LeftTextPoint",
+  const std::array<std::string, 6> names = {"LeftPoint",      "RightPoint",    "LeftTextPoint",
                                             "RightTextPoint", "LeftTextPoint", "RightTextPoint"};
   for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(six[i].Name, names[i]);
   const plinth::drawing::Tracker& turn = six[2];
@@ -334,16 +334,20 @@ TEST(SectionViewMarkGeometry, ClipTestAgainstTheSectionHeight) {
   auto s = PlanOf(21);
   m.SetOwnerDrawingSurface(&s);
   // A small box high above the left arrow's foot.
-  const plinth::drawing::ViewportClipBox high(math::Box({-210.0, 390.0, 900000.0}, {-190.0, 410.0, 900010.0}));
+  const plinth::drawing::ViewportClipBox high(
+      math::Box({-210.0, 390.0, 900000.0}, {-190.0, 410.0, 900010.0}));
   EXPECT_TRUE(m.IntersectsViewportClipBox(high));  // no height: walls of 1000000 each way
   m.SetDistanceOfVertical(3000.0);
   EXPECT_FALSE(m.IntersectsViewportClipBox(high));
-  const plinth::drawing::ViewportClipBox low(math::Box({-210.0, 390.0, 1400.0}, {-190.0, 410.0, 1600.0}));
+  const plinth::drawing::ViewportClipBox low(
+      math::Box({-210.0, 390.0, 1400.0}, {-190.0, 410.0, 1600.0}));
   EXPECT_TRUE(m.IntersectsViewportClipBox(low));
   // Only the right text's column passes through this box.
-  const plinth::drawing::ViewportClipBox text(math::Box({1390.0, 4815.0, -10.0}, {1410.0, 4835.0, 10.0}));
+  const plinth::drawing::ViewportClipBox text(
+      math::Box({1390.0, 4815.0, -10.0}, {1410.0, 4835.0, 10.0}));
   EXPECT_TRUE(m.IntersectsViewportClipBox(text));
-  const plinth::drawing::ViewportClipBox away(math::Box({5000.0, 5000.0, -10.0}, {5100.0, 5100.0, 10.0}));
+  const plinth::drawing::ViewportClipBox away(
+      math::Box({5000.0, 5000.0, -10.0}, {5100.0, 5100.0, 10.0}));
   EXPECT_FALSE(m.IntersectsViewportClipBox(away));
 }
 

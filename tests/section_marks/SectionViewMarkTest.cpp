@@ -53,15 +53,41 @@ TEST(SectionViewMarkRecord, WritesItsKeysInOrderWithTheTablesLast) {
   m.SetMarkOffsetsL({{4, {1.5, -2.0}}, {9, {0.0, 3.0}}});
   m.SetTextOffsetsR({{4, {7.0, 8.0}}});
   const tools::Dictionary d = Written(m);
-  const std::vector<std::string> expected = {
-      "BasePoint", "Vector", "DistanceOfHorizon", "DistanceOfVertical", "MarkLength", "MarkArrowW",
-      "MarkArrowL", "PenColor", "PenWidth", "PenPattern", "TextFamilyName", "TextSize",
-      "TextMagnification", "TextSpace", "TextBold", "TextItalic", "TextBackground", "TextType",
-      "TextAngle", "TargetViewportID", "TargetViewportName", "TextString",
-      "MarkOffsetsL.Count", "MarkOffsetsL.0.ViewportID", "MarkOffsetsL.0.Offset.X",
-      "MarkOffsetsL.0.Offset.Y", "MarkOffsetsL.1.ViewportID", "MarkOffsetsL.1.Offset.X",
-      "MarkOffsetsL.1.Offset.Y", "MarkOffsetsR.Count", "TextOffsetsL.Count", "TextOffsetsR.Count",
-      "TextOffsetsR.0.ViewportID", "TextOffsetsR.0.Offset.X", "TextOffsetsR.0.Offset.Y"};
+  const std::vector<std::string> expected = {"BasePoint",
+                                             "Vector",
+                                             "DistanceOfHorizon",
+                                             "DistanceOfVertical",
+                                             "MarkLength",
+                                             "MarkArrowW",
+                                             "MarkArrowL",
+                                             "PenColor",
+                                             "PenWidth",
+                                             "PenPattern",
+                                             "TextFamilyName",
+                                             "TextSize",
+                                             "TextMagnification",
+                                             "TextSpace",
+                                             "TextBold",
+                                             "TextItalic",
+                                             "TextBackground",
+                                             "TextType",
+                                             "TextAngle",
+                                             "TargetViewportID",
+                                             "TargetViewportName",
+                                             "TextString",
+                                             "MarkOffsetsL.Count",
+                                             "MarkOffsetsL.0.ViewportID",
+                                             "MarkOffsetsL.0.Offset.X",
+                                             "MarkOffsetsL.0.Offset.Y",
+                                             "MarkOffsetsL.1.ViewportID",
+                                             "MarkOffsetsL.1.Offset.X",
+                                             "MarkOffsetsL.1.Offset.Y",
+                                             "MarkOffsetsR.Count",
+                                             "TextOffsetsL.Count",
+                                             "TextOffsetsR.Count",
+                                             "TextOffsetsR.0.ViewportID",
+                                             "TextOffsetsR.0.Offset.X",
+                                             "TextOffsetsR.0.Offset.Y"};
   EXPECT_EQ(Keys(d), expected);
   tools::DictionaryReader r(d);
   std::int32_t count = -1;
@@ -109,10 +135,10 @@ TEST(SectionViewMarkRecord, AutomaticTextsOfViewportNames) {
       {"X-Y-Z", "X", "Z"},
       {"Plan", "", ""},
       {"", "", ""},
-      {"Section ", "", ""},           // nothing after the last space
-      {"Section -B", "", "B"},        // an empty half stays empty
-      {"Cut\tA-B", "Cut\tA", "B"},    // only the ordinary space separates words
-      {"Section A- B", "", ""},       // the last word "B" has no hyphen
+      {"Section ", "", ""},         // nothing after the last space
+      {"Section -B", "", "B"},      // an empty half stays empty
+      {"Cut\tA-B", "Cut\tA", "B"},  // only the ordinary space separates words
+      {"Section A- B", "", ""},     // the last word "B" has no hyphen
       {"Section\xE6\x96\xAD\xE9\x9D\xA2-2", "Section\xE6\x96\xAD\xE9\x9D\xA2", "2"},
   };
   for (const Case& c : cases) {
@@ -201,11 +227,23 @@ TEST(SectionViewMarkRecord, NormalisedValueEqualToTheCurrentOneTakesNoSnapshot) 
 
 TEST(SectionViewMarkRecord, PropertyIDsAndStatesFollowTheTextType) {
   SectionViewMark m;
-  const std::vector<std::string> horizontal = {
-      "Common.PaperModel", "Design.PenColor", "Design.PenWidth", "Design.PenPattern", "Shape.Length",
-      "Text.StringLine", "Text.StringLineAuto", "Text.FontName", "Text.Bold", "Text.Italic",
-      "Text.Size", "Text.FontRatio", "Paragraph.TextType", "Paragraph.CharVacancy",
-      "Paragraph.Background", "Arrow.ArrowW", "Arrow.ArrowL"};
+  const std::vector<std::string> horizontal = {"Common.PaperModel",
+                                               "Design.PenColor",
+                                               "Design.PenWidth",
+                                               "Design.PenPattern",
+                                               "Shape.Length",
+                                               "Text.StringLine",
+                                               "Text.StringLineAuto",
+                                               "Text.FontName",
+                                               "Text.Bold",
+                                               "Text.Italic",
+                                               "Text.Size",
+                                               "Text.FontRatio",
+                                               "Paragraph.TextType",
+                                               "Paragraph.CharVacancy",
+                                               "Paragraph.Background",
+                                               "Arrow.ArrowW",
+                                               "Arrow.ArrowL"};
   EXPECT_EQ(m.GetPropertyIDs({}), horizontal);
 
   std::vector<std::string> link = horizontal;
@@ -221,7 +259,8 @@ TEST(SectionViewMarkRecord, PropertyIDsAndStatesFollowTheTextType) {
     Type type;
     State angleState;
   };
-  for (const Case c : {Case{Type::Rotated, State::Editable}, Case{Type::Aligned, State::NotDecided}}) {
+  for (const Case c :
+       {Case{Type::Rotated, State::Editable}, Case{Type::Aligned, State::NotDecided}}) {
     m.SetTextType(c.type);
     const std::vector<std::string> ids = m.GetPropertyIDs({});
     ASSERT_EQ(ids.size(), horizontal.size() + 1);
@@ -272,8 +311,8 @@ TEST(SectionViewMarkRecord, CopiedViewportTakesTheOffsetsOfItsSource) {
   EXPECT_TRUE(m.MarkOffsetsR().empty());
 
   d.db.EndStep();
-  const auto tablesBefore = std::make_tuple(m.MarkOffsetsL(), m.MarkOffsetsR(), m.TextOffsetsL(),
-                                            m.TextOffsetsR());
+  const auto tablesBefore =
+      std::make_tuple(m.MarkOffsetsL(), m.MarkOffsetsR(), m.TextOffsetsL(), m.TextOffsetsR());
   backups = d.db.BackupCount();
   m.CopyViewportInfo(6, 10);  // a source without entries: no change, still a snapshot
   EXPECT_EQ(d.db.BackupCount(), backups + 1);
