@@ -6,8 +6,10 @@ install(TARGETS ${PLINTH_INSTALL_TARGETS} plinth-drawing
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
+# Every target's public headers; the tool's internal ones (plinth/app/internal) stay out.
 install(DIRECTORY plinth/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/plinth
-  FILES_MATCHING PATTERN "*.h")
+  FILES_MATCHING PATTERN "*.h"
+  PATTERN "internal" EXCLUDE)
 
 install(EXPORT PlinthTargets NAMESPACE plinth:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Plinth)
 configure_package_config_file(cmake/PlinthConfig.cmake.in

@@ -18,6 +18,11 @@ function(plinth_library name)
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   target_compile_features(${name} PUBLIC cxx_std_20)
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  # Installed archives carry the project's prefix (libplinth_layers.a), so that they cannot
+  # clash with another package's libframe.a or libsettings.a in a shared library folder.
+  if(NOT name MATCHES "^plinth_")
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME plinth_${name})
+  endif()
   if(ARG_LINKS)
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})
   endif()

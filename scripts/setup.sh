@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs on a Debian machine (as root, through apt-get) when missing.
 set -euo pipefail
-packages=(g++ cmake make libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev)
+packages=(g++ cmake make libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -1,9 +1,10 @@
 #include "plinth/app/SectionMarksCommands.h"
 
-#include <cstdio>
 #include <ostream>
 #include <set>
 
+#include "plinth/app/TextEscape.h"
+#include "plinth/app/internal/Handlers.h"
 #include "plinth/host/drawing/DrawingSurface.h"
 #include "plinth/host/math/StringConvert.h"
 #include "plinth/section_marks/SectionViewMark.h"
@@ -13,25 +14,6 @@ namespace plinth::app {
 namespace {
 
 using entities::drawing::SectionViewMark;
-
-// A text in double quotes with quotes, backslashes and control characters escaped.
-std::string Quoted(const std::string& text) {
-  std::string q = "\"";
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      q += '\\';
-      q += c;
-    } else if (u < 0x20 || u == 0x7F) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", u);
-      q += buf;
-    } else {
-      q += c;
-    }
-  }
-  return q + "\"";
-}
 
 std::string PointText(const math::Point& p) { return math::StringConvert::ToString(p); }
 
@@ -71,56 +53,57 @@ void PrintEnds(const SectionViewMark& m, const plinth::drawing::IDrawingSurface*
 
 }  // namespace
 
-void PrintSectionMarks(const databases::Database& db, std::ostream& out) {
+void SectionMarks(Session& s, const Invocation&, std::ostream& out) {
+  const databases::Database& db = s.db;
   const std::vector<SectionViewMark*> marks = db.FindEntities<SectionViewMark>();
   out << marks.size() << (marks.size() == 1 ? " section mark" : " section marks") << "\n";
   for (SectionViewMark* m : marks) {
-    out << "  #" << m->ID() << " " << Quoted(m->TextString());
+    out << "  #" << m->ID() << " " << QuoteText(m->TextString());
     if (m->TypedTextString().empty() && !m->TextString().empty()) out << " (automatic)";
-    out << "  left " << Quoted(m->TextStringL()) << "  right " << Quoted(m->TextStringR()) << "\n";
+    out << "  left " << QuoteText(m->TextStringL()) << "  right " << QuoteText(m->TextStringR())
+        << "\n";
     out << "      target viewport #" << m->TargetViewportID() << " "
-        << Quoted(m->TargetViewportName()) << "  line " << PointText(m->DefaultLeftPoint())
+        << QuoteText(m->TargetViewportName()) << "  line " << PointText(m->DefaultLeftPoint())
         << " to " << PointText(m->DefaultRightPoint()) << "  height "
         << math::StringConvert::ToString(m->DistanceOfVertical()) << "\n";
     for (const std::uint32_t id : OffsetViewports(*m)) {
-      const plinth::drawing::DrawingSurface s = ViewportSurface(db, id);
+      const plinth::drawing::DrawingSurface surface = ViewportSurface(db, id);
       out << "      in viewport #" << id << "  scale "
-          << math::StringConvert::ToString(s.TransformScale());
+          << math::StringConvert::ToString(surface.TransformScale());
       PrintOffset(m->MarkOffsetsL(), id, "left arrow shift", out);
       PrintOffset(m->MarkOffsetsR(), id, "right arrow shift", out);
       PrintOffset(m->TextOffsetsL(), id, "left text", out);
       PrintOffset(m->TextOffsetsR(), id, "right text", out);
       out << "\n";
-      PrintEnds(*m, &s, out);
+      PrintEnds(*m, &surface, out);
     }
   }
 }
 
-std::optional<std::string> DragSectionMarkGrip(databases::Database& db,
-                                               const std::vector<std::string>& args,
-                                               std::ostream& out) {
-  const auto id = math::StringConvert::ToUInt32(args[0]);
-  auto* mark = id ? dynamic_cast<SectionViewMark*>(db.FindEntity(*id)) : nullptr;
-  if (!mark) return "no section mark with ID " + Quoted(args[0]);
+void DragSectionMarkGrip(Session& s, const Invocation& inv, std::ostream& out) {
+  const std::vector<std::string>& args = inv.args;
+  databases::DbEntity& entity = FindEntityOf(s, args[0]);
+  auto* mark = dynamic_cast<SectionViewMark*>(&entity);
+  if (!mark) throw Failure(Describe(entity) + " is not a section mark");
   const auto viewportID = math::StringConvert::ToUInt32(args[1]);
-  if (!viewportID) return "not a viewport ID: " + Quoted(args[1]);
+  if (!viewportID) throw Failure("not a viewport ID: " + QuoteText(args[1]));
   const std::string& grip = args[2];
   if (grip != "LeftPoint" && grip != "RightPoint" && grip != "LeftTextPoint" &&
       grip != "RightTextPoint")
-    return "no grip " + Quoted(grip) + " (LeftPoint, RightPoint, LeftTextPoint or RightTextPoint)";
+    throw Failure("no grip " + QuoteText(grip) +
+                  " (LeftPoint, RightPoint, LeftTextPoint or RightTextPoint)");
   const auto x = math::StringConvert::ToDouble(args[3]);
   const auto y = math::StringConvert::ToDouble(args[4]);
-  if (!x || !y) return "not a distance: " + Quoted(!x ? args[3] : args[4]);
+  if (!x || !y) throw Failure("not a distance: " + QuoteText(!x ? args[3] : args[4]));
 
-  const plinth::drawing::DrawingSurface surface = ViewportSurface(db, *viewportID);
+  const plinth::drawing::DrawingSurface surface = ViewportSurface(s.db, *viewportID);
   const plinth::drawing::IDrawingSurface* before = mark->OwnerDrawingSurface();
   mark->SetOwnerDrawingSurface(&surface);
-  db.BeginStep("drag " + grip);
+  s.db.BeginStep("drag " + grip);
   mark->ModifyOnPlane({grip, *x, *y});
-  db.EndStep();
+  s.db.EndStep();
   mark->SetOwnerDrawingSurface(before);
   out << "dragged " << grip << " of #" << mark->ID() << " in viewport #" << *viewportID << "\n";
-  return std::nullopt;
 }
 
 }  // namespace plinth::app

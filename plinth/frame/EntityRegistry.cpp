@@ -27,7 +27,11 @@ std::vector<std::string> EntityRegistry::TypeKeys() const {
 }
 
 databases::EntityFactory EntityRegistry::Factory() const {
-  return [this](std::string_view typeKey) { return Create(typeKey); };
+  return [this](std::string_view typeKey) {
+    std::unique_ptr<databases::DbEntity> e = Create(typeKey);
+    if (!e && fallback_) e = fallback_(typeKey);
+    return e;
+  };
 }
 
 }  // namespace plinth::entities::drawing

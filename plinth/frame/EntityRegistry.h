@@ -30,7 +30,11 @@ class EntityRegistry {
   // The registered keys, sorted.
   std::vector<std::string> TypeKeys() const;
   std::size_t Count() const { return creators_.size(); }
-  // A factory for the drawing file; it refers to this registry, which must outlive it.
+  // Classes outside this registry (the host's own model entities) that Factory() also
+  // makes: keys the registry does not hold are asked of `fallback`.
+  void SetFallback(databases::EntityFactory fallback) { fallback_ = std::move(fallback); }
+  // A factory for the drawing file: this registry's classes, then the fallback's. It refers
+  // to this registry, which must outlive it.
   databases::EntityFactory Factory() const;
 
  private:
@@ -39,6 +43,7 @@ class EntityRegistry {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   std::unordered_map<std::string, Creator, Hash, std::equal_to<>> creators_;
+  databases::EntityFactory fallback_;
 };
 
 }  // namespace plinth::entities::drawing

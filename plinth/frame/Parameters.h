@@ -77,6 +77,12 @@ class ParameterTable {
     return p.Set ? PropertyState::Editable : PropertyState::ReadOnly;
   }
 
+  // Appends every own name that Get answers to, with whether Set can apply a value.
+  void AppendParameterInfos(std::vector<databases::DbEntity::ParameterInfo>& infos) const {
+    for (const Parameter<T>& p : parameters_)
+      if (p.Get) infos.push_back({p.Name, static_cast<bool>(p.Set)});
+  }
+
   const std::vector<Parameter<T>>& All() const { return parameters_; }
 
  private:
@@ -128,6 +134,11 @@ class WithParameters : public Base {
     std::vector<std::string> ids = Base::GetPropertyIDs(arg);
     Derived::Parameters().AppendPropertyIDs(self(), ids);
     return ids;
+  }
+  std::vector<databases::DbEntity::ParameterInfo> ListParameters() override {
+    std::vector<databases::DbEntity::ParameterInfo> infos = Base::ListParameters();
+    Derived::Parameters().AppendParameterInfos(infos);
+    return infos;
   }
   PropertyState GetPropertyState(const std::string& propertyID) override {
     const PropertyState base = Base::GetPropertyState(propertyID);

@@ -1,5 +1,6 @@
 #include "plinth/library/Registration.h"
 
+#include "plinth/host/entities/HostEntityFactory.h"
 #include "plinth/layers/LayerEntities.h"
 #include "plinth/markers/MarkerEntities.h"
 #include "plinth/section_marks/SectionMarkEntities.h"
@@ -18,9 +19,14 @@ const EntityRegistry& Registry() {
   static const EntityRegistry registry = [] {
     EntityRegistry r;
     RegisterAllEntities(r);
+    r.SetFallback(&entities::CreateHostEntity);
     return r;
   }();
   return registry;
+}
+
+store::Result OpenDrawing(const std::string& path, databases::Database& db) {
+  return store::OpenDrawing(path, db, Registry().Factory());
 }
 
 }  // namespace plinth::entities::drawing

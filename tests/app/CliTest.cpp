@@ -5,60 +5,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "CliFixture.h"
 #include "plinth/app/Cli.h"
 
 namespace plinth::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-Outcome RunTool(const std::vector<std::string>& args, const std::string& input = "") {
-  std::istringstream in(input);
-  std::ostringstream out, err;
-  const int code = app::RunCli(args, in, out, err);
-  return {code, out.str(), err.str()};
-}
-
-std::string Bytes(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-// The line of the output that contains `needle`, or "".
-std::string LineWith(const std::string& text, const std::string& needle) {
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line))
-    if (line.find(needle) != std::string::npos) return line;
-  return "";
-}
-
-// The entity ID after the first "#" of a listing line.
-std::string IDOf(const std::string& line) {
-  const std::size_t hash = line.find('#');
-  return hash == std::string::npos ? "" : line.substr(hash + 1, line.find(' ', hash) - hash - 1);
-}
-
-class Cli : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("plinth-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    file_ = (dir_ / "d.plinth").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
-  std::string file_;
-};
 
 TEST_F(Cli, NewInfoAndDumpShowTheSettingHolders) {
   ASSERT_EQ(RunTool({"new", file_}).code, 0);
@@ -79,23 +32,30 @@ TEST_F(Cli, ErrorsAreOneLineAndLeaveTheFileAlone) {
   const std::string before = Bytes(file_);
   struct Case {
     std::vector<std::string> args;
+    int code;  // 2: used the wrong way; 1: failed
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{"get", file_, "1", "NoSuchName"}, "has no parameter \"NoSuchName\""},
-      {{"set", file_, "1", "NoSuchName", "1"}, "has no parameter"},
-      {{"props", file_, "999"}, "no entity with ID 999"},
-      {{"props", file_, "abc"}, "not an entity ID"},
-      {{"frobnicate", file_}, "unknown command"},
-      {{"info"}, "usage:"},
-      {{"run", file_}, "line 2: nothing to redo"},
+      {{"get", file_, "1", "NoSuchName"}, 1, "has no parameter \"NoSuchName\""},
+      {{"set", file_, "1", "NoSuchName", "1"}, 1, "has no parameter"},
+      {{"props", file_, "999"}, 1, "no entity with ID 999"},
+      {{"props", file_, "abc"}, 1, "not an entity ID"},
+      {{"run", file_}, 1, "line 2: nothing to redo"},
+      {{"frobnicate", file_}, 2, "unknown command"},
+      {{"info"}, 2, "usage: plinth-drawing info FILE"},
+      {{"get", file_, "1"}, 2, "usage: plinth-drawing get FILE ID NAME"},
+      {{"info", file_, "--colour"}, 2, "unknown option \"--colour\""},
+      {{"dump", file_, "--id"}, 2, "--id needs a value ID"},
+      {{"undo", file_}, 2, "undo is a command for scripts"},
+      {{"add", file_, "Drawing.Layer.Layer", "Name"}, 2, "expected NAME=VALUE"},
   };
   for (const Case& c : cases) {
     const Outcome o = RunTool(c.args, "info\nredo\nsave\n");
-    EXPECT_EQ(o.code, 1) << c.args[0];
+    EXPECT_EQ(o.code, c.code) << c.args[0] << ": " << o.err;
     EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
   }
+  EXPECT_EQ(RunTool({}).code, 2);
   EXPECT_EQ(Bytes(file_), before);
 }
 

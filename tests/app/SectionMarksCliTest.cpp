@@ -86,7 +86,8 @@ TEST_F(SectionMarksCli, BadDragsAreOneLineErrors) {
     std::string message;
   };
   const Case cases[] = {
-      {"drag 1 21 LeftPoint 1 1", "no section mark with ID \"1\""},
+      {"drag 1 21 LeftPoint 1 1", "#1 Drawing.FloorHeight.FloorHeight is not a section mark"},
+      {"drag 999 21 LeftPoint 1 1", "no entity with ID 999"},
       {"drag " + id + " x LeftPoint 1 1", "not a viewport ID: \"x\""},
       {"drag " + id + " 21 Middle 1 1", "no grip \"Middle\""},
       {"drag " + id + " 21 LeftPoint 1 far", "not a distance: \"far\""},

@@ -53,6 +53,7 @@ bool DbEntity::SetParameter(const std::string&, const std::string&) { return fal
 bool DbEntity::CheckParameters(std::vector<std::string>*) { return true; }
 std::vector<std::string> DbEntity::GetParameterNamesOfParameterLink() { return {}; }
 std::vector<std::string> DbEntity::GetPropertyIDs(const GetPropertyIDsArg&) { return {}; }
+std::vector<DbEntity::ParameterInfo> DbEntity::ListParameters() { return {}; }
 DbEntity::PropertyState DbEntity::GetPropertyState(const std::string&) {
   return PropertyState::NotDecided;
 }

@@ -60,6 +60,16 @@ class DbEntity {
   virtual std::vector<std::string> GetParameterNamesOfParameterLink();
   virtual std::vector<std::string> GetPropertyIDs(const GetPropertyIDsArg& arg);
   virtual PropertyState GetPropertyState(const std::string& propertyID);
+  // One name that GetParameter answers to, and whether SetParameter may change its value.
+  struct ParameterInfo {
+    std::string Name;
+    bool Settable = true;
+    friend bool operator==(const ParameterInfo&, const ParameterInfo&) = default;
+  };
+  // Every parameter name this entity answers to, base first, in the class's own order; for
+  // tools that let a person or a script find the names. Families of names matched by a
+  // prefix are not listed.
+  virtual std::vector<ParameterInfo> ListParameters();
   virtual void ReplacedPatternNo(const tools::Int16Dictionary& oldToNew);
   // Rewrites the linked IDs of the linkage items.
   virtual void ReplacedEntityID(const ReplacedInformation& info);

@@ -55,6 +55,13 @@ bool Symbol::GetParameter(const std::string& parameter, std::optional<std::strin
   return false;
 }
 
+std::vector<databases::DbEntity::ParameterInfo> Symbol::ListParameters() {
+  std::vector<ParameterInfo> infos = Entity::ListParameters();
+  infos.push_back({kName, true});
+  infos.push_back({kGroupID, true});
+  return infos;
+}
+
 bool Symbol::SetParameter(const std::string& parameter, const std::string& value) {
   if (Entity::SetParameter(parameter, value)) return true;
   if (parameter == kName) {

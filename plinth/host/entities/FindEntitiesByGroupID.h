@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plinth/host/databases/DbEntity.h"
 #include "plinth/host/entities/Entity.h"
@@ -42,6 +43,7 @@ class Symbol : public Entity, public IGroupMember {
   void Write(tools::DictionaryWriter& writer) override;
   bool GetParameter(const std::string& name, std::optional<std::string>& value) override;
   bool SetParameter(const std::string& name, const std::string& value) override;
+  std::vector<ParameterInfo> ListParameters() override;
   // Follows the renumbering of the group entity.
   void ReplacedEntityID(const databases::ReplacedInformation& info) override;
 

@@ -1,5 +1,8 @@
 #include "plinth/host/entities/MarkerShapes.h"
 
+#include <span>
+
+#include "plinth/host/math/StringConvert.h"
 #include "plinth/host/tools/DictionaryIO.h"
 #include "plinth/host/tools/MarkerComment.h"
 
@@ -13,6 +16,51 @@ void Change(databases::DbEntity& self, T& field, const T& value) {
   if (field == value) return;
   self.Backup();
   field = value;
+}
+
+// One parameter of a shape: its value as text, and how a text is applied (false when it
+// does not convert; the setter takes the snapshot).
+template <class T>
+struct ShapeParameter {
+  const char* name;
+  std::string (*get)(const T&);
+  bool (*set)(T&, const std::string&);
+};
+
+template <class T>
+const ShapeParameter<T>* FindParameter(std::span<const ShapeParameter<T>> table, const std::string& name) {
+  for (const ShapeParameter<T>& p : table)
+    if (name == p.name) return &p;
+  return nullptr;
+}
+
+template <class T>
+bool GetOwn(const T& self, std::span<const ShapeParameter<T>> table, const std::string& name,
+            std::optional<std::string>& value) {
+  const ShapeParameter<T>* p = FindParameter(table, name);
+  if (!p) return false;
+  value = p->get(self);
+  return true;
+}
+
+template <class T>
+bool SetOwn(T& self, std::span<const ShapeParameter<T>> table, const std::string& name,
+            const std::string& value) {
+  const ShapeParameter<T>* p = FindParameter(table, name);
+  return p && p->set(self, value);
+}
+
+template <class T>
+void AppendOwn(std::span<const ShapeParameter<T>> table, std::vector<databases::DbEntity::ParameterInfo>& infos) {
+  for (const ShapeParameter<T>& p : table) infos.push_back({p.name, true});
+}
+
+// Applies a converted text through a setter; false when the text did not convert.
+template <class V, class F>
+bool Apply(const std::optional<V>& value, F apply) {
+  if (!value) return false;
+  apply(*value);
+  return true;
 }
 
 template <class T>
@@ -61,6 +109,49 @@ void MarkerShape::Write(tools::DictionaryWriter& writer) {
   writer.WritePoint("BasePoint", BasePoint());
 }
 
+constexpr ShapeParameter<MarkerShape> kShapeParameters[] = {
+    {"PenColor", [](const MarkerShape& e) { return math::StringConvert::ToString(e.PenColor()); },
+     [](MarkerShape& e, const std::string& t) {
+       return Apply(math::StringConvert::ToInt16(t), [&e](const std::int16_t& v) { e.ChangePenColor(v); });
+     }},
+    {"BasePoint", [](const MarkerShape& e) { return math::StringConvert::ToString(e.BasePoint()); },
+     [](MarkerShape& e, const std::string& t) {
+       return Apply(math::StringConvert::ToPoint(t), [&e](const math::Point& v) { e.ChangeBasePoint(v); });
+     }},
+};
+
+bool MarkerShape::GetParameter(const std::string& name, std::optional<std::string>& value) {
+  if (CommonEntity::GetParameter(name, value)) return true;
+  return GetOwn<MarkerShape>(*this, kShapeParameters, name, value);
+}
+
+bool MarkerShape::SetParameter(const std::string& name, const std::string& value) {
+  if (CommonEntity::SetParameter(name, value)) return true;
+  return SetOwn<MarkerShape>(*this, kShapeParameters, name, value);
+}
+
+std::vector<databases::DbEntity::ParameterInfo> MarkerShape::ListParameters() {
+  std::vector<ParameterInfo> infos = CommonEntity::ListParameters();
+  AppendOwn<MarkerShape>(kShapeParameters, infos);
+  return infos;
+}
+
+// Overrides of a shape class's parameter operations over its table, asking MarkerShape first.
+#define PLINTH_SHAPE_PARAMETERS(Class, table)                                                    \
+  bool Class::GetParameter(const std::string& name, std::optional<std::string>& value) {         \
+    if (MarkerShape::GetParameter(name, value)) return true;                                     \
+    return GetOwn<Class>(*this, table, name, value);                                             \
+  }                                                                                              \
+  bool Class::SetParameter(const std::string& name, const std::string& value) {                  \
+    if (MarkerShape::SetParameter(name, value)) return true;                                     \
+    return SetOwn<Class>(*this, table, name, value);                                             \
+  }                                                                                              \
+  std::vector<databases::DbEntity::ParameterInfo> Class::ListParameters() {                      \
+    std::vector<ParameterInfo> infos = MarkerShape::ListParameters();                            \
+    AppendOwn<Class>(table, infos);                                                              \
+    return infos;                                                                                \
+  }
+
 // --- Pin -----------------------------------------------------------------------------------
 
 std::unique_ptr<databases::DbEntity> Pin::Clone() const { return CloneOf(*this); }
@@ -98,6 +189,22 @@ bool Pin::NotifyLinkage(const std::string& linkageName, databases::DbEntity* sen
 void Pin::SetBaseFloor(const std::string& value) { Change(*this, baseFloor_, value); }
 void Pin::SetHeight(double value) { Change(*this, height_, value); }
 
+namespace {
+constexpr ShapeParameter<Pin> kPinParameters[] = {
+    {"BaseFloor", [](const Pin& e) { return e.BaseFloor(); },
+     [](Pin& e, const std::string& t) {
+       e.SetBaseFloor(t);
+       return true;
+     }},
+    {"Height", [](const Pin& e) { return math::StringConvert::ToString(e.Height()); },
+     [](Pin& e, const std::string& t) {
+       return Apply(math::StringConvert::ToDouble(t), [&e](const double& v) { e.SetHeight(v); });
+     }},
+};
+}  // namespace
+
+PLINTH_SHAPE_PARAMETERS(Pin, kPinParameters)
+
 // --- CloudMark -----------------------------------------------------------------------------
 
 std::unique_ptr<databases::DbEntity> CloudMark::Clone() const { return CloneOf(*this); }
@@ -129,6 +236,21 @@ void CloudMark::SetSize(double width, double height) {
   height_ = height;
 }
 
+namespace {
+constexpr ShapeParameter<CloudMark> kCloudParameters[] = {
+    {"Width", [](const CloudMark& e) { return math::StringConvert::ToString(e.Width()); },
+     [](CloudMark& e, const std::string& t) {
+       return Apply(math::StringConvert::ToDouble(t), [&e](const double& v) { e.SetSize(v, e.Height()); });
+     }},
+    {"Height", [](const CloudMark& e) { return math::StringConvert::ToString(e.Height()); },
+     [](CloudMark& e, const std::string& t) {
+       return Apply(math::StringConvert::ToDouble(t), [&e](const double& v) { e.SetSize(e.Width(), v); });
+     }},
+};
+}  // namespace
+
+PLINTH_SHAPE_PARAMETERS(CloudMark, kCloudParameters)
+
 // --- LineArrowed ---------------------------------------------------------------------------
 
 std::unique_ptr<databases::DbEntity> LineArrowed::Clone() const { return CloneOf(*this); }
@@ -150,6 +272,17 @@ void LineArrowed::Write(tools::DictionaryWriter& writer) {
 
 void LineArrowed::SetEndPoint(const math::Point& value) { Change(*this, endPoint_, value); }
 
+namespace {
+constexpr ShapeParameter<LineArrowed> kLineParameters[] = {
+    {"EndPoint", [](const LineArrowed& e) { return math::StringConvert::ToString(e.EndPoint()); },
+     [](LineArrowed& e, const std::string& t) {
+       return Apply(math::StringConvert::ToPoint(t), [&e](const math::Point& v) { e.SetEndPoint(v); });
+     }},
+};
+}  // namespace
+
+PLINTH_SHAPE_PARAMETERS(LineArrowed, kLineParameters)
+
 // --- Text ----------------------------------------------------------------------------------
 
 std::unique_ptr<databases::DbEntity> Text::Clone() const { return CloneOf(*this); }
@@ -170,6 +303,20 @@ void Text::Write(tools::DictionaryWriter& writer) {
 }
 
 void Text::SetContent(const std::string& value) { Change(*this, content_, value); }
+
+namespace {
+constexpr ShapeParameter<Text> kTextParameters[] = {
+    {"Content", [](const Text& e) { return e.Content(); },
+     [](Text& e, const std::string& t) {
+       e.SetContent(t);
+       return true;
+     }},
+};
+}  // namespace
+
+PLINTH_SHAPE_PARAMETERS(Text, kTextParameters)
+
+#undef PLINTH_SHAPE_PARAMETERS
 
 // --- Chart ---------------------------------------------------------------------------------
 

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plinth/host/entities/CommonEntity.h"
 #include "plinth/host/entities/IChart.h"
@@ -13,7 +15,8 @@ namespace plinth::entities {
 
 // Base of the shapes that show a review marker in the drawing (pins, clouds, arrowed lines,
 // texts). A shape follows its marker through the linkage item "Marker". It persists its pen
-// colour ("PenColor", Int16) and base point ("BasePoint", Point).
+// colour ("PenColor", Int16) and base point ("BasePoint", Point), which are also its
+// parameters of the same names; each shape adds its own keys as parameters.
 class MarkerShape : public CommonEntity {
  public:
   static constexpr std::string_view MarkerLinkageName = "Marker";
@@ -29,11 +32,15 @@ class MarkerShape : public CommonEntity {
 
   void Read(tools::DictionaryReader& reader) override;
   void Write(tools::DictionaryWriter& writer) override;
+  bool GetParameter(const std::string& name, std::optional<std::string>& value) override;
+  bool SetParameter(const std::string& name, const std::string& value) override;
+  std::vector<ParameterInfo> ListParameters() override;
 };
 
 // A pin standing at a point of a floor: the marker's main shape. It shows the colour of its
 // marker's condition, told by the notice "MarkerConditionChanged" (parameter 1: the
-// condition's member name). Keys: "BaseFloor" (String), "Height" (Double).
+// condition's member name). Keys and parameters: "BaseFloor" (String),
+// "Height" (Double).
 class Pin : public MarkerShape {
  public:
   static constexpr std::string_view TypeKey = "General.Marker.Pin";
@@ -46,6 +53,9 @@ class Pin : public MarkerShape {
   void Write(tools::DictionaryWriter& writer) override;
   bool NotifyLinkage(const std::string& linkageName, databases::DbEntity* sender,
                      const std::string& parameter1, const std::string& parameter2) override;
+  bool GetParameter(const std::string& name, std::optional<std::string>& value) override;
+  bool SetParameter(const std::string& name, const std::string& value) override;
+  std::vector<ParameterInfo> ListParameters() override;
 
   const std::string& BaseFloor() const { return baseFloor_; }
   void SetBaseFloor(const std::string& value);
@@ -57,7 +67,8 @@ class Pin : public MarkerShape {
   double height_ = 0.0;
 };
 
-// A revision cloud around a rectangle from the base point. Keys: "Width", "Height" (Double).
+// A revision cloud around a rectangle from the base point. Keys and
+// parameters: "Width", "Height" (Double).
 class CloudMark : public MarkerShape {
  public:
   static constexpr std::string_view TypeKey = "General.CloudMark.CloudMark";
@@ -67,6 +78,9 @@ class CloudMark : public MarkerShape {
   void Copy(const databases::DbEntity& source) override;
   void Read(tools::DictionaryReader& reader) override;
   void Write(tools::DictionaryWriter& writer) override;
+  bool GetParameter(const std::string& name, std::optional<std::string>& value) override;
+  bool SetParameter(const std::string& name, const std::string& value) override;
+  std::vector<ParameterInfo> ListParameters() override;
 
   double Width() const { return width_; }
   double Height() const { return height_; }
@@ -77,7 +91,8 @@ class CloudMark : public MarkerShape {
   double height_ = 0.0;
 };
 
-// A line from the base point to an end point with an arrow head. Key: "EndPoint" (Point).
+// A line from the base point to an end point with an arrow head. Key and parameter:
+// "EndPoint" (Point).
 class LineArrowed : public MarkerShape {
  public:
   static constexpr std::string_view TypeKey = "General.Line.LineArrowed";
@@ -87,6 +102,9 @@ class LineArrowed : public MarkerShape {
   void Copy(const databases::DbEntity& source) override;
   void Read(tools::DictionaryReader& reader) override;
   void Write(tools::DictionaryWriter& writer) override;
+  bool GetParameter(const std::string& name, std::optional<std::string>& value) override;
+  bool SetParameter(const std::string& name, const std::string& value) override;
+  std::vector<ParameterInfo> ListParameters() override;
 
   const math::Point& EndPoint() const { return endPoint_; }
   void SetEndPoint(const math::Point& value);
@@ -95,7 +113,7 @@ class LineArrowed : public MarkerShape {
   math::Point endPoint_;
 };
 
-// A text placed at the base point. Key: "Content" (String).
+// A text placed at the base point. Key and parameter: "Content" (String).
 class Text : public MarkerShape {
  public:
   static constexpr std::string_view TypeKey = "General.Text.Text";
@@ -105,6 +123,9 @@ class Text : public MarkerShape {
   void Copy(const databases::DbEntity& source) override;
   void Read(tools::DictionaryReader& reader) override;
   void Write(tools::DictionaryWriter& writer) override;
+  bool GetParameter(const std::string& name, std::optional<std::string>& value) override;
+  bool SetParameter(const std::string& name, const std::string& value) override;
+  std::vector<ParameterInfo> ListParameters() override;
 
   const std::string& Content() const { return content_; }
   void SetContent(const std::string& value);

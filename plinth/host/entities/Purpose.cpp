@@ -116,6 +116,13 @@ void PartsSubSet::Write(tools::DictionaryWriter& writer) {
   writer.WriteString(kName, name);
 }
 
+std::vector<databases::DbEntity::ParameterInfo> Purpose::ListParameters() {
+  std::vector<ParameterInfo> infos = SystemEntity::ListParameters();
+  infos.push_back({kName, true});
+  infos.push_back({kUseSingle, true});
+  return infos;
+}
+
 bool PartsSubSet::GetParameter(const std::string& parameter, std::optional<std::string>& value) {
   if (SystemEntity::GetParameter(parameter, value)) return true;
   if (parameter != kName) return false;
@@ -134,6 +141,12 @@ void PartsSubSet::SetName(const std::string& value) {
   if (name == value) return;
   Backup();
   name = value;
+}
+
+std::vector<databases::DbEntity::ParameterInfo> PartsSubSet::ListParameters() {
+  std::vector<ParameterInfo> infos = SystemEntity::ListParameters();
+  infos.push_back({kName, true});
+  return infos;
 }
 
 }  // namespace plinth::entities

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plinth/host/entities/SystemEntity.h"
 #include "plinth/host/tools/PurposeCategory.h"
@@ -34,6 +35,7 @@ class Purpose : public SystemEntity, public IPurpose {
   void Write(tools::DictionaryWriter& writer) override;
   bool GetParameter(const std::string& name, std::optional<std::string>& value) override;
   bool SetParameter(const std::string& name, const std::string& value) override;
+  std::vector<ParameterInfo> ListParameters() override;
 
   bool UseSingle() const override { return useSingle; }
   const tools::PurposeCategory* PurposeCategory() const override {
@@ -65,6 +67,7 @@ class PartsSubSet : public SystemEntity {
   void Write(tools::DictionaryWriter& writer) override;
   bool GetParameter(const std::string& name, std::optional<std::string>& value) override;
   bool SetParameter(const std::string& name, const std::string& value) override;
+  std::vector<ParameterInfo> ListParameters() override;
 
   const std::string& Name() const { return name; }
   void SetName(const std::string& value);

@@ -1,0 +1,168 @@
+// The commands that change a drawing: set, add, delete, undo, redo, save and new; and the
+// opening and saving of the session's file.
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "plinth/app/SampleDrawing.h"
+#include "plinth/app/TextEscape.h"
+#include "plinth/app/internal/Handlers.h"
+#include "plinth/host/store/DrawingFile.h"
+#include "plinth/library/Registration.h"
+#include "plinth/markers/Marker.h"
+
+namespace plinth::app {
+
+using databases::DbEntity;
+
+void Open(Session& s, const std::string& path) {
+  s.path = path;
+  s.progress.Show("plinth-drawing: opening " + path + " ...");
+  const store::Result r = entities::drawing::OpenDrawing(path, s.db);
+  s.progress.Clear();
+  if (!r.Ok) throw Failure(r.Message);
+}
+
+// Writes the rows that changed since the drawing was opened or last saved.
+void Save(Session& s) {
+  s.db.EndStep();
+  s.progress.Show("plinth-drawing: saving " + s.path + " ...");
+  const store::Result r = store::SaveDrawingChanges(s.db, s.path);
+  s.progress.Clear();
+  if (!r.Ok) throw Failure(r.Message);
+}
+
+namespace {
+
+// The parameter's entry in the entity's list, or nullptr when the entity does not list it.
+const DbEntity::ParameterInfo* FindInfo(const std::vector<DbEntity::ParameterInfo>& infos,
+                                        const std::string& name) {
+  const auto it = std::find_if(infos.begin(), infos.end(), [&](const auto& i) { return i.Name == name; });
+  return it == infos.end() ? nullptr : &*it;
+}
+
+// Applies one value through SetParameter, with a clear failure for a name the entity does
+// not know, a read-only parameter and a text that does not convert. Answers the text the
+// entity shows afterwards.
+std::string ApplyParameter(DbEntity& e, const std::string& what, const std::string& name,
+                           const std::string& value) {
+  std::optional<std::string> current;
+  if (!e.GetParameter(name, current))
+    throw Failure(what + " has no parameter " + QuoteText(name) + " (params lists them)");
+  const std::vector<DbEntity::ParameterInfo> infos = e.ListParameters();
+  if (const DbEntity::ParameterInfo* info = FindInfo(infos, name); info && !info->Settable)
+    throw Failure(what + ": " + EscapeText(name) + " is read-only");
+  if (!e.SetParameter(name, value))
+    throw Failure(what + ": " + QuoteText(value) + " is not a valid value for " + EscapeText(name));
+  std::optional<std::string> now;
+  e.GetParameter(name, now);
+  return now.value_or("");
+}
+
+}  // namespace
+
+void SetValue(Session& s, const Invocation& inv, std::ostream& out) {
+  DbEntity& e = FindEntityOf(s, inv.args[0]);
+  const std::string& name = inv.args[1];
+  const std::size_t backups = s.db.BackupCount();
+  s.db.BeginStep("set " + name);
+  std::string now;
+  try {
+    now = ApplyParameter(e, Describe(e), name, inv.args[2]);
+  } catch (const Failure&) {
+    s.db.EndStep();
+    throw;
+  }
+  const std::size_t snapshots = s.db.History().SnapshotsInLastStep();
+  s.db.EndStep();
+  // As the property view does after an edit: the marker's panel row follows.
+  if (auto* marker = dynamic_cast<entities::drawing::Marker*>(&e)) marker->UpdatePanel(-1);
+  out << EscapeText(name) << " = " << QuoteText(now) << "\n";
+  out << "snapshots: " << snapshots << " (Backup calls: " << s.db.BackupCount() - backups << ")\n";
+}
+
+void CheckAddForm(const Invocation& inv) {
+  for (std::size_t i = 1; i < inv.args.size(); ++i) {
+    const std::size_t eq = inv.args[i].find('=');
+    if (eq == std::string::npos || eq == 0)
+      throw UsageError("expected NAME=VALUE, got " + QuoteText(inv.args[i]));
+  }
+}
+
+void AddEntity(Session& s, const Invocation& inv, std::ostream& out) {
+  const std::string& typeKey = inv.args[0];
+  std::unique_ptr<DbEntity> e = entities::drawing::Registry().Factory()(typeKey);
+  if (!e) throw Failure("unknown type key " + QuoteText(typeKey) + " (help add lists them)");
+  // The values are given before the entity enters the database, so that a refused one
+  // leaves the drawing as it was and the entity publishes its full state once.
+  for (std::size_t i = 1; i < inv.args.size(); ++i) {
+    const std::string& pair = inv.args[i];
+    const std::size_t eq = pair.find('=');
+    ApplyParameter(*e, EscapeText(typeKey), pair.substr(0, eq), pair.substr(eq + 1));
+  }
+  s.db.BeginStep("add " + typeKey);
+  const std::uint32_t id = s.db.Add(std::move(e));
+  s.db.EndStep();
+  if (id == 0) throw Failure("the drawing has no entity IDs left");
+  out << "added " << Describe(*s.db.FindEntity(id)) << "\n";
+}
+
+void DeleteEntity(Session& s, const Invocation& inv, std::ostream& out) {
+  DbEntity& e = FindEntityOf(s, inv.args[0]);
+  const std::string what = Describe(e);
+  const std::uint32_t id = e.ID();
+  s.db.BeginStep("delete " + what);
+  const bool deleted = s.db.Delete(id);
+  s.db.EndStep();
+  if (!deleted) throw Failure("cannot delete " + what);
+  out << "deleted " << what << "\n";
+}
+
+void UndoCommand(Session& s, const Invocation&, std::ostream& out) {
+  const std::string name = s.db.History().NextUndoName();
+  if (!s.db.Undo()) throw Failure("nothing to undo");
+  out << "undone: " << EscapeText(name) << "\n";
+}
+
+void RedoCommand(Session& s, const Invocation&, std::ostream& out) {
+  if (!s.db.Redo()) throw Failure("nothing to redo");
+  out << "redone\n";
+}
+
+void SaveCommand(Session& s, const Invocation&, std::ostream& out) {
+  Save(s);
+  out << "saved " << EscapeText(s.path) << "\n";
+}
+
+void NewDrawing(Session& s, const Invocation& inv, std::ostream& out) {
+  const bool force = inv.Has("--force");
+  const std::string& path = s.path;
+  std::error_code ec;
+  if (!force && std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+    throw Failure(path + ": already exists (use --force to replace it)");
+  if (!inv.Has("--empty")) BuildSampleDrawing(s.db);
+  // A new file renamed into place: a drawing file (or an empty file) is replaced whole,
+  // anything else is refused.
+  s.progress.Show("plinth-drawing: saving " + path + " ...");
+  const store::Result r = store::SaveNewDrawing(s.db, path, force);
+  s.progress.Clear();
+  if (!r.Ok) throw Failure(r.Message);
+  out << "made " << EscapeText(path) << " (" << s.db.Count()
+      << (s.db.Count() == 1 ? " entity)\n" : " entities)\n");
+}
+
+void Run(Session& s, const Invocation& inv, std::ostream& out) {
+  if (inv.args.empty() || inv.args[0] == "-") {
+    RunScript(s, *s.input, "standard input", out);
+    return;
+  }
+  const std::string& path = inv.args[0];
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw Failure("cannot read script " + path + ": is a directory");
+  std::ifstream script(path, std::ios::binary);
+  if (!script) throw Failure("cannot read script " + path);
+  RunScript(s, script, path, out);
+}
+
+}  // namespace plinth::app

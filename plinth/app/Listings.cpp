@@ -1,0 +1,394 @@
+// The commands that show a drawing: counts, entities, layers, markers, stored keys,
+// properties, parameters and validation. Each prints readable lines with every stored text
+// escaped, or one JSON document with --json.
+
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "plinth/app/TextEscape.h"
+#include "plinth/app/internal/CliSupport.h"
+#include "plinth/app/internal/Handlers.h"
+#include "plinth/host/drawing/LayerTable.h"
+#include "plinth/host/math/StringConvert.h"
+#include "plinth/host/tools/DictionaryIO.h"
+#include "plinth/markers/Marker.h"
+#include "plinth/markers/MarkerManagement.h"
+
+namespace plinth::app {
+
+namespace {
+
+using databases::DbEntity;
+using Json = nlohmann::ordered_json;
+
+void PrintJson(std::ostream& out, const Json& j) {
+  // Stored texts are UTF-8; a byte that is not is shown as U+FFFD rather than failing.
+  out << j.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+}
+
+std::string Plural(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The entity's name for a listing: its "Name" parameter, else its "Title"; nullopt for none.
+std::optional<std::string> DisplayName(DbEntity& e) {
+  for (const char* name : {"Name", "Title"}) {
+    std::optional<std::string> value;
+    if (e.GetParameter(name, value) && value) return value;
+  }
+  return std::nullopt;
+}
+
+const char* StateName(DbEntity::PropertyState state) {
+  switch (state) {
+    case DbEntity::PropertyState::Editable: return "editable";
+    case DbEntity::PropertyState::ReadOnly: return "read-only";
+    case DbEntity::PropertyState::NotDecided: break;
+  }
+  return "-";
+}
+
+Json EntityHead(const DbEntity& e) { return Json{{"id", e.ID()}, {"typeKey", e.EntityType()}}; }
+
+}  // namespace
+
+std::uint32_t ParseID(const std::string& text) {
+  auto id = math::StringConvert::ToUInt32(text);
+  if (!id || *id == 0) throw Failure("not an entity ID: " + QuoteText(text));
+  return *id;
+}
+
+DbEntity& FindEntityOf(Session& s, const std::string& idText) {
+  const std::uint32_t id = ParseID(idText);
+  DbEntity* e = s.db.FindEntity(id);
+  if (!e) throw Failure("no entity with ID " + std::to_string(id));
+  return *e;
+}
+
+std::string Describe(const DbEntity& e) {
+  return "#" + std::to_string(e.ID()) + " " + EscapeText(e.EntityType());
+}
+
+void Info(Session& s, const Invocation& inv, std::ostream& out) {
+  std::map<std::string, std::size_t> counts;
+  for (const DbEntity* e : s.db.Entities()) ++counts[e->EntityType()];
+  if (inv.Has("--json")) {
+    Json types = Json::array();
+    for (const auto& [type, n] : counts) types.push_back({{"typeKey", type}, {"count", n}});
+    PrintJson(out, {{"file", s.path}, {"entities", s.db.Count()}, {"types", types}});
+    return;
+  }
+  out << EscapeText(s.path) << ": " << Plural(s.db.Count(), "entity", "entities") << "\n";
+  for (const auto& [type, n] : counts) out << "  " << n << "  " << EscapeText(type) << "\n";
+}
+
+void List(Session& s, const Invocation& inv, std::ostream& out) {
+  const std::string only = inv.args.empty() ? "" : inv.args[0];
+  const bool json = inv.Has("--json");
+  Json list = Json::array();
+  for (DbEntity* e : s.db.Entities()) {
+    if (!only.empty() && e->EntityType() != only) continue;
+    const std::optional<std::string> name = DisplayName(*e);
+    if (json) {
+      Json item = EntityHead(*e);
+      item["name"] = name ? Json(*name) : Json();
+      list.push_back(std::move(item));
+      continue;
+    }
+    out << "#" << e->ID() << "  " << EscapeText(e->EntityType());
+    if (name) out << "  " << QuoteText(*name);
+    out << "\n";
+  }
+  if (json) PrintJson(out, {{"entities", list}});
+}
+
+namespace {
+
+std::string GroupNamesText(const tools::GroupNameDictionary& names) {
+  std::string text;
+  for (const auto& [key, value] : names) {
+    if (!text.empty()) text += ", ";
+    text += EscapeText(key) + "=" + EscapeText(value);
+  }
+  return "{" + text + "}";
+}
+
+Json LayerJson(const Session& s, const drawing::Layer& l) {
+  Json groups = Json::object();
+  for (const auto& [key, value] : l.GroupNames) groups[key] = value;
+  const std::optional<std::string_view> category = drawing::NameOf(l.Category);
+  return {{"id", l.ID},
+          {"name", l.Name},
+          {"category", category ? Json(std::string(*category)) : Json()},
+          {"penColor", l.PenColor},
+          {"penWidth", l.PenWidth},
+          {"penPattern", l.PenPattern},
+          {"cgColor", l.CGColor},
+          {"purposeID", l.PurposeID},
+          {"partsSubSetID", l.PartsSubSetID},
+          {"singlePen", {{"enabled", l.EnabledSinglePen}, {"width", l.SinglePenWidth},
+                         {"pattern", l.SinglePenPattern}}},
+          {"groups", groups},
+          {"filename", l.Filename},
+          {"searchPoint", l.SearchPoint},
+          {"hideOfCreateLayout", l.HideOfCreateLayout},
+          {"notSearchColor", l.UseNotSearchColor ? Json(l.NotSearchColor) : Json()},
+          {"displayed", s.db.LayerMask().Display(l.ID)},
+          {"locked", s.db.LayerMask().Locked(l.ID)},
+          {"opacity", s.db.LayerOpacities().Get(l.ID)}};
+}
+
+}  // namespace
+
+// The layer table as the database's layer records hold it.
+void Layers(Session& s, const Invocation& inv, std::ostream& out) {
+  const drawing::LayerTable& table = s.db.Layers();
+  const std::vector<const drawing::Layer*> layers = table.LayerCollection();
+  const std::vector<const drawing::LayerFolder*> folders = table.FolderCollection();
+  if (inv.Has("--json")) {
+    Json layerList = Json::array(), folderList = Json::array();
+    for (const drawing::Layer* l : layers) layerList.push_back(LayerJson(s, *l));
+    for (const drawing::LayerFolder* f : folders) folderList.push_back({{"id", f->ID}, {"name", f->Name}});
+    PrintJson(out, {{"layers", layerList}, {"folders", folderList}});
+    return;
+  }
+  out << Plural(layers.size(), "layer", "layers") << "\n";
+  for (const drawing::Layer* l : layers) {
+    out << "  #" << l->ID << " " << QuoteText(l->Name) << "  category "
+        << drawing::NameOf(l->Category).value_or("?") << "  pen " << l->PenColor << "/" << l->PenWidth
+        << "/" << l->PenPattern << "  cg " << l->CGColor;
+    if (l->PurposeID != 0) out << "  purpose #" << l->PurposeID;
+    if (l->PartsSubSetID != 0) out << "  subset #" << l->PartsSubSetID;
+    out << "  single pen " << (l->EnabledSinglePen ? "on " : "off ") << l->SinglePenWidth << "/"
+        << l->SinglePenPattern << "  groups " << GroupNamesText(l->GroupNames);
+    if (!l->Filename.empty()) out << "  file " << QuoteText(l->Filename);
+    if (l->SearchPoint) out << "  search-points";
+    if (l->HideOfCreateLayout) out << "  hidden-in-new-layouts";
+    if (l->UseNotSearchColor) out << "  not-search-colour " << l->NotSearchColor;
+    if (!s.db.LayerMask().Display(l->ID)) out << "  hidden";
+    if (s.db.LayerMask().Locked(l->ID)) out << "  locked";
+    const unsigned opacity = s.db.LayerOpacities().Get(l->ID);
+    if (opacity != 100) out << "  opacity " << opacity << "%";
+    out << "\n";
+  }
+  out << Plural(folders.size(), "folder", "folders") << "\n";
+  for (const drawing::LayerFolder* f : folders) out << "  #" << f->ID << " " << QuoteText(f->Name) << "\n";
+}
+
+namespace {
+
+// Shows the marker panel the first time it is asked for: the markers of the organisation,
+// in its order.
+plinth::drawing::MarkerPanel& ShownMarkerPanel(Session& s) {
+  if (plinth::drawing::MarkerPanel* panel = s.db.MarkerPanel()) return *panel;
+  plinth::drawing::MarkerPanel& panel = s.db.OpenMarkerPanel();
+  const auto managements = s.db.FindEntities<entities::drawing::MarkerManagement>();
+  if (!managements.empty())
+    for (entities::drawing::Marker* m : managements.front()->GetAllMarkerEntitiesOrderByPanel())
+      m->AddMarkerPanelList(false);
+  return panel;
+}
+
+}  // namespace
+
+// The marker panel's rows in panel order: number, marker, organisation, texts, shapes,
+// condition and comments; then the markers the organisation does not list.
+void Markers(Session& s, const Invocation& inv, std::ostream& out) {
+  using Comment = tools::MarkerComment;
+  const plinth::drawing::MarkerPanel& panel = ShownMarkerPanel(s);
+  std::vector<std::uint32_t> unlisted;
+  for (const auto* m : s.db.FindEntities<entities::drawing::Marker>())
+    if (!panel.FindRow({m->ExternalID(), m->ID()})) unlisted.push_back(m->ID());
+
+  if (inv.Has("--json")) {
+    Json rows = Json::array();
+    for (const auto& row : panel.Rows()) {
+      const auto& item = row.Item;
+      const auto* marker = dynamic_cast<const entities::drawing::Marker*>(s.db.FindEntity(item.ID));
+      Json comments = Json::array();
+      for (std::size_t i = 0; i < item.Comments.Count(); ++i) {
+        const Comment& c = item.Comments[i];
+        comments.push_back({{"dateTime", math::StringConvert::ToString(c.DateTime)},
+                            {"author", c.Author},
+                            {"condition", Comment::ConditionName(c.Condition)},
+                            {"text", c.CommentText}});
+      }
+      rows.push_back({{"markerNo", row.MarkerNo},
+                      {"id", item.ID},
+                      {"classification", marker ? Json(marker->Classification()) : Json()},
+                      {"tab", marker ? Json(marker->Tab()) : Json()},
+                      {"title", item.Title},
+                      {"type", item.Type},
+                      {"condition", Comment::ConditionName(item.Condition)},
+                      {"shapes", item.ShapeType},
+                      {"layoutID", item.LayoutID},
+                      {"content", item.ContentText},
+                      {"comments", comments}});
+    }
+    PrintJson(out, {{"markers", rows}, {"notInOrganisation", unlisted}});
+    return;
+  }
+  out << Plural(panel.Rows().size(), "marker", "markers") << " in the panel\n";
+  for (const auto& row : panel.Rows()) {
+    const auto& item = row.Item;
+    const auto* marker = dynamic_cast<const entities::drawing::Marker*>(s.db.FindEntity(item.ID));
+    out << "  No." << row.MarkerNo << "  #" << item.ID;
+    if (marker) out << "  " << EscapeText(marker->Classification()) << " / " << EscapeText(marker->Tab());
+    out << "  " << QuoteText(item.Title) << "\n";
+    out << "      type " << EscapeText(item.Type) << "  condition " << Comment::ConditionName(item.Condition)
+        << "  shapes " << EscapeText(item.ShapeType) << "  layout " << item.LayoutID << "\n";
+    if (!item.ContentText.empty()) out << "      content: " << EscapeText(item.ContentText) << "\n";
+    for (std::size_t i = 0; i < item.Comments.Count(); ++i) {
+      const Comment& c = item.Comments[i];
+      out << "      comment " << i + 1 << "  " << math::StringConvert::ToString(c.DateTime) << "  "
+          << EscapeText(c.Author) << "  " << Comment::ConditionName(c.Condition) << "  "
+          << QuoteText(c.CommentText) << "\n";
+    }
+  }
+  if (!unlisted.empty()) {
+    out << "not in the organisation:";
+    for (std::uint32_t id : unlisted) out << " #" << id;
+    out << "\n";
+  }
+}
+
+namespace {
+
+// The entity's stored dictionary, as a save writes it (with the keys this version kept
+// without reading them).
+tools::Dictionary StoredDictionary(DbEntity& e) {
+  tools::Dictionary d;
+  tools::DictionaryWriter w(d);
+  e.WriteStored(w);
+  return d;
+}
+
+// A stored value: strings as they are, other values in their text form.
+std::string StoredText(const tools::Dictionary& d, std::size_t i) {
+  const auto entry = d.At(i);
+  if (entry.Type != tools::ValueType::String) return d.ValueText(i);
+  std::string text;
+  tools::DictionaryReader(d).ReadString(entry.Key, text);
+  return text;
+}
+
+Json DumpJson(DbEntity& e) {
+  const tools::Dictionary d = StoredDictionary(e);
+  Json keys = Json::array();
+  for (std::size_t i = 0; i < d.Count(); ++i) {
+    const auto entry = d.At(i);
+    keys.push_back({{"key", std::string(entry.Key)},
+                    {"type", std::string(tools::ValueTypeName(entry.Type))},
+                    {"value", StoredText(d, i)}});
+  }
+  Json j = EntityHead(e);
+  j["keys"] = std::move(keys);
+  return j;
+}
+
+void DumpEntity(DbEntity& e, std::ostream& out) {
+  const tools::Dictionary d = StoredDictionary(e);
+  out << Describe(e) << " (" << Plural(d.Count(), "key", "keys") << ")\n";
+  for (std::size_t i = 0; i < d.Count(); ++i) {
+    const auto entry = d.At(i);
+    const std::string value = StoredText(d, i);
+    out << "  " << EscapeText(entry.Key) << "  " << tools::ValueTypeName(entry.Type) << "  "
+        << (entry.Type == tools::ValueType::String ? QuoteText(value) : value) << "\n";
+  }
+}
+
+}  // namespace
+
+void Dump(Session& s, const Invocation& inv, std::ostream& out) {
+  std::vector<DbEntity*> entities;
+  if (inv.Has("--id"))
+    entities.push_back(&FindEntityOf(s, inv.Value("--id")));
+  else
+    entities = s.db.Entities();
+  if (inv.Has("--json")) {
+    Json list = Json::array();
+    for (DbEntity* e : entities) list.push_back(DumpJson(*e));
+    PrintJson(out, {{"entities", list}});
+    return;
+  }
+  for (DbEntity* e : entities) DumpEntity(*e, out);
+}
+
+void Props(Session& s, const Invocation& inv, std::ostream& out) {
+  DbEntity& e = FindEntityOf(s, inv.args[0]);
+  const std::vector<std::string> ids = e.GetPropertyIDs({});
+  Json list = Json::array();
+  const bool json = inv.Has("--json");
+  if (!json) {
+    out << Describe(e) << "\n";
+    if (ids.empty()) out << "  (no properties; params lists the parameters)\n";
+  }
+  for (const std::string& id : ids) {
+    const std::string name = id.substr(id.rfind('.') + 1);
+    std::optional<std::string> value;
+    const bool known = e.GetParameter(name, value);
+    const char* state = StateName(e.GetPropertyState(id));
+    if (json) {
+      list.push_back({{"propertyID", id},
+                      {"parameter", name},
+                      {"state", state},
+                      {"value", known ? Json(value.value_or("")) : Json()}});
+      continue;
+    }
+    out << "  " << EscapeText(id) << "  " << state << "  "
+        << (known ? QuoteText(value.value_or("")) : "(no value)") << "\n";
+  }
+  if (json) {
+    Json j = EntityHead(e);
+    j["properties"] = std::move(list);
+    PrintJson(out, j);
+  }
+}
+
+void Params(Session& s, const Invocation& inv, std::ostream& out) {
+  DbEntity& e = FindEntityOf(s, inv.args[0]);
+  const std::vector<DbEntity::ParameterInfo> infos = e.ListParameters();
+  const bool json = inv.Has("--json");
+  Json list = Json::array();
+  if (!json) {
+    out << Describe(e) << ": " << Plural(infos.size(), "parameter", "parameters") << "\n";
+  }
+  for (const DbEntity::ParameterInfo& info : infos) {
+    std::optional<std::string> value;
+    e.GetParameter(info.Name, value);
+    if (json) {
+      list.push_back({{"name", info.Name}, {"value", value.value_or("")}, {"settable", info.Settable}});
+      continue;
+    }
+    out << "  " << EscapeText(info.Name) << " = " << QuoteText(value.value_or(""))
+        << (info.Settable ? "" : "  (read-only)") << "\n";
+  }
+  if (json) {
+    Json j = EntityHead(e);
+    j["parameters"] = std::move(list);
+    PrintJson(out, j);
+  }
+}
+
+void Get(Session& s, const Invocation& inv, std::ostream& out) {
+  DbEntity& e = FindEntityOf(s, inv.args[0]);
+  std::optional<std::string> value;
+  if (!e.GetParameter(inv.args[1], value))
+    throw Failure(Describe(e) + " has no parameter " + QuoteText(inv.args[1]) + " (params lists them)");
+  out << EscapeText(value.value_or("")) << "\n";
+}
+
+void Check(Session& s, const Invocation&, std::ostream& out) {
+  std::size_t invalid = 0;
+  for (DbEntity* e : s.db.Entities()) {
+    std::vector<std::string> errs;
+    if (e->CheckParameters(&errs)) continue;
+    ++invalid;
+    if (errs.empty()) out << Describe(*e) << ": invalid\n";
+    for (const std::string& m : errs) out << Describe(*e) << ": " << EscapeText(m) << "\n";
+  }
+  out << s.db.Count() << " checked, " << invalid << " invalid\n";
+  if (invalid) throw Failure(Plural(invalid, "invalid entity", "invalid entities"));
+}
+
+}  // namespace plinth::app

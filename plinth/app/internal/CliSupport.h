@@ -1,0 +1,93 @@
+#pragma once
+
+// What the commands of plinth-drawing share: the session over one drawing, the failures a
+// command reports and the table that declares each command's arguments and options.
+
+#include <functional>
+#include <istream>
+#include <map>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "plinth/app/internal/Progress.h"
+#include "plinth/host/databases/Database.h"
+
+namespace plinth::app {
+
+// A failure of a command: one line for the user; the tool exits with 1.
+struct Failure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// A command used the wrong way (unknown command or option, missing or extra arguments); the
+// tool exits with 2 and has changed nothing.
+struct UsageError : Failure {
+  using Failure::Failure;
+};
+
+struct Session {
+  std::string path;
+  databases::Database db;
+  std::istream* input = nullptr;  // where `run` reads a script from standard input
+  std::ostream* notes = nullptr;  // where notes that are not errors go
+  Progress progress;
+};
+
+// A command's words after its name: the arguments in order and the options given.
+struct Invocation {
+  std::vector<std::string> args;
+  std::map<std::string, std::string> options;  // "--json" -> "" for a switch
+
+  bool Has(const std::string& option) const { return options.count(option) != 0; }
+  // The option's value, or "" when it was not given.
+  std::string Value(const std::string& option) const;
+};
+
+struct Argument {
+  std::string name;  // "ID", "NAME=VALUE"
+  std::string help;
+  bool optional = false;
+  bool repeated = false;  // any number, from none
+};
+
+struct Option {
+  std::string name;   // "--json"
+  std::string value;  // the value's placeholder ("ID"), empty for a switch
+  std::string help;
+};
+
+// Declared with designated initializers; every member has a default.
+struct Command {
+  std::string name{};
+  std::string summary{};               // one line
+  std::vector<Argument> arguments{};   // after FILE on the command line
+  std::vector<Option> options{};
+  bool inScript = true;     // offered by `run`
+  bool standalone = true;   // offered on the command line
+  bool opensFile = true;    // on the command line, FILE is opened before the command runs
+  bool saves = false;       // on the command line, the drawing is saved when it changed
+  std::function<void(Session&, const Invocation&, std::ostream&)> handler{};
+  // Checks the form of the arguments before anything runs; throws UsageError.
+  std::function<void(const Invocation&)> checkForm{};
+};
+
+// Every command, by name.
+const std::map<std::string, Command>& Commands();
+
+// Splits the words after a command's name into arguments and options, checking them
+// against the command's declaration; throws UsageError.
+Invocation ParseInvocation(const Command& c, const std::vector<std::string>& words);
+
+// The usage line of a command: on the command line (with FILE) or in a script.
+std::string UsageLine(const Command& c, bool inScript);
+
+// Opens and saves the session's drawing, with a status line while they work.
+void Open(Session& s, const std::string& path);
+void Save(Session& s);
+
+// Runs a script over the session: every line is checked first, then run in turn.
+void RunScript(Session& s, std::istream& script, const std::string& scriptName, std::ostream& out);
+
+}  // namespace plinth::app

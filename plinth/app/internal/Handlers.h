@@ -1,0 +1,43 @@
+#pragma once
+
+// The handlers of plinth-drawing's commands and the helpers they share.
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "plinth/app/internal/CliSupport.h"
+
+namespace plinth::app {
+
+// An entity ID given as text; throws Failure for anything but a positive number.
+std::uint32_t ParseID(const std::string& text);
+// The entity with that ID; throws Failure when there is none.
+databases::DbEntity& FindEntityOf(Session& s, const std::string& idText);
+// "#ID TYPEKEY", escaped for one line.
+std::string Describe(const databases::DbEntity& e);
+
+// Listings (Listings.cpp).
+void Info(Session& s, const Invocation& inv, std::ostream& out);
+void List(Session& s, const Invocation& inv, std::ostream& out);
+void Layers(Session& s, const Invocation& inv, std::ostream& out);
+void Markers(Session& s, const Invocation& inv, std::ostream& out);
+void Dump(Session& s, const Invocation& inv, std::ostream& out);
+void Props(Session& s, const Invocation& inv, std::ostream& out);
+void Params(Session& s, const Invocation& inv, std::ostream& out);
+void Get(Session& s, const Invocation& inv, std::ostream& out);
+void Check(Session& s, const Invocation& inv, std::ostream& out);
+
+// Changes (Editing.cpp).
+void SetValue(Session& s, const Invocation& inv, std::ostream& out);
+void AddEntity(Session& s, const Invocation& inv, std::ostream& out);
+void CheckAddForm(const Invocation& inv);
+void DeleteEntity(Session& s, const Invocation& inv, std::ostream& out);
+void UndoCommand(Session& s, const Invocation& inv, std::ostream& out);
+void RedoCommand(Session& s, const Invocation& inv, std::ostream& out);
+void SaveCommand(Session& s, const Invocation& inv, std::ostream& out);
+// `new`: the session holds the target path and an empty database.
+void NewDrawing(Session& s, const Invocation& inv, std::ostream& out);
+void Run(Session& s, const Invocation& inv, std::ostream& out);
+
+}  // namespace plinth::app

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "CliFixture.h"
+
+namespace plinth::test {
+namespace {
+
+TEST_F(Cli, ADrawingIsBuiltFromTheTerminalWithNewAddAndDelete) {
+  const Outcome made = RunTool({"new", file_, "--empty"});
+  ASSERT_EQ(made.code, 0) << made.err;
+  EXPECT_EQ(made.out, "made " + file_ + " (0 entities)\n");
+  EXPECT_NE(RunTool({"info", file_}).out.find(": 0 entities"), std::string::npos);
+
+  ASSERT_EQ(RunTool({"add", file_, "System.Purpose.Purpose", "Name=CHW", "UseSingle=True"}).code, 0);
+  const Outcome added = RunTool(
+      {"add", file_, "Drawing.Layer.Layer", "Name=Chilled water", "PenColor=3", "PurposeID=1", "Category=Purpose"});
+  ASSERT_EQ(added.code, 0) << added.err;
+  EXPECT_EQ(added.out, "added #2 Drawing.Layer.Layer\n");
+  // The layer published its record on entering the drawing, and follows its purpose.
+  const std::string row = LineWith(RunTool({"layers", file_}).out, "\"Chilled water\"");
+  EXPECT_NE(row.find("category Purpose  pen 3/"), std::string::npos) << row;
+  EXPECT_NE(row.find("purpose #1  single pen on"), std::string::npos) << row;
+
+  const std::string before = Bytes(file_);
+  struct Refused {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  for (const Refused& r : std::vector<Refused>{
+           {{"add", file_, "Drawing.Layer.Layer", "Name=x", "PenColor=red"}, "\"red\" is not a valid value"},
+           {{"add", file_, "Drawing.Layer.Layer", "Colour=1"}, "has no parameter \"Colour\""},
+           {{"add", file_, "Drawing.Nothing.Nothing"}, "unknown type key \"Drawing.Nothing.Nothing\""},
+           {{"delete", file_, "7"}, "no entity with ID 7"}}) {
+    const Outcome o = RunTool(r.args);
+    EXPECT_EQ(o.code, 1) << r.args[2];
+    EXPECT_NE(o.err.find(r.message), std::string::npos) << o.err;
+  }
+  EXPECT_EQ(Bytes(file_), before);  // a refused value adds nothing
+
+  const Outcome deleted = RunTool({"delete", file_, "2"});
+  ASSERT_EQ(deleted.code, 0) << deleted.err;
+  EXPECT_EQ(deleted.out, "deleted #2 Drawing.Layer.Layer\n");
+  EXPECT_EQ(RunTool({"list", file_}).out, "#1  System.Purpose.Purpose  \"CHW\"\n");
+  EXPECT_EQ(RunTool({"layers", file_}).out, "0 layers\n0 folders\n");
+}
+
+TEST_F(Cli, AddAndDeleteInAScriptAreUndoableSteps) {
+  ASSERT_EQ(RunTool({"new", file_, "--empty"}).code, 0);
+  const Outcome o = RunTool({"run", file_},
+                            "add Drawing.LayerFolder.LayerFolder \"Name=Plumbing, level 1\"\n"
+                            "add Drawing.Layer.Layer Name=Drainage\n"
+                            "delete 1\nlayers\nundo\nundo\nlayers\nsave\n");
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_NE(o.out.find("1 layer\n  #2 \"Drainage\""), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("0 folders\nundone: delete #1 Drawing.LayerFolder.LayerFolder\nundone: add "
+                       "Drawing.Layer.Layer\n0 layers\n1 folder\n  #1 \"Plumbing, level 1\"\n"),
+            std::string::npos)
+      << o.out;
+  EXPECT_EQ(RunTool({"list", file_}).out, "#1  Drawing.LayerFolder.LayerFolder  \"Plumbing, level 1\"\n");
+}
+
+TEST_F(Cli, NewEmptyKeepsTheForceRule) {
+  ASSERT_EQ(RunTool({"new", file_}).code, 0);
+  EXPECT_EQ(RunTool({"new", file_, "--empty"}).code, 1);
+  ASSERT_EQ(RunTool({"new", file_, "--empty", "--force"}).code, 0);
+  EXPECT_NE(RunTool({"info", file_}).out.find(": 0 entities"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace plinth::test
