@@ -113,7 +113,10 @@ Parameter<Self> StringLineParameter() {
   p.Name = "StringLine";
   p.Category = "Text";
   p.Get = [](const Self& m) { return m.TextString(); };
+  // The automatic text written back as it is shown stays automatic, so that the mark keeps
+  // following the target viewport's name; any other text is stored as typed.
   p.Set = [](Self& m, const std::string& text) {
+    if (m.TypedTextString().empty() && text == m.TextString()) return true;
     m.SetTextString(text);
     return true;
   };

@@ -163,6 +163,14 @@ TEST(SectionViewMarkRecord, EffectiveTextFollowsTheTargetNameUntilTyped) {
   EXPECT_EQ(m.TextStringR(), "");
   EXPECT_EQ(Get(m, "StringLineAuto"), "");
 
+  EXPECT_TRUE(m.SetParameter("StringLine", ""));  // back to the automatic text
+  // The automatic text written back as shown stays automatic and follows a rename.
+  EXPECT_TRUE(m.SetParameter("StringLine", "C-D"));
+  EXPECT_EQ(m.TypedTextString(), "");
+  m.SetTargetViewportName("Section F-G");
+  EXPECT_EQ(m.TextString(), "F-G");
+  m.SetTargetViewportName("Section C-D");
+
   EXPECT_TRUE(m.SetParameter("StringLine", "B-B"));
   EXPECT_EQ(m.TextStringL(), "B");
   EXPECT_EQ(m.TextStringR(), "B");

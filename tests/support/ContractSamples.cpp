@@ -282,7 +282,7 @@ std::map<std::string, ContractSample, std::less<>> BuildSamples() {
         e->SetTextAngle(30.5);
         e->SetTargetViewportID(17);
         e->SetTargetViewportName("Section A-A");
-        // A typed text: the automatic one would be pinned by setting it back as text.
+        // A typed text, so that the stored text key is not empty.
         e->SetTextString("B-B");
         e->SetMarkOffsetsL({{21, {150.0, -20.5}}, {22, {0.0, 300.0}}});
         e->SetMarkOffsetsR({{21, {-75.25, 0.0}}});
