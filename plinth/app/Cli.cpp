@@ -59,6 +59,7 @@ const std::map<std::string, Command>& Commands() {
          .handler = Markers},
         {.name = "marks",
          .summary = "list the section view marks with their texts and points per viewport",
+         .options = {kJson},
          .handler = SectionMarks},
         {.name = "drag",
          .summary = "drag a section mark's grip as a viewport shows it (one undo step)",

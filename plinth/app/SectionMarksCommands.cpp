@@ -1,5 +1,6 @@
 #include "plinth/app/SectionMarksCommands.h"
 
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <set>
 
@@ -14,6 +15,7 @@ namespace plinth::app {
 namespace {
 
 using entities::drawing::SectionViewMark;
+using Json = nlohmann::ordered_json;
 
 std::string PointText(const math::Point& p) { return math::StringConvert::ToString(p); }
 
@@ -51,10 +53,62 @@ void PrintEnds(const SectionViewMark& m, const plinth::drawing::IDrawingSurface*
       << PointText(m.RightTextPoint(s)) << "\n";
 }
 
+Json PointJson(const math::Point& p) { return Json{{"x", p.X}, {"y", p.Y}, {"z", p.Z}}; }
+
+Json OffsetJson(const SectionViewMark::OffsetTable& table, std::uint32_t viewportID) {
+  const auto it = table.find(viewportID);
+  return it == table.end() ? Json() : Json{{"x", it->second.X}, {"y", it->second.Y}};
+}
+
+Json EndJson(const math::Point& arrow, const math::Point& foot, const math::Point& arm,
+             const math::Point& text) {
+  return Json{{"arrow", PointJson(arrow)},
+              {"foot", PointJson(foot)},
+              {"arm", PointJson(arm)},
+              {"text", PointJson(text)}};
+}
+
+Json MarksJson(const databases::Database& db) {
+  Json list = Json::array();
+  for (const SectionViewMark* m : db.FindEntities<SectionViewMark>()) {
+    Json views = Json::array();
+    for (const std::uint32_t id : OffsetViewports(*m)) {
+      const plinth::drawing::DrawingSurface surface = ViewportSurface(db, id);
+      const plinth::drawing::IDrawingSurface* v = &surface;
+      views.push_back({{"viewportID", id},
+                       {"scale", surface.TransformScale()},
+                       {"leftArrowShift", OffsetJson(m->MarkOffsetsL(), id)},
+                       {"rightArrowShift", OffsetJson(m->MarkOffsetsR(), id)},
+                       {"leftText", OffsetJson(m->TextOffsetsL(), id)},
+                       {"rightText", OffsetJson(m->TextOffsetsR(), id)},
+                       {"left", EndJson(m->LeftPoint(v), m->LeftBottomPoint(v), m->LeftTopPoint(v),
+                                        m->LeftTextPoint(v))},
+                       {"right", EndJson(m->RightPoint(v), m->RightBottomPoint(v),
+                                         m->RightTopPoint(v), m->RightTextPoint(v))}});
+    }
+    list.push_back({{"id", m->ID()},
+                    {"text", m->TextString()},
+                    {"automatic", m->TypedTextString().empty() && !m->TextString().empty()},
+                    {"leftText", m->TextStringL()},
+                    {"rightText", m->TextStringR()},
+                    {"targetViewportID", m->TargetViewportID()},
+                    {"targetViewportName", m->TargetViewportName()},
+                    {"leftEnd", PointJson(m->DefaultLeftPoint())},
+                    {"rightEnd", PointJson(m->DefaultRightPoint())},
+                    {"height", m->DistanceOfVertical()},
+                    {"viewports", views}});
+  }
+  return Json{{"sectionMarks", list}};
+}
+
 }  // namespace
 
-void SectionMarks(Session& s, const Invocation&, std::ostream& out) {
+void SectionMarks(Session& s, const Invocation& inv, std::ostream& out) {
   const databases::Database& db = s.db;
+  if (inv.Has("--json")) {
+    out << MarksJson(db).dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+    return;
+  }
   const std::vector<SectionViewMark*> marks = db.FindEntities<SectionViewMark>();
   out << marks.size() << (marks.size() == 1 ? " section mark" : " section marks") << "\n";
   for (SectionViewMark* m : marks) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,6 +56,15 @@ TEST_F(SectionMarksCli, MarksListsTheSampleMarkWithItsTexts) {
   EXPECT_NE(r.out.find("1 section mark\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\"A-A\" (automatic)  left \"A\"  right \"A\""), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\"Section A-A\""), std::string::npos) << r.out;
+
+  const ToolRun json = Tool({"marks", file_, "--json"});
+  ASSERT_EQ(json.code, 0) << json.err;
+  const auto doc = nlohmann::json::parse(json.out);
+  ASSERT_EQ(doc["sectionMarks"].size(), 1u);
+  const auto& mark = doc["sectionMarks"][0];
+  EXPECT_EQ(mark["text"], "A-A");
+  EXPECT_TRUE(mark["automatic"].get<bool>());
+  EXPECT_EQ(mark["leftEnd"]["y"], -1000.0);
 }
 
 TEST_F(SectionMarksCli, UndoOfAGripDragRestoresTheOffsets) {
