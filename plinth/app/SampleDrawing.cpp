@@ -3,6 +3,7 @@
 
 #include "plinth/app/SampleViewports.h"
 
+#include "plinth/app/SampleSectionMarks.h"
 #include "plinth/host/entities/FindEntitiesByGroupID.h"
 #include "plinth/host/entities/MarkerShapes.h"
 #include "plinth/host/entities/Purpose.h"
@@ -244,6 +245,7 @@ void BuildSampleDrawing(databases::Database& db) {
   AddSampleMarkers(db);
   AddSampleViewports(db);
   AddSampleClashModel(db);
+  AddSampleSectionMarks(db, 0, {});
 
   db.EndStep();
   db.History().Clear();

@@ -6,6 +6,7 @@
 #include "plinth/host/entities/HostEntityFactory.h"
 #include "plinth/layers/LayerEntities.h"
 #include "plinth/markers/MarkerEntities.h"
+#include "plinth/section_marks/SectionMarkEntities.h"
 #include "plinth/settings/SettingsEntities.h"
 #include "plinth/viewports/ViewportEntities.h"
 
@@ -18,6 +19,7 @@ void RegisterAllEntities(EntityRegistry& registry) {
   RegisterViewportEntities(registry);
   registry.Register<bcf::BcfTopicRecords>();
   RegisterInterferenceEntities(registry);
+  RegisterSectionMarkEntities(registry);
 }
 
 const EntityRegistry& Registry() {
