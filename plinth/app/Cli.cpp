@@ -10,6 +10,7 @@
 #include "plinth/app/BcfCommands.h"
 #include "plinth/app/ClashCommands.h"
 #include "plinth/app/LayoutCommands.h"
+#include "plinth/app/SectionMarksCommands.h"
 #include "plinth/app/TextEscape.h"
 #include "plinth/app/ViewportCommands.h"
 #include "plinth/app/internal/CliSupport.h"
@@ -61,6 +62,19 @@ const std::map<std::string, Command>& Commands() {
          .summary = "list the review markers in panel order with their panel rows",
          .options = {kJson},
          .handler = Markers},
+        {.name = "marks",
+         .summary = "list the section view marks with their texts and points per viewport",
+         .options = {kJson},
+         .handler = SectionMarks},
+        {.name = "drag",
+         .summary = "drag a section mark's grip as a viewport shows it (one undo step)",
+         .arguments = {{"MARK", "the section mark's ID"},
+                       {"VIEWPORT", "the ID of the viewport the drag is seen in"},
+                       {"GRIP", "LeftPoint, RightPoint, LeftTextPoint or RightTextPoint"},
+                       {"X", "distance along the cutting line from the grip's default place"},
+                       {"Y", "distance across it, towards the arrows"}},
+         .standalone = false,
+         .handler = DragSectionMarkGrip},
         {.name = "dump",
          .summary = "show each entity's stored keys and values",
          .options = {{"--id", "ID", "show only the entity with this ID"}, kJson},

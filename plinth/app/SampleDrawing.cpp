@@ -2,6 +2,7 @@
 #include "plinth/app/ClashCommands.h"
 
 #include "plinth/app/SampleLayouts.h"
+#include "plinth/app/SampleSectionMarks.h"
 #include "plinth/app/SampleViewports.h"
 
 #include "plinth/host/entities/FindEntitiesByGroupID.h"
@@ -245,6 +246,7 @@ void BuildSampleDrawing(databases::Database& db) {
   AddSampleMarkers(db);
   AddSampleViewports(db, AddSampleLayouts(db));
   AddSampleClashModel(db);
+  AddSampleSectionMarks(db, 0, {});
 
   db.EndStep();
   db.History().Clear();

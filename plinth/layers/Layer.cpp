@@ -366,6 +366,7 @@ void Layer::SetGroupName(const std::string& key, const std::string& value) {
 
 void Layer::SetGroupName_NoBackup(const std::string& value) {
   groupNames.Set(std::string(DefaultGroupKey), value);
+  MarkChanged();
 }
 
 void Layer::SetFilename(const std::string& value) {

@@ -25,7 +25,8 @@ struct EnumNames<plinth::drawing::Layer::LayerCategory> {
 // One layer of the drawing: its name, pen, 3-D colour, single-pen settings, category, its
 // links to a purpose and a parts subset, group names and search flags. It keeps the
 // database's layer record of the same ID equal to itself and asks for the redraws a change
-// needs. Every setter takes an undo snapshot on a change; the *_NoBackup setters only store.
+// needs. Every setter takes an undo snapshot on a change; the *_NoBackup setters only store
+// (and mark the layer changed for the next save when it is in a database).
 class Layer : public WithParameters<entities::SystemEntity, Layer> {
  public:
   using LayerCategory = plinth::drawing::Layer::LayerCategory;
@@ -62,12 +63,12 @@ class Layer : public WithParameters<entities::SystemEntity, Layer> {
 
   const std::string& Name() const { return name; }
   void SetName(const std::string& value);
-  void SetName_NoBackup(const std::string& value) { name = value; }
+  void SetName_NoBackup(const std::string& value) { name = value; MarkChanged(); }
   // The previous name; empty when none was kept.
   std::string OldName() const { return oldName.value_or(std::string()); }
   void SetOldName(const std::string& value);
   const std::optional<std::string>& OldName_NoBackup() const { return oldName; }
-  void SetOldName_NoBackup(const std::string& value) { oldName = value; }
+  void SetOldName_NoBackup(const std::string& value) { oldName = value; MarkChanged(); }
 
   std::int16_t PenColor() const { return penColor; }
   void SetPenColor(std::int16_t value);
@@ -80,23 +81,23 @@ class Layer : public WithParameters<entities::SystemEntity, Layer> {
 
   std::uint32_t PurposeID() const { return purposeID; }
   void SetPurposeID(std::uint32_t value);
-  void SetPurposeID_NoBackup(std::uint32_t value) { purposeID = value; }
+  void SetPurposeID_NoBackup(std::uint32_t value) { purposeID = value; MarkChanged(); }
   std::uint32_t PartsSubSetID() const { return partsSubSetID; }
   void SetPartsSubSetID(std::uint32_t value);
-  void SetPartsSubSetID_NoBackup(std::uint32_t value) { partsSubSetID = value; }
+  void SetPartsSubSetID_NoBackup(std::uint32_t value) { partsSubSetID = value; MarkChanged(); }
 
   // The single-pen values are in force only for purpose-bound layers: 0 for the others,
   // which still keep (and store) their numbers.
   std::int16_t SinglePenWidth() const;
   void SetSinglePenWidth(std::int16_t value);
-  void SetSinglePenWidth_NoBackup(std::int16_t value) { singlePenWidth = value; }
+  void SetSinglePenWidth_NoBackup(std::int16_t value) { singlePenWidth = value; MarkChanged(); }
   std::int16_t SinglePenPattern() const;
   void SetSinglePenPattern(std::int16_t value);
-  void SetSinglePenPattern_NoBackup(std::int16_t value) { singlePenPattern = value; }
+  void SetSinglePenPattern_NoBackup(std::int16_t value) { singlePenPattern = value; MarkChanged(); }
 
   LayerCategory Category() const { return category; }
   void SetCategory(LayerCategory value);
-  void SetCategory_NoBackup(LayerCategory value) { category = value; }
+  void SetCategory_NoBackup(LayerCategory value) { category = value; MarkChanged(); }
 
   // The group keys, in the order they were first set.
   std::vector<std::string> GroupNameKeys() const { return groupNames.Keys(); }
@@ -109,11 +110,14 @@ class Layer : public WithParameters<entities::SystemEntity, Layer> {
   // Stores the text as it is (UnsetGroup included) under the default key.
   void SetGroupName_NoBackup(const std::string& value);
   // Empties the group names; no snapshot, the layer record is left alone.
-  void ClearGroupNames() { groupNames.Clear(); }
+  void ClearGroupNames() {
+    groupNames.Clear();
+    MarkChanged();
+  }
 
   const std::string& Filename() const { return filename; }
   void SetFilename(const std::string& value);
-  void SetFilename_NoBackup(const std::string& value) { filename = value; }
+  void SetFilename_NoBackup(const std::string& value) { filename = value; MarkChanged(); }
   // The division carried through the layer-information record; never stored.
   const std::optional<std::string>& Division() const { return division; }
 

@@ -27,6 +27,8 @@ class LayerMask : public entities::SystemEntity {
   void Read(tools::DictionaryReader& reader) override;
   // Pulls the database's records first, so that what the host changed is written.
   void Write(tools::DictionaryWriter& writer) override;
+  // The host may change the database's records directly, which Write pulls.
+  bool WritesHostState() const override { return true; }
   void AddToDatabaseEvent(databases::DatabaseEventArg e) override;
   // Asks for the redraws that the differences to the database's records need, then pushes.
   void RestoreToDatabaseEvent(databases::DatabaseEventArg e) override;

@@ -7,6 +7,7 @@
 #include "plinth/layers/LayerEntities.h"
 #include "plinth/layouts/LayoutEntities.h"
 #include "plinth/markers/MarkerEntities.h"
+#include "plinth/section_marks/SectionMarkEntities.h"
 #include "plinth/settings/SettingsEntities.h"
 #include "plinth/viewports/ViewportEntities.h"
 
@@ -20,6 +21,7 @@ void RegisterAllEntities(EntityRegistry& registry) {
   RegisterLayoutEntities(registry);
   registry.Register<bcf::BcfTopicRecords>();
   RegisterInterferenceEntities(registry);
+  RegisterSectionMarkEntities(registry);
 }
 
 const EntityRegistry& Registry() {

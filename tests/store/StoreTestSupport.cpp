@@ -159,6 +159,14 @@ void ExecSql(const std::filesystem::path& path, const std::string& sql, const st
   ASSERT_TRUE(rc == SQLITE_DONE || rc == SQLITE_ROW) << sqlite3_errmsg(db.handle);
 }
 
+void ExecScript(const std::filesystem::path& path, const std::string& sql) {
+  Db db(path);
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db.handle, sql.c_str(), nullptr, nullptr, &error);
+  EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+}
+
 std::string RowData(const std::filesystem::path& path, std::uint32_t id) {
   Db db(path);
   sqlite3_stmt* s = nullptr;

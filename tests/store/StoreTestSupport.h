@@ -125,6 +125,8 @@ std::vector<std::string> FileNames(const std::filesystem::path& dir);
 // an SQLite error.
 void ExecSql(const std::filesystem::path& path, const std::string& sql,
              const std::string* blob = nullptr);
+// Runs several statements on an SQLite file (without our connection's safety settings).
+void ExecScript(const std::filesystem::path& path, const std::string& sql);
 // The blob of the `data` column of the entity row `id`.
 std::string RowData(const std::filesystem::path& path, std::uint32_t id);
 std::int64_t PragmaValue(const std::filesystem::path& path, const std::string& pragma);

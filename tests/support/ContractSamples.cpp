@@ -15,6 +15,7 @@
 #include "plinth/layouts/LayoutOrder.h"
 #include "plinth/markers/Marker.h"
 #include "plinth/markers/MarkerManagement.h"
+#include "plinth/section_marks/SectionViewMark.h"
 #include "plinth/settings/ArchitectureBaseLine.h"
 #include "plinth/settings/CustomPatterns.h"
 #include "plinth/settings/CustomPropertySettings.h"
@@ -471,6 +472,46 @@ std::map<std::string, ContractSample, std::less<>> BuildSamples() {
         if (!x.printViewportNameData) x.printViewportNameData.emplace();
         return x == y;
       }};
+  samples[std::string(ed::SectionViewMark::TypeKey)] = {
+      [] {
+        auto e = std::make_unique<ed::SectionViewMark>();
+        e->SetBasePoint({4000.5, 6000.0, 12.0});
+        e->SetVector({0.6, 0.8, 0.0});
+        e->SetDistanceOfHorizon(9000.25);
+        e->SetDistanceOfVertical(3200.0);
+        e->SetMarkLength(10.5);
+        e->SetMarkArrowW(2.5);
+        e->SetMarkArrowL(4.25);
+        e->SetPenColor(3);
+        e->SetPenWidth(-2);
+        e->SetPenPattern(104);
+        e->SetTextFamilyName("MS Gothic");
+        e->SetTextSize(3.5);
+        e->SetTextMagnification(0.75);
+        e->SetTextSpace(0.125);
+        e->SetTextBold(true);
+        e->SetTextItalic(true);
+        e->SetTextBackground(true);
+        e->SetTextType(ed::SectionViewMark::DrawingType::Rotated);
+        e->SetTextAngle(30.5);
+        e->SetTargetViewportID(17);
+        e->SetTargetViewportName("Section A-A");
+        // A typed text, so that the stored text key is not empty.
+        e->SetTextString("B-B");
+        e->SetMarkOffsetsL({{21, {150.0, -20.5}}, {22, {0.0, 300.0}}});
+        e->SetMarkOffsetsR({{21, {-75.25, 0.0}}});
+        e->SetTextOffsetsL({{22, {4.5, 16.0}}});
+        e->SetTextOffsetsR({{21, {-3.0, 12.5}}, {23, {0.0, 0.0}}});
+        return e;
+      },
+      [](DbEntity& e) {
+        auto& m = As<ed::SectionViewMark>(e);
+        auto offsets = m.TextOffsetsL();
+        offsets[30] = {1.0, 2.0};
+        m.SetTextOffsetsL(offsets);
+        m.SetTargetViewportName("Section C-D");
+      },
+      {}};
 
   samples[std::string(ed::Layout::TypeKey)] = {
       [] {

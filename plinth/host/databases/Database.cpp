@@ -37,6 +37,7 @@ void Database::Insert(std::unique_ptr<DbEntity> entity, std::uint32_t id) {
   Attach(e, id);
   entities_.emplace(id, std::move(entity));
   if (id >= nextID_) nextID_ = std::uint64_t{id} + 1;
+  if (e.WritesHostState()) hostStateWriters_.insert(id);
   IndexLinks(e);
 }
 
@@ -45,6 +46,7 @@ std::unique_ptr<DbEntity> Database::Detach(std::uint32_t id) {
   if (it == entities_.end()) return nullptr;
   std::unique_ptr<DbEntity> entity = std::move(it->second);
   entities_.erase(it);
+  hostStateWriters_.erase(id);
   if (auto g = guids_.find(entity->guid_); g != guids_.end() && g->second == id) guids_.erase(g);
   entity->database_ = nullptr;
   return entity;
@@ -112,6 +114,7 @@ void Database::Close() {
   for (DbEntity* e : Entities()) e->RemoveToDatabaseEvent({DatabaseEventArg::RemoveClosing});
   entities_.clear();
   dependents_.clear();
+  hostStateWriters_.clear();
   guids_.clear();
   changes_ = {};
 }

@@ -129,6 +129,9 @@ class Database {
   // Records that the entity `id` changed without an undo snapshot (host code that edits a
   // record directly, or a class that changes state outside undo); the next save writes it.
   void MarkChanged(std::uint32_t id) { if (entities_.count(id)) OnChanged(id); }
+  // IDs of the entities whose Write pulls state the host edits in place
+  // (DbEntity::WritesHostState): the changed-rows save looks at them every time.
+  const std::unordered_set<std::uint32_t>& HostStateWriters() const { return hostStateWriters_; }
 
   // --- external references ------------------------------------------------------------------
   // Attaches a referenced drawing under an external ID (not 0) with a reference status.
@@ -291,6 +294,7 @@ class Database {
   std::unordered_map<std::uint32_t, std::unordered_set<std::uint32_t>> dependents_;
   UndoHistory history_;
   ChangeSet changes_;
+  std::unordered_set<std::uint32_t> hostStateWriters_;
   struct ExternalReference {
     std::unique_ptr<Database> database;
     int status = 2;

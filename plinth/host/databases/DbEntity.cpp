@@ -60,8 +60,21 @@ DbEntity::PropertyState DbEntity::GetPropertyState(const std::string&) {
 void DbEntity::ReplacedPatternNo(const tools::Int16Dictionary&) {}
 
 void DbEntity::ReplacedEntityID(const ReplacedInformation& info) {
-  for (LinkageItem& item : linkageItems_) item.ID = info.GetNewID(item.ID);
+  bool changed = false;
+  for (LinkageItem& item : linkageItems_) {
+    const std::uint32_t id = info.GetNewID(item.ID);
+    changed = changed || id != item.ID;
+    item.ID = id;
+  }
+  if (!changed) return;
+  MarkChanged();
   if (database_) database_->IndexLinks(*this);
+}
+
+void DbEntity::SetGUID(std::string guid) {
+  if (guid_ == guid) return;
+  guid_ = std::move(guid);
+  MarkChanged();
 }
 
 void DbEntity::CopyViewportInfo(std::uint32_t, std::uint32_t) {}
@@ -121,10 +134,16 @@ void DbEntity::AddLinkageItem(const std::string& name, std::uint32_t linkedID,
   LinkageItem item{name, linkedID, parameter1, parameter2};
   auto it = std::find_if(linkageItems_.begin(), linkageItems_.end(),
                          [&](const LinkageItem& i) { return i.Name == name; });
-  if (it != linkageItems_.end())
+  if (it != linkageItems_.end()) {
+    if (*it == item) {
+      if (database_) database_->IndexLinks(*this);
+      return;
+    }
     *it = std::move(item);
-  else
+  } else {
     linkageItems_.push_back(std::move(item));
+  }
+  MarkChanged();
   if (database_) database_->IndexLinks(*this);
 }
 
@@ -139,10 +158,15 @@ bool DbEntity::RemoveLinkageItem(const std::string& name) {
                          [&](const LinkageItem& i) { return i.Name == name; });
   if (it == linkageItems_.end()) return false;
   linkageItems_.erase(it);
+  MarkChanged();
   return true;
 }
 
-void DbEntity::ClearLinkageItem() { linkageItems_.clear(); }
+void DbEntity::ClearLinkageItem() {
+  if (linkageItems_.empty()) return;
+  linkageItems_.clear();
+  MarkChanged();
+}
 
 std::optional<std::vector<std::uint32_t>> DbEntity::GetLinkedList() const {
   std::vector<std::uint32_t> ids;

@@ -119,7 +119,8 @@ class DbEntity {
   Database* GetDatabase() const { return database_; }
   std::uint32_t ID() const { return id_; }
   const std::string& GUID() const { return guid_; }
-  void SetGUID(std::string guid) { guid_ = std::move(guid); }
+  // Stores the GUID (no snapshot; marks the entity changed).
+  void SetGUID(std::string guid);
   bool IsExternal() const;
   std::uint32_t ExternalID() const;
   std::uint32_t CurrentLayoutID() const;

@@ -41,7 +41,11 @@ class Entity : public databases::DbEntity {
   // under its own key. Setting another value takes an undo snapshot first.
   std::uint32_t LayerID() const { return layerID_; }
   void SetLayerID(std::uint32_t layerID);
-  void SetLayerID_NoBackup(std::uint32_t layerID) { layerID_ = layerID; }
+  // No snapshot; in a database the entity is marked changed for the next save.
+  void SetLayerID_NoBackup(std::uint32_t layerID) {
+    layerID_ = layerID;
+    MarkChanged();
+  }
 
   // Whether the entity is drawn on the surface; true by default.
   virtual bool IsDraw(const plinth::drawing::IDrawingSurface& surface) const;

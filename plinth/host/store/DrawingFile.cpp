@@ -297,8 +297,7 @@ Result WriteRows(Connection& c, Database& db, const std::string& path, Scope sco
     ids.insert(ids.end(), changes.Changed.begin(), changes.Changed.end());
     ids.insert(ids.end(), changes.Removed.begin(), changes.Removed.end());
     // Entities whose Write pulls state the host edits in place are looked at every time.
-    for (DbEntity* e : db.Entities())
-      if (e->WritesHostState()) ids.push_back(e->ID());
+    ids.insert(ids.end(), db.HostStateWriters().begin(), db.HostStateWriters().end());
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     RowWriter rows(c, kUpsertRow);

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace plinth::store::sqlite {
 
 Connection::~Connection() { Close(); }
@@ -77,7 +79,13 @@ std::int64_t Connection::ChangedRows() const { return db_ ? sqlite3_changes64(db
 
 std::string Connection::Error() const {
   if (!db_) return openError_.empty() ? "not open" : openError_;
-  return sqlite3_errmsg(db_);
+  std::string message = sqlite3_errmsg(db_);
+  // A failed write says why the system refused it (a full disk, a file-size limit).
+  const int code = sqlite3_errcode(db_) & 0xff;
+  const int system = sqlite3_system_errno(db_);
+  if ((code == SQLITE_IOERR || code == SQLITE_FULL || code == SQLITE_CANTOPEN) && system != 0)
+    message += std::string(" (") + std::strerror(system) + ")";
+  return message;
 }
 
 ErrorKind Connection::LastErrorKind() const {

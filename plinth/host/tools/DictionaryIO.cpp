@@ -38,6 +38,18 @@ inline const char* DictionaryReader::Lookup(std::string_view key, ValueType type
   return e.Bytes.data();
 }
 
+std::size_t DictionaryReader::GrantListElements(std::size_t wanted) {
+  // Every element written by IndexedList has a key of its own, so the entries bound the
+  // elements of all lists together; twice that leaves room for a list read twice, and a
+  // fixed slack for short lists stored by their count alone.
+  constexpr std::size_t kSlack = 1024;
+  const std::size_t allowance = 2 * dict_.Count() + kSlack;
+  const std::size_t left = allowance > listElementsGranted_ ? allowance - listElementsGranted_ : 0;
+  const std::size_t granted = wanted < left ? wanted : left;
+  listElementsGranted_ += granted;
+  return granted;
+}
+
 Dictionary DictionaryReader::UnreadEntries() const {
   Dictionary out;
   for (std::size_t i = 0; i < dict_.Count(); ++i) {

@@ -46,6 +46,10 @@ class DictionaryReader {
   // The entries whose keys were never asked for by a Read (with any type), in stored
   // order: what this version does not know, to be written back unchanged with the row.
   Dictionary UnreadEntries() const;
+  // Grants up to `wanted` list elements from this reader's allowance, shared by every list
+  // read through it (IndexedList), and answers how many: nested list counts together
+  // never drive more elements than the dictionary's entries can back.
+  std::size_t GrantListElements(std::size_t wanted);
 
  private:
   // The stored bytes of the key when present with one of the two types.
@@ -59,6 +63,7 @@ class DictionaryReader {
   // One bit per entry whose key was asked for: the first 256 here, the others beyond.
   std::uint64_t asked_[4] = {0, 0, 0, 0};
   std::vector<std::uint64_t> askedBeyond_;
+  std::size_t listElementsGranted_ = 0;
 };
 
 // Writes typed values into a dictionary; a key written again replaces its value. The

@@ -93,7 +93,7 @@ std::size_t ReadCount(DictionaryReader& reader, std::string_view prefix,
   if (stored <= 0) return 0;
   const std::size_t count = static_cast<std::size_t>(stored);
   const std::size_t limit = std::max(reader.Source().Count(), kMinimumCountLimit);
-  return std::min(count, limit);
+  return reader.GrantListElements(std::min(count, limit));
 }
 
 }  // namespace plinth::tools

@@ -16,7 +16,9 @@
 // A count is trusted only as far as the dictionary can back it: every element of a list
 // written here has at least one key, so a count above the dictionary's number of entries
 // comes from damaged data. Such a count is limited to the larger of that number and 1024,
-// so that it never drives an allocation out of proportion to the input.
+// so that it never drives an allocation out of proportion to the input. The lists read
+// through one reader also share one allowance of elements (about twice the dictionary's
+// entries), so that counts nested in the elements of other lists cannot multiply the work.
 
 #include <cstddef>
 #include <functional>

@@ -124,3 +124,30 @@ TEST(IndexedList, DamagedHugeCountIsBoundedByTheInput) {
 
 }  // namespace
 }  // namespace plinth::tools
+
+#include "plinth/host/tools/MarkerManagementInfos.h"
+
+namespace plinth::tools {
+namespace {
+
+// Counts nested in the elements of another list share one allowance: a small dictionary
+// cannot make the marker organisation hold a number of tabs that grows with the square of
+// its size.
+TEST(IndexedList, NestedCountsCannotMultiplyTheElements) {
+  Dictionary d;
+  DictionaryWriter w(d);
+  constexpr int kClassifications = 300;
+  w.WriteInt32("Classification.Count", kClassifications);
+  for (int i = 0; i < kClassifications; ++i)
+    w.WriteInt32("Classification." + std::to_string(i) + ".Tab.Count", 1'000'000);
+  MarkerManagementInfos infos;
+  DictionaryReader r(d);
+  infos.Read(r);
+  std::size_t tabs = 0;
+  for (const auto& c : infos.Classifications()) tabs += c.Tabs.size();
+  EXPECT_EQ(infos.Classifications().size(), std::size_t{kClassifications});
+  EXPECT_LE(tabs, 2 * d.Count() + 1024);
+}
+
+}  // namespace
+}  // namespace plinth::tools

@@ -1,0 +1,163 @@
+#include "plinth/app/SectionMarksCommands.h"
+
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <set>
+
+#include "plinth/app/TextEscape.h"
+#include "plinth/app/internal/Handlers.h"
+#include "plinth/host/drawing/DrawingSurface.h"
+#include "plinth/host/math/StringConvert.h"
+#include "plinth/section_marks/SectionViewMark.h"
+
+namespace plinth::app {
+
+namespace {
+
+using entities::drawing::SectionViewMark;
+using Json = nlohmann::ordered_json;
+
+std::string PointText(const math::Point& p) { return math::StringConvert::ToString(p); }
+
+// The surface a viewport shows the model on.
+plinth::drawing::DrawingSurface ViewportSurface(const databases::Database&,
+                                                std::uint32_t viewportID) {
+  plinth::drawing::DrawingSurface surface;
+  surface.SetViewportID(viewportID);
+  return surface;
+}
+
+// The viewports that hold an offset of the mark, ascending.
+std::set<std::uint32_t> OffsetViewports(const SectionViewMark& m) {
+  std::set<std::uint32_t> ids;
+  for (const auto& table : {m.MarkOffsetsL(), m.MarkOffsetsR(), m.TextOffsetsL(), m.TextOffsetsR()})
+    for (const auto& entry : table) ids.insert(entry.first);
+  return ids;
+}
+
+void PrintOffset(const SectionViewMark::OffsetTable& table, std::uint32_t viewportID,
+                 const char* label, std::ostream& out) {
+  const auto it = table.find(viewportID);
+  if (it == table.end()) return;
+  out << "  " << label << " (" << math::StringConvert::ToString(it->second.X) << ", "
+      << math::StringConvert::ToString(it->second.Y) << ")";
+}
+
+void PrintEnds(const SectionViewMark& m, const plinth::drawing::IDrawingSurface* s,
+               std::ostream& out) {
+  out << "        left   arrow " << PointText(m.LeftPoint(s)) << "  foot "
+      << PointText(m.LeftBottomPoint(s)) << "  arm " << PointText(m.LeftTopPoint(s)) << "  text "
+      << PointText(m.LeftTextPoint(s)) << "\n";
+  out << "        right  arrow " << PointText(m.RightPoint(s)) << "  foot "
+      << PointText(m.RightBottomPoint(s)) << "  arm " << PointText(m.RightTopPoint(s)) << "  text "
+      << PointText(m.RightTextPoint(s)) << "\n";
+}
+
+Json PointJson(const math::Point& p) { return Json{{"x", p.X}, {"y", p.Y}, {"z", p.Z}}; }
+
+Json OffsetJson(const SectionViewMark::OffsetTable& table, std::uint32_t viewportID) {
+  const auto it = table.find(viewportID);
+  return it == table.end() ? Json() : Json{{"x", it->second.X}, {"y", it->second.Y}};
+}
+
+Json EndJson(const math::Point& arrow, const math::Point& foot, const math::Point& arm,
+             const math::Point& text) {
+  return Json{{"arrow", PointJson(arrow)},
+              {"foot", PointJson(foot)},
+              {"arm", PointJson(arm)},
+              {"text", PointJson(text)}};
+}
+
+Json MarksJson(const databases::Database& db) {
+  Json list = Json::array();
+  for (const SectionViewMark* m : db.FindEntities<SectionViewMark>()) {
+    Json views = Json::array();
+    for (const std::uint32_t id : OffsetViewports(*m)) {
+      const plinth::drawing::DrawingSurface surface = ViewportSurface(db, id);
+      const plinth::drawing::IDrawingSurface* v = &surface;
+      views.push_back({{"viewportID", id},
+                       {"scale", surface.TransformScale()},
+                       {"leftArrowShift", OffsetJson(m->MarkOffsetsL(), id)},
+                       {"rightArrowShift", OffsetJson(m->MarkOffsetsR(), id)},
+                       {"leftText", OffsetJson(m->TextOffsetsL(), id)},
+                       {"rightText", OffsetJson(m->TextOffsetsR(), id)},
+                       {"left", EndJson(m->LeftPoint(v), m->LeftBottomPoint(v), m->LeftTopPoint(v),
+                                        m->LeftTextPoint(v))},
+                       {"right", EndJson(m->RightPoint(v), m->RightBottomPoint(v),
+                                         m->RightTopPoint(v), m->RightTextPoint(v))}});
+    }
+    list.push_back({{"id", m->ID()},
+                    {"text", m->TextString()},
+                    {"automatic", m->TypedTextString().empty() && !m->TextString().empty()},
+                    {"leftText", m->TextStringL()},
+                    {"rightText", m->TextStringR()},
+                    {"targetViewportID", m->TargetViewportID()},
+                    {"targetViewportName", m->TargetViewportName()},
+                    {"leftEnd", PointJson(m->DefaultLeftPoint())},
+                    {"rightEnd", PointJson(m->DefaultRightPoint())},
+                    {"height", m->DistanceOfVertical()},
+                    {"viewports", views}});
+  }
+  return Json{{"sectionMarks", list}};
+}
+
+}  // namespace
+
+void SectionMarks(Session& s, const Invocation& inv, std::ostream& out) {
+  const databases::Database& db = s.db;
+  if (inv.Has("--json")) {
+    out << MarksJson(db).dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+    return;
+  }
+  const std::vector<SectionViewMark*> marks = db.FindEntities<SectionViewMark>();
+  out << marks.size() << (marks.size() == 1 ? " section mark" : " section marks") << "\n";
+  for (SectionViewMark* m : marks) {
+    out << "  #" << m->ID() << " " << QuoteText(m->TextString());
+    if (m->TypedTextString().empty() && !m->TextString().empty()) out << " (automatic)";
+    out << "  left " << QuoteText(m->TextStringL()) << "  right " << QuoteText(m->TextStringR())
+        << "\n";
+    out << "      target viewport #" << m->TargetViewportID() << " "
+        << QuoteText(m->TargetViewportName()) << "  line " << PointText(m->DefaultLeftPoint())
+        << " to " << PointText(m->DefaultRightPoint()) << "  height "
+        << math::StringConvert::ToString(m->DistanceOfVertical()) << "\n";
+    for (const std::uint32_t id : OffsetViewports(*m)) {
+      const plinth::drawing::DrawingSurface surface = ViewportSurface(db, id);
+      out << "      in viewport #" << id << "  scale "
+          << math::StringConvert::ToString(surface.TransformScale());
+      PrintOffset(m->MarkOffsetsL(), id, "left arrow shift", out);
+      PrintOffset(m->MarkOffsetsR(), id, "right arrow shift", out);
+      PrintOffset(m->TextOffsetsL(), id, "left text", out);
+      PrintOffset(m->TextOffsetsR(), id, "right text", out);
+      out << "\n";
+      PrintEnds(*m, &surface, out);
+    }
+  }
+}
+
+void DragSectionMarkGrip(Session& s, const Invocation& inv, std::ostream& out) {
+  const std::vector<std::string>& args = inv.args;
+  databases::DbEntity& entity = FindEntityOf(s, args[0]);
+  auto* mark = dynamic_cast<SectionViewMark*>(&entity);
+  if (!mark) throw Failure(Describe(entity) + " is not a section mark");
+  const auto viewportID = math::StringConvert::ToUInt32(args[1]);
+  if (!viewportID) throw Failure("not a viewport ID: " + QuoteText(args[1]));
+  const std::string& grip = args[2];
+  if (grip != "LeftPoint" && grip != "RightPoint" && grip != "LeftTextPoint" &&
+      grip != "RightTextPoint")
+    throw Failure("no grip " + QuoteText(grip) +
+                  " (LeftPoint, RightPoint, LeftTextPoint or RightTextPoint)");
+  const auto x = math::StringConvert::ToDouble(args[3]);
+  const auto y = math::StringConvert::ToDouble(args[4]);
+  if (!x || !y) throw Failure("not a distance: " + QuoteText(!x ? args[3] : args[4]));
+
+  const plinth::drawing::DrawingSurface surface = ViewportSurface(s.db, *viewportID);
+  const plinth::drawing::IDrawingSurface* before = mark->OwnerDrawingSurface();
+  mark->SetOwnerDrawingSurface(&surface);
+  s.db.BeginStep("drag " + grip);
+  mark->ModifyOnPlane({grip, *x, *y});
+  s.db.EndStep();
+  mark->SetOwnerDrawingSurface(before);
+  out << "dragged " << grip << " of #" << mark->ID() << " in viewport #" << *viewportID << "\n";
+}
+
+}  // namespace plinth::app

@@ -1,0 +1,419 @@
+#include "plinth/section_marks/SectionViewMark.h"
+
+#include "plinth/frame/Change.h"
+#include "plinth/frame/LanguageText.h"
+#include "plinth/host/math/Calc.h"
+#include "plinth/host/math/StringConvert.h"
+#include "plinth/host/tools/DictionaryIO.h"
+#include "plinth/host/tools/IndexedList.h"
+
+namespace plinth::entities::drawing {
+
+namespace {
+
+using Self = SectionViewMark;
+using State = PropertyState;
+
+constexpr std::string_view kMarkOffsetsL = "MarkOffsetsL.";
+constexpr std::string_view kMarkOffsetsR = "MarkOffsetsR.";
+constexpr std::string_view kTextOffsetsL = "TextOffsetsL.";
+constexpr std::string_view kTextOffsetsR = "TextOffsetsR.";
+constexpr std::string_view kStringLineAuto = "Text.StringLineAuto";
+
+void WriteTable(tools::DictionaryWriter& writer, std::string_view prefix,
+                const Self::OffsetTable& table) {
+  tools::WriteCount(writer, prefix, table.size());
+  std::size_t i = 0;
+  for (const auto& [viewportID, offset] : table) {
+    const std::string e = tools::ElementPrefix(prefix, i++);
+    writer.WriteUInt32(e + "ViewportID", viewportID);
+    writer.WriteDouble(e + "Offset.X", offset.X);
+    writer.WriteDouble(e + "Offset.Y", offset.Y);
+  }
+}
+
+// Adds the stored entries to the table; an entry without a viewport ID has nothing to be
+// kept under and is skipped.
+void ReadTable(tools::DictionaryReader& reader, std::string_view prefix, Self::OffsetTable& table) {
+  const std::size_t count = tools::ReadCount(reader, prefix);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string e = tools::ElementPrefix(prefix, i);
+    std::uint32_t viewportID = 0;
+    math::Point2D offset;
+    const bool hasID = reader.ReadUInt32(e + "ViewportID", viewportID);
+    reader.ReadDouble(e + "Offset.X", offset.X);
+    reader.ReadDouble(e + "Offset.Y", offset.Y);
+    if (hasID) table[viewportID] = offset;
+  }
+}
+
+// Each entry moves to the new ID of its viewport when that was renumbered to another
+// viewport (not to 0).
+Self::OffsetTable Renumbered(const Self::OffsetTable& table, const tools::UInt32Dictionary& map) {
+  Self::OffsetTable rebuilt;
+  for (const auto& [viewportID, offset] : table) {
+    std::uint32_t newID = 0;
+    const bool mapped = map.TryGetValue(viewportID, newID) && newID != 0;
+    rebuilt[mapped ? newID : viewportID] = offset;
+  }
+  return rebuilt;
+}
+
+void CopyEntry(Self::OffsetTable& table, std::uint32_t sourceID, std::uint32_t copyID) {
+  const auto it = table.find(sourceID);
+  if (it != table.end()) table[copyID] = it->second;
+}
+
+bool IsTrimmed(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string Trimmed(std::string_view s) {
+  while (!s.empty() && IsTrimmed(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsTrimmed(s.back())) s.remove_suffix(1);
+  return std::string(s);
+}
+
+// The last space-separated word of a viewport name (the whole name without a space).
+std::string_view LastWord(std::string_view name) {
+  const std::size_t space = name.rfind(' ');
+  return space == std::string_view::npos ? name : name.substr(space + 1);
+}
+
+template <class V>
+Parameter<Self> Param(std::string name, std::string category, V (Self::*getter)() const,
+                      void (Self::*setter)(V)) {
+  return MakeParameter<V, Self>(std::move(name), std::move(category), getter, setter);
+}
+
+template <class V>
+Parameter<Self> Param(std::string name, std::string category, const V& (Self::*getter)() const,
+                      void (Self::*setter)(const V&)) {
+  return MakeParameter<V, Self>(std::move(name), std::move(category), getter, setter);
+}
+
+Parameter<Self> FontRatioParameter() {
+  Parameter<Self> p;
+  p.Name = "FontRatio";
+  p.Category = "Text";
+  p.Get = [](const Self& m) {
+    return math::StringConvert::ToString(m.TextMagnification() * 100.0);
+  };
+  p.Set = [](Self& m, const std::string& text) {
+    const auto v = math::StringConvert::ToDouble(text);
+    if (!v) return false;
+    m.SetTextMagnification(*v * 0.01);
+    return true;
+  };
+  return p;
+}
+
+Parameter<Self> StringLineParameter() {
+  Parameter<Self> p;
+  p.Name = "StringLine";
+  p.Category = "Text";
+  p.Get = [](const Self& m) { return m.TextString(); };
+  // The automatic text written back as it is shown stays automatic, so that the mark keeps
+  // following the target viewport's name; any other text is stored as typed.
+  p.Set = [](Self& m, const std::string& text) {
+    if (m.TypedTextString().empty() && text == m.TextString()) return true;
+    m.SetTextString(text);
+    return true;
+  };
+  return p;
+}
+
+Parameter<Self> StringLineAutoParameter() {
+  Parameter<Self> p;
+  p.Name = "StringLineAuto";
+  p.Category = "Text";
+  p.Get = [](const Self& m) {
+    const bool automatic = m.TypedTextString().empty() && !m.TextString().empty();
+    return automatic ? std::string(LanguageText::SectionViewMark::SubParameter) : std::string();
+  };
+  return p;
+}
+
+}  // namespace
+
+// --- entity protocol -------------------------------------------------------------------------
+
+std::unique_ptr<databases::DbEntity> SectionViewMark::Clone() const { return CloneOf(*this); }
+
+void SectionViewMark::Copy(const databases::DbEntity& source) {
+  CommonEntity::Copy(source);
+  const auto* s = dynamic_cast<const SectionViewMark*>(&source);
+  if (!s || s == this) return;
+  basePoint = s->basePoint;
+  vector = s->vector;
+  distanceOfHorizon = s->distanceOfHorizon;
+  distanceOfVertical = s->distanceOfVertical;
+  markLength = s->markLength;
+  markArrowW = s->markArrowW;
+  markArrowL = s->markArrowL;
+  penColor = s->penColor;
+  penWidth = s->penWidth;
+  penPattern = s->penPattern;
+  textFamilyName = s->textFamilyName;
+  textSize = s->textSize;
+  textMagnification = s->textMagnification;
+  textSpace = s->textSpace;
+  textBold = s->textBold;
+  textItalic = s->textItalic;
+  textBackground = s->textBackground;
+  textType = s->textType;
+  textAngle = s->textAngle;
+  targetViewportID = s->targetViewportID;
+  targetViewportName = s->targetViewportName;
+  textString = s->textString;
+  markOffsetsL = s->markOffsetsL;
+  markOffsetsR = s->markOffsetsR;
+  textOffsetsL = s->textOffsetsL;
+  textOffsetsR = s->textOffsetsR;
+}
+
+void SectionViewMark::Read(tools::DictionaryReader& reader) {
+  CommonEntity::Read(reader);
+  reader.ReadPoint("BasePoint", basePoint);
+  reader.ReadPoint("Vector", vector);
+  reader.ReadDouble("DistanceOfHorizon", distanceOfHorizon);
+  reader.ReadDouble("DistanceOfVertical", distanceOfVertical);
+  reader.ReadDouble("MarkLength", markLength);
+  reader.ReadDouble("MarkArrowW", markArrowW);
+  reader.ReadDouble("MarkArrowL", markArrowL);
+  reader.ReadInt16("PenColor", penColor);
+  reader.ReadInt16("PenWidth", penWidth);
+  reader.ReadInt16("PenPattern", penPattern);
+  reader.ReadString("TextFamilyName", textFamilyName);
+  reader.ReadDouble("TextSize", textSize);
+  reader.ReadDouble("TextMagnification", textMagnification);
+  reader.ReadDouble("TextSpace", textSpace);
+  reader.ReadBoolean("TextBold", textBold);
+  reader.ReadBoolean("TextItalic", textItalic);
+  reader.ReadBoolean("TextBackground", textBackground);
+  reader.ReadEnum("TextType", textType);
+  reader.ReadDouble("TextAngle", textAngle);
+  reader.ReadUInt32("TargetViewportID", targetViewportID);
+  reader.ReadString("TargetViewportName", targetViewportName);
+  reader.ReadString("TextString", textString);
+  ReadTable(reader, kMarkOffsetsL, markOffsetsL);
+  ReadTable(reader, kMarkOffsetsR, markOffsetsR);
+  ReadTable(reader, kTextOffsetsL, textOffsetsL);
+  ReadTable(reader, kTextOffsetsR, textOffsetsR);
+}
+
+void SectionViewMark::Write(tools::DictionaryWriter& writer) {
+  CommonEntity::Write(writer);
+  writer.WritePoint("BasePoint", basePoint);
+  writer.WritePoint("Vector", vector);
+  writer.WriteDouble("DistanceOfHorizon", distanceOfHorizon);
+  writer.WriteDouble("DistanceOfVertical", distanceOfVertical);
+  writer.WriteDouble("MarkLength", markLength);
+  writer.WriteDouble("MarkArrowW", markArrowW);
+  writer.WriteDouble("MarkArrowL", markArrowL);
+  writer.WriteInt16("PenColor", penColor);
+  writer.WriteInt16("PenWidth", penWidth);
+  writer.WriteInt16("PenPattern", penPattern);
+  writer.WriteString("TextFamilyName", textFamilyName);
+  writer.WriteDouble("TextSize", textSize);
+  writer.WriteDouble("TextMagnification", textMagnification);
+  writer.WriteDouble("TextSpace", textSpace);
+  writer.WriteBoolean("TextBold", textBold);
+  writer.WriteBoolean("TextItalic", textItalic);
+  writer.WriteBoolean("TextBackground", textBackground);
+  writer.WriteEnum("TextType", textType);
+  writer.WriteDouble("TextAngle", textAngle);
+  writer.WriteUInt32("TargetViewportID", targetViewportID);
+  writer.WriteString("TargetViewportName", targetViewportName);
+  writer.WriteString("TextString", textString);
+  WriteTable(writer, kMarkOffsetsL, markOffsetsL);
+  WriteTable(writer, kMarkOffsetsR, markOffsetsR);
+  WriteTable(writer, kTextOffsetsL, textOffsetsL);
+  WriteTable(writer, kTextOffsetsR, textOffsetsR);
+}
+
+bool SectionViewMark::GetParameter(const std::string& name, std::optional<std::string>& value) {
+  if (CommonEntity::GetParameter(name, value)) return true;
+  return Parameters().Get(*this, math::StringConvert::GetParameterName(name), value);
+}
+
+bool SectionViewMark::CheckParameters(std::vector<std::string>* errs) {
+  return DbEntity::CheckParameters(errs);
+}
+
+std::vector<std::string> SectionViewMark::GetParameterNamesOfParameterLink() {
+  std::vector<std::string> ids = DbEntity::GetParameterNamesOfParameterLink();
+  std::vector<std::string> own;
+  Parameters().AppendPropertyIDs(*this, own);
+  for (std::string& id : own)
+    if (id != kStringLineAuto) ids.push_back(std::move(id));
+  return ids;
+}
+
+void SectionViewMark::ReplacedEntityID(const databases::ReplacedInformation& info) {
+  CommonEntity::ReplacedEntityID(info);
+  Backup();
+  const tools::UInt32Dictionary& map = info.Dictionary();
+  map.TryGetValue(targetViewportID, targetViewportID);
+  markOffsetsL = Renumbered(markOffsetsL, map);
+  markOffsetsR = Renumbered(markOffsetsR, map);
+  textOffsetsL = Renumbered(textOffsetsL, map);
+  textOffsetsR = Renumbered(textOffsetsR, map);
+}
+
+void SectionViewMark::CopyViewportInfo(std::uint32_t sourceViewportID,
+                                       std::uint32_t copyViewportID) {
+  CommonEntity::CopyViewportInfo(sourceViewportID, copyViewportID);
+  Backup(databases::BackupHiddenLinesMode::Keep);
+  for (OffsetTable* table : {&markOffsetsL, &markOffsetsR, &textOffsetsL, &textOffsetsR})
+    CopyEntry(*table, sourceViewportID, copyViewportID);
+}
+
+std::string SectionViewMark::ToolTipMessage() const {
+  return CommonEntity::ToolTipMessage() + TextString();
+}
+
+const ParameterTable<SectionViewMark>& SectionViewMark::Parameters() {
+  static const ParameterTable<Self> table = [] {
+    Parameter<Self> paperModel;  // listed for the property view; the host answers it
+    paperModel.Name = "PaperModel";
+    paperModel.Category = "Common";
+    paperModel.State = [](const Self&) { return State::NotDecided; };
+
+    Parameter<Self> angle =
+        Param<double>("Angle", "Paragraph", &Self::TextAngle, &Self::SetTextAngle);
+    angle.Listed = [](const Self& m) { return m.TextType() != DrawingType::Horizontal; };
+    angle.State = [](const Self& m) {
+      return m.TextType() == DrawingType::Rotated ? State::Editable : State::NotDecided;
+    };
+
+    return ParameterTable<Self>{
+        paperModel,
+        Param<std::int16_t>("PenColor", "Design", &Self::PenColor, &Self::SetPenColor),
+        Param<std::int16_t>("PenWidth", "Design", &Self::PenWidth, &Self::SetPenWidth),
+        Param<std::int16_t>("PenPattern", "Design", &Self::PenPattern, &Self::SetPenPattern),
+        Param<double>("Length", "Shape", &Self::MarkLength, &Self::SetMarkLength),
+        StringLineParameter(),
+        StringLineAutoParameter(),
+        Param<std::string>("FontName", "Text", &Self::TextFamilyName, &Self::SetTextFamilyName),
+        Param<bool>("Bold", "Text", &Self::TextBold, &Self::SetTextBold),
+        Param<bool>("Italic", "Text", &Self::TextItalic, &Self::SetTextItalic),
+        Param<double>("Size", "Text", &Self::TextSize, &Self::SetTextSize),
+        FontRatioParameter(),
+        Param<DrawingType>("TextType", "Paragraph", &Self::TextType, &Self::SetTextType),
+        angle,
+        Param<double>("CharVacancy", "Paragraph", &Self::TextSpace, &Self::SetTextSpace),
+        Param<bool>("Background", "Paragraph", &Self::TextBackground, &Self::SetTextBackground),
+        Param<double>("ArrowW", "Arrow", &Self::MarkArrowW, &Self::SetMarkArrowW),
+        Param<double>("ArrowL", "Arrow", &Self::MarkArrowL, &Self::SetMarkArrowL),
+    };
+  }();
+  return table;
+}
+
+// --- properties ------------------------------------------------------------------------------
+
+void SectionViewMark::SetBasePoint(const math::Point& value) {
+  ChangeField(*this, basePoint, value);
+}
+void SectionViewMark::SetVector(const math::Point& value) { ChangeField(*this, vector, value); }
+
+math::Point SectionViewMark::YVector() const { return Normal().Cross(vector).Normalized(); }
+
+void SectionViewMark::SetDistanceOfHorizon(double value) {
+  ChangeField(*this, distanceOfHorizon, value);
+}
+void SectionViewMark::SetDistanceOfVertical(double value) {
+  ChangeField(*this, distanceOfVertical, value);
+}
+void SectionViewMark::SetMarkLength(double value) {
+  ChangeField(*this, markLength, math::Calc::RoundEntity(value));
+}
+void SectionViewMark::SetMarkArrowW(double value) {
+  ChangeField(*this, markArrowW, math::Calc::RoundEntity(value));
+}
+void SectionViewMark::SetMarkArrowL(double value) {
+  ChangeField(*this, markArrowL, math::Calc::RoundEntity(value));
+}
+void SectionViewMark::SetPenColor(std::int16_t value) { ChangeField(*this, penColor, value); }
+void SectionViewMark::SetPenWidth(std::int16_t value) { ChangeField(*this, penWidth, value); }
+void SectionViewMark::SetPenPattern(std::int16_t value) { ChangeField(*this, penPattern, value); }
+void SectionViewMark::SetTextFamilyName(const std::string& value) {
+  ChangeField(*this, textFamilyName, value);
+}
+void SectionViewMark::SetTextSize(double value) { ChangeField(*this, textSize, value); }
+void SectionViewMark::SetTextMagnification(double value) {
+  ChangeField(*this, textMagnification, value);
+}
+void SectionViewMark::SetTextSpace(double value) { ChangeField(*this, textSpace, value); }
+void SectionViewMark::SetTextBold(bool value) { ChangeField(*this, textBold, value); }
+void SectionViewMark::SetTextItalic(bool value) { ChangeField(*this, textItalic, value); }
+void SectionViewMark::SetTextBackground(bool value) { ChangeField(*this, textBackground, value); }
+void SectionViewMark::SetTextType(DrawingType value) { ChangeField(*this, textType, value); }
+void SectionViewMark::SetTextAngle(double value) {
+  ChangeField(*this, textAngle, math::Calc::RoundEntity(value));
+}
+void SectionViewMark::SetTargetViewportID(std::uint32_t value) {
+  ChangeField(*this, targetViewportID, value);
+}
+void SectionViewMark::SetTargetViewportName(const std::string& value) {
+  ChangeField(*this, targetViewportName, value);
+}
+void SectionViewMark::SetTextString(const std::string& value) {
+  ChangeField(*this, textString, value);
+}
+
+void SectionViewMark::ChangeTable(OffsetTable& table, const OffsetTable& value) {
+  ChangeField(*this, table, value);
+}
+void SectionViewMark::SetMarkOffsetsL(const OffsetTable& value) {
+  ChangeTable(markOffsetsL, value);
+}
+void SectionViewMark::SetMarkOffsetsR(const OffsetTable& value) {
+  ChangeTable(markOffsetsR, value);
+}
+void SectionViewMark::SetTextOffsetsL(const OffsetTable& value) {
+  ChangeTable(textOffsetsL, value);
+}
+void SectionViewMark::SetTextOffsetsR(const OffsetTable& value) {
+  ChangeTable(textOffsetsR, value);
+}
+
+// --- texts -----------------------------------------------------------------------------------
+
+std::string SectionViewMark::GetAutoTextStringL(std::string_view viewportName) {
+  const std::string_view part = LastWord(viewportName);
+  const std::size_t dash = part.find('-');
+  return dash == std::string_view::npos ? std::string() : Trimmed(part.substr(0, dash));
+}
+
+std::string SectionViewMark::GetAutoTextStringR(std::string_view viewportName) {
+  const std::string_view part = LastWord(viewportName);
+  const std::size_t dash = part.rfind('-');
+  return dash == std::string_view::npos ? std::string() : Trimmed(part.substr(dash + 1));
+}
+
+std::string SectionViewMark::TextStringL() const {
+  return GetAutoTextStringL(textString.empty() ? targetViewportName : textString);
+}
+
+std::string SectionViewMark::TextStringR() const {
+  return GetAutoTextStringR(textString.empty() ? targetViewportName : textString);
+}
+
+std::string SectionViewMark::TextString() const {
+  if (!textString.empty()) return textString;
+  const std::string left = TextStringL();
+  const std::string right = TextStringR();
+  return left.empty() || right.empty() ? std::string() : left + "-" + right;
+}
+
+math::Point SectionViewMark::DefaultLeftPoint() const {
+  return basePoint - vector * (distanceOfHorizon * 0.5);
+}
+
+math::Point SectionViewMark::DefaultRightPoint() const {
+  return basePoint + vector * (distanceOfHorizon * 0.5);
+}
+
+}  // namespace plinth::entities::drawing

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "plinth/app/Cli.h"
+
+namespace plinth::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+ToolRun Tool(const std::vector<std::string>& args, const std::string& input = "") {
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  const int code = app::RunCli(args, in, out, err);
+  return {code, out.str(), err.str()};
+}
+
+// The ID of the sample drawing's section mark, from the first listing line "  #ID ...".
+std::string MarkID(const std::string& listing) {
+  const std::size_t hash = listing.find("  #");
+  if (hash == std::string::npos) return "";
+  return listing.substr(hash + 3, listing.find(' ', hash + 3) - hash - 3);
+}
+
+class SectionMarksCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("plinth-marks-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    file_ = (dir_ / "d.plinth").string();
+    ASSERT_EQ(Tool({"new", file_}).code, 0);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+  std::string file_;
+};
+
+TEST_F(SectionMarksCli, MarksListsTheSampleMarkWithItsTexts) {
+  const ToolRun r = Tool({"marks", file_});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("1 section mark\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"A-A\" (automatic)  left \"A\"  right \"A\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"Section A-A\""), std::string::npos) << r.out;
+
+  const ToolRun json = Tool({"marks", file_, "--json"});
+  ASSERT_EQ(json.code, 0) << json.err;
+  const auto doc = nlohmann::json::parse(json.out);
+  ASSERT_EQ(doc["sectionMarks"].size(), 1u);
+  const auto& mark = doc["sectionMarks"][0];
+  EXPECT_EQ(mark["text"], "A-A");
+  EXPECT_TRUE(mark["automatic"].get<bool>());
+  EXPECT_EQ(mark["leftEnd"]["y"], -1000.0);
+}
+
+TEST_F(SectionMarksCli, UndoOfAGripDragRestoresTheOffsets) {
+  const std::string before = Tool({"marks", file_}).out;
+  const std::string id = MarkID(before);
+  ASSERT_NE(id, "") << before;
+  const ToolRun r =
+      Tool({"run", file_},
+           "drag " + id + " 21 LeftPoint 30 40\nmarks\nundo\nmarks\nredo\nmarks\nsave\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::size_t undone = r.out.find("undone: drag LeftPoint\n");
+  const std::size_t redone = r.out.find("redone\n");
+  ASSERT_NE(undone, std::string::npos) << r.out;
+  ASSERT_NE(redone, std::string::npos) << r.out;
+  const std::string dragged = r.out.substr(r.out.find('\n') + 1, undone - r.out.find('\n') - 1);
+  const std::string restored = r.out.substr(undone + 23, redone - undone - 23);
+  const std::string again = r.out.substr(redone + 7, r.out.find("saved") - redone - 7);
+  EXPECT_NE(dragged.find("in viewport #21  scale 1  left arrow shift (-30, 40)"), std::string::npos)
+      << dragged;
+  EXPECT_EQ(restored, before);
+  EXPECT_EQ(again, dragged);
+  EXPECT_EQ(Tool({"marks", file_}).out, dragged);  // saved with the drag
+}
+
+TEST_F(SectionMarksCli, BadDragsAreOneLineErrors) {
+  const std::string id = MarkID(Tool({"marks", file_}).out);
+  struct Case {
+    std::string line;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"drag 1 21 LeftPoint 1 1", "#1 Drawing.FloorHeight.FloorHeight is not a section mark"},
+      {"drag 999 21 LeftPoint 1 1", "no entity with ID 999"},
+      {"drag " + id + " x LeftPoint 1 1", "not a viewport ID: \"x\""},
+      {"drag " + id + " 21 Middle 1 1", "no grip \"Middle\""},
+      {"drag " + id + " 21 LeftPoint 1 far", "not a distance: \"far\""},
+  };
+  for (const Case& c : cases) {
+    const ToolRun r = Tool({"run", file_}, c.line + "\n");
+    EXPECT_EQ(r.code, 1) << c.line;
+    EXPECT_NE(r.err.find("plinth-drawing: line 1: " + c.message), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace plinth::test

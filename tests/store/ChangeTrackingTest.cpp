@@ -1,0 +1,138 @@
+// Property tests over random edits of the sample drawing: the changed-rows save writes what
+// a full save writes, and undoing every step gives back every stored dictionary.
+
+#include <gtest/gtest.h>
+
+#include "plinth/app/SampleDrawing.h"
+#include "plinth/host/store/DrawingFile.h"
+#include "plinth/layers/Layer.h"
+#include "tests/store/RandomEdits.h"
+#include "tests/store/StoreTestSupport.h"
+#include "tests/store/ToolProcess.h"
+
+namespace plinth::store::test {
+namespace {
+
+using databases::Database;
+
+std::string SampleFile(const TempDir& dir) {
+  Database db;
+  app::BuildSampleDrawing(db);
+  const std::string path = dir.PathOf("sample.plinth");
+  EXPECT_TRUE(SaveDrawing(db, path));
+  return path;
+}
+
+TEST(ChangeTracking, ChangedRowsSaveEqualsAFullSaveAfterRandomEditsUndoAndRedo) {
+  TempDir dir;
+  const std::string sample = SampleFile(dir);
+  const int runs = PropertyRuns(30);
+  for (int run = 0; run < runs; ++run) {
+    std::mt19937 random(1000u + static_cast<unsigned>(run));
+    const std::string own = dir.PathOf("own.plinth"), full = dir.PathOf("full.plinth");
+    std::filesystem::copy_file(sample, own, std::filesystem::copy_options::overwrite_existing);
+    Database db;
+    ASSERT_TRUE(OpenDrawing(own, db, LibraryFactory()));
+    std::string log;
+    for (int save = 0; save < 4; ++save) {
+      for (int step = 0; step < 12; ++step) {
+        const int what = std::uniform_int_distribution<int>(0, 5)(random);
+        if (what == 0) log += db.Undo() ? "undo; " : "";
+        else if (what == 1) log += db.Redo() ? "redo; " : "";
+        else log += RandomEdit(db, random) + "; ";
+      }
+      const Result changed = SaveDrawingChanges(db, own);
+      ASSERT_TRUE(changed) << changed.Message;
+      const std::string revision = db.Document().FileRevision();
+      std::filesystem::remove(full);
+      ASSERT_TRUE(SaveDrawing(db, full));
+      db.Document().SetFileName(own);
+      db.Document().SetFileRevision(revision);
+      ASSERT_EQ(StoredRows(own), StoredRows(full)) << "run " << run << ": " << log;
+    }
+  }
+}
+
+TEST(UndoHistory, UndoingEveryRandomStepGivesBackEveryStoredDictionary) {
+  TempDir dir;
+  const std::string sample = SampleFile(dir);
+  const int runs = PropertyRuns(30);
+  int changedRuns = 0;  // the edits must change something for the test to mean anything
+  for (int run = 0; run < runs; ++run) {
+    std::mt19937 random(5000u + static_cast<unsigned>(run));
+    Database db;
+    ASSERT_TRUE(OpenDrawing(sample, db, LibraryFactory()));
+    const StoredState start = StateOf(db);
+    std::string log;
+    const int steps = std::uniform_int_distribution<int>(1, 40)(random);
+    for (int step = 0; step < steps; ++step) log += RandomEdit(db, random) + "; ";
+    const StoredState end = StateOf(db);
+    if (end != start) ++changedRuns;
+    while (db.Undo()) {
+    }
+    ASSERT_EQ(StateOf(db), start) << "run " << run << ": " << log;
+    while (db.Redo()) {
+    }
+    ASSERT_EQ(StateOf(db), end) << "run " << run << ": " << log;
+  }
+  EXPECT_GE(2 * changedRuns, runs);
+}
+
+// Changes that take no snapshot reach the changed-rows save: a layer's *_NoBackup setters,
+// linkage edits, and the host's own edit of the live layer mask that the mask entity pulls.
+TEST(ChangeTracking, ChangesWithoutASnapshotReachTheChangedRowsSave) {
+  TempDir dir;
+  const std::string path = SampleFile(dir);
+  std::uint32_t layerID = 0, otherID = 0;
+  {
+    Database db;
+    ASSERT_TRUE(OpenDrawing(path, db, LibraryFactory()));
+    const auto layers = db.FindEntities<entities::drawing::Layer>();
+    ASSERT_GE(layers.size(), 2u);
+    layerID = layers[0]->ID();
+    otherID = layers[1]->ID();
+    layers[0]->SetName_NoBackup("Renamed without a snapshot");
+    layers[1]->AddLinkageItem("Probe", layerID);
+    db.LayerMask().SetDisplay(layerID, false);
+    EXPECT_EQ(db.BackupCount(), 0u);
+    const Result r = SaveDrawingChanges(db, path);
+    ASSERT_TRUE(r) << r.Message;
+  }
+  Database db;
+  ASSERT_TRUE(OpenDrawing(path, db, LibraryFactory()));
+  EXPECT_EQ(dynamic_cast<entities::drawing::Layer&>(*db.FindEntity(layerID)).Name(),
+            "Renamed without a snapshot");
+  EXPECT_NE(db.FindEntity(otherID)->GetLinkageItem("Probe"), nullptr);
+  EXPECT_FALSE(db.LayerMask().Display(layerID));
+}
+
+// The tool's `set` writes the changed row alone: a row stored in another (valid) key order
+// than this version writes stays byte for byte as it was.
+TEST(ChangeTracking, SetWritesOnlyTheChangedRow) {
+  TempDir dir;
+  const std::string path = SampleFile(dir);
+  std::uint32_t untouched = 0, edited = 0;
+  {
+    Database db;
+    ASSERT_TRUE(OpenDrawing(path, db, LibraryFactory()));
+    const auto layers = db.FindEntities<entities::drawing::Layer>();
+    untouched = layers[0]->ID();
+    edited = layers[1]->ID();
+  }
+  tools::Dictionary stored, reversed;
+  ASSERT_TRUE(stored.Decode(RowData(path, untouched)));
+  for (std::size_t i = stored.Count(); i-- > 0;)
+    reversed.Put(stored.At(i).Key, stored.At(i).Type, stored.At(i).Bytes);
+  const std::string reversedBytes = reversed.Encode();
+  ExecSql(path, "UPDATE entities SET data = ?1 WHERE id = " + std::to_string(untouched), &reversedBytes);
+
+  const ToolRun set = RunTool({"set", path, std::to_string(edited), "Name", "Changed"});
+  ASSERT_EQ(set.exitCode, 0) << set.err;
+  EXPECT_EQ(RowData(path, untouched), reversedBytes);
+  Database db;
+  ASSERT_TRUE(OpenDrawing(path, db, LibraryFactory()));
+  EXPECT_EQ(dynamic_cast<entities::drawing::Layer&>(*db.FindEntity(edited)).Name(), "Changed");
+}
+
+}  // namespace
+}  // namespace plinth::store::test

@@ -1,0 +1,26 @@
+#pragma once
+
+// Runs the plinth-drawing tool in a child process, for the crash and file-limit tests.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace plinth::store::test {
+
+struct ToolRun {
+  int exitCode = -1;  // -1 when killed by a signal
+  int signal = 0;
+  std::string err;
+};
+
+struct ToolOptions {
+  std::string input;          // given on standard input
+  long long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored; -1 none
+  long killAfterMicroseconds = -1;  // SIGKILL after this long; -1 never
+};
+
+ToolRun RunTool(const std::vector<std::string>& args, const ToolOptions& options = {});
+
+}  // namespace plinth::store::test
