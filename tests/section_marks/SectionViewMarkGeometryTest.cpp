@@ -506,5 +506,35 @@ TEST(SectionViewMarkGeometry, RefreshUsesTheGivenClipAndRefusesViewsWithoutASect
   EXPECT_FALSE(loose.UpdateForViewportClip());
 }
 
+TEST(SectionViewMarkGeometry, ViewportClipBoxTestsTheMarkAsDrawnInThatViewport) {
+  databases::Database db;
+  // A plan at 1/100 clipped to a band 500 to 600 north of the cutting line.
+  auto plan = std::make_unique<drawing::Viewport>(35);
+  plan->Scale = 0.01;
+  plan->Range = {0, 0, 200, 100};
+  plan->Clip = drawing::ViewportClip(math::Box({-600, 500, -1}, {600, 600, 1}));
+  drawing::Viewport& record = *db.Viewports().Add(std::move(plan));
+  auto owned = std::make_unique<SectionViewMark>();
+  SectionViewMark& m = *owned;
+  m.SetVector({1.0, 0.0, 0.0});
+  m.SetDistanceOfHorizon(1000.0);
+  m.SetMarkLength(10.0);  // arms of 10 model units unscaled, 1000 at 1/100
+  m.SetTextSize(2.0);
+  const std::uint32_t id = db.Add(std::move(owned));
+
+  // Unscaled the arms end 10 north and the texts 13 north, short of the band.
+  EXPECT_FALSE(m.IntersectsViewportClipBox(drawing::ViewportClipBox(record.Clip->ClipBox())));
+  // In the plan the arms reach 1000 north and cross it.
+  const math::RectangleF everywhere{-1e6f, -1e6f, 2e6f, 2e6f};
+  EXPECT_TRUE(db.GetDrawEntityIDs(record, everywhere).Contains(id));
+  EXPECT_EQ(m.OwnerDrawingSurface(), nullptr);  // given back after the test
+  // Arrows dragged 700 south in that plan only leave the band again.
+  m.SetMarkOffsetsL({{35, {0.0, -700.0}}});
+  m.SetMarkOffsetsR({{35, {0.0, -700.0}}});
+  m.SetTextOffsetsL({{35, {0.0, 10.0}}});
+  m.SetTextOffsetsR({{35, {0.0, 10.0}}});
+  EXPECT_FALSE(db.GetDrawEntityIDs(record, everywhere).Contains(id));
+}
+
 }  // namespace
 }  // namespace plinth::test
