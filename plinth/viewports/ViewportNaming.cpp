@@ -96,8 +96,9 @@ void Viewport::SetReferenceViewportNames(const std::string& names) {
 
 primitives::PrimitiveList Viewport::GetFramePrimitives() {
   primitives::PrimitiveList list;
-  const primitives::PenStyle pen{FramePenColor(), FramePenWidth(), FramePenPattern()};
   if (d.enablePrint) {
+    // The pens are asked for only when the frame prints: their getters store the defaults.
+    const primitives::PenStyle pen{FramePenColor(), FramePenWidth(), FramePenPattern()};
     std::vector<math::PointArray> outlines;
     std::vector<math::PointArray> holes;
     if (d.hollowRangeList) Record::CreateHollowEdgePoints(d.range, *d.hollowRangeList, outlines, holes);

@@ -109,6 +109,18 @@ TEST(ViewportGeometry, ViewNamesComeFromTheValueList) {
   EXPECT_EQ(*v.BasePlaneName(), "XY side");
 }
 
+// A negative elevation is stored as its absolute value, however the angle came in.
+TEST(ViewportGeometry, NegativeElevationsAreStoredAsTheirAbsoluteValue) {
+  struct Case {
+    double in, stored;
+  };
+  for (const Case& c : {Case{-30, 30}, Case{330, 30}, Case{-90, 90}, Case{180, 180}, Case{45, 45}}) {
+    ed::Viewport v;
+    v.SetView({0, c.in, 0});
+    EXPECT_EQ(v.View().Elevation, c.stored) << c.in;
+  }
+}
+
 TEST_F(ViewportFixture, ViewChangeDeletesTheSectionMarksOfTheOldView) {
   ed::Viewport& v = Add();
   const std::uint32_t box = db.Add(std::make_unique<entities::FacilityBox>("Not a mark", math::Box()));
