@@ -245,7 +245,7 @@ void BuildSampleDrawing(databases::Database& db) {
   AddSampleMarkers(db);
   AddSampleViewports(db);
   AddSampleClashModel(db);
-  AddSampleSectionMarks(db, 0, {});
+  AddSampleSectionMarks(db);
 
   db.EndStep();
   db.History().Clear();

@@ -3,9 +3,23 @@
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/drawing/Layout.h"
 #include "plinth/host/math/StringConvert.h"
+#include "plinth/section_marks/SectionViewMark.h"
 #include "plinth/viewports/Viewport.h"
 
 namespace plinth::entities::drawing {
+
+namespace {
+
+// The marks of a section show its name: each registered mark still in the database takes
+// the viewport's new name.
+void PassNameToSectionMarks(databases::Database* db, const tools::UInt32Collection& markIDs,
+                            const std::string& name) {
+  if (!db) return;
+  for (const std::uint32_t id : markIDs)
+    if (auto* mark = dynamic_cast<SectionViewMark*>(db->FindEntity(id))) mark->SetTargetViewportName(name);
+}
+
+}  // namespace
 
 void Viewport::SetName(const std::string& name) {
   if (name.empty()) {
@@ -13,6 +27,7 @@ void Viewport::SetName(const std::string& name) {
     Backup();
     d.dependOnLayout = true;
     UpdateNameDependOnLayout();
+    PassNameToSectionMarks(Db(), SectionViewMarkIDs(), Name());
     return;
   }
   if (!d.dependOnLayout && d.name == name) return;
@@ -26,6 +41,7 @@ void Viewport::SetName(const std::string& name) {
     r->UpdateDrawEntity = true;
     RequestRedrawLayout();
   }
+  PassNameToSectionMarks(Db(), SectionViewMarkIDs(), Name());
 }
 
 void Viewport::UpdateNameDependOnLayout() {

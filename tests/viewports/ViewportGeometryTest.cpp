@@ -3,6 +3,7 @@
 #include "plinth/host/application/Application.h"
 #include "plinth/host/drawing/Layout.h"
 #include "plinth/host/entities/model/FacilityBox.h"
+#include "plinth/section_marks/SectionViewMark.h"
 #include "tests/viewports/ViewportFixture.h"
 
 namespace plinth::test {
@@ -130,6 +131,28 @@ TEST_F(ViewportFixture, ViewChangeDeletesTheSectionMarksOfTheOldView) {
   v.SetDirection(90);
   EXPECT_TRUE(v.SectionViewMarkIDs().IsEmpty());
   EXPECT_NE(db.FindEntity(box), nullptr);  // only section marks are deleted
+}
+
+TEST_F(ViewportFixture, RenamePassesTheNameToItsSectionMarksAndUndoesWithIt) {
+  ed::Viewport& v = Add();
+  auto owned = std::make_unique<ed::SectionViewMark>();
+  ed::SectionViewMark& mark = *owned;
+  mark.SetTargetViewportName("Section A-A");
+  const tools::UInt32Collection marks{db.Add(std::move(owned)), 999};  // 999: gone, skipped
+  v.SetSectionViewMarkIDs(&marks);
+  db.EndStep();
+
+  v.SetName("Section B-C");
+  EXPECT_EQ(mark.TargetViewportName(), "Section B-C");
+  EXPECT_EQ(mark.TextString(), "B-C");
+  db.EndStep();
+  v.SetName("");  // follows the layout's name from now on
+  EXPECT_EQ(mark.TargetViewportName(), v.Name());
+  db.EndStep();
+
+  ASSERT_TRUE(db.Undo());
+  ASSERT_TRUE(db.Undo());
+  EXPECT_EQ(mark.TargetViewportName(), "Section A-A");
 }
 
 TEST_F(ViewportFixture, FitSnapsToStandardScalesAndRefusesTinyOnes) {
