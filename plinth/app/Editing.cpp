@@ -112,6 +112,17 @@ void DeleteEntity(Session& s, const Invocation& inv, std::ostream& out) {
   DbEntity& e = FindEntityOf(s, inv.args[0]);
   const std::string what = Describe(e);
   const std::uint32_t id = e.ID();
+  // An entity that others still name is kept unless asked: their references would dangle.
+  if (const std::vector<std::uint32_t> referrers = ReferrersOf(s.db, id);
+      !referrers.empty() && !inv.Has("--force")) {
+    constexpr std::size_t kNamed = 5;
+    std::string names;
+    for (std::size_t i = 0; i < referrers.size() && i < kNamed; ++i)
+      names += (i ? ", " : "") + Describe(*s.db.FindEntity(referrers[i]));
+    if (referrers.size() > kNamed) names += " and " + std::to_string(referrers.size() - kNamed) + " more";
+    throw Failure("cannot delete " + what + ": referred to by " + names +
+                  " (use --force to delete it anyway)");
+  }
   s.db.BeginStep("delete " + what);
   const bool deleted = s.db.Delete(id);
   s.db.EndStep();

@@ -379,13 +379,24 @@ void Get(Session& s, const Invocation& inv, std::ostream& out) {
 }
 
 void Check(Session& s, const Invocation&, std::ostream& out) {
+  const std::vector<BrokenReference> broken = BrokenReferences(s.db);
+  auto next = broken.begin();
   std::size_t invalid = 0;
   for (DbEntity* e : s.db.Entities()) {
     std::vector<std::string> errs;
-    if (e->CheckParameters(&errs)) continue;
-    ++invalid;
-    if (errs.empty()) out << Describe(*e) << ": invalid\n";
-    for (const std::string& m : errs) out << Describe(*e) << ": " << EscapeText(m) << "\n";
+    const bool valid = e->CheckParameters(&errs);
+    if (!valid && errs.empty()) out << Describe(*e) << ": invalid\n";
+    if (!valid)
+      for (const std::string& m : errs) out << Describe(*e) << ": " << EscapeText(m) << "\n";
+    // References to entities the drawing does not hold (the list is in holder order).
+    while (next != broken.end() && next->Holder < e->ID()) ++next;
+    bool dangling = false;
+    for (; next != broken.end() && next->Holder == e->ID(); ++next) {
+      out << Describe(*e) << ": " << next->What << " refers to #" << next->Target
+          << ", which is not in the drawing\n";
+      dangling = true;
+    }
+    if (!valid || dangling) ++invalid;
   }
   out << s.db.Count() << " checked, " << invalid << " invalid\n";
   if (invalid) throw Failure(Plural(invalid, "invalid entity", "invalid entities"));

@@ -246,7 +246,7 @@ void BuildSampleDrawing(databases::Database& db) {
   AddSampleMarkers(db);
   AddSampleViewports(db, AddSampleLayouts(db));
   AddSampleClashModel(db);
-  AddSampleSectionMarks(db, 0, {});
+  AddSampleSectionMarks(db);
 
   db.EndStep();
   db.History().Clear();

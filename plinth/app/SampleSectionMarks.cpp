@@ -1,17 +1,41 @@
 #include "plinth/app/SampleSectionMarks.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plinth/host/drawing/Viewport.h"
 #include "plinth/section_marks/SectionViewMark.h"
+#include "plinth/viewports/Viewport.h"
 
 namespace plinth::app {
 
-std::uint32_t AddSampleSectionMarks(databases::Database& db, std::uint32_t targetViewportID,
-                                    const std::vector<std::uint32_t>& shownIn) {
+namespace {
+
+// The ID of the viewport record of that name, or 0.
+std::uint32_t ViewportNamed(const databases::Database& db, const std::string& name) {
+  for (const drawing::Viewport* r : db.Viewports().Records())
+    if (r->Name == name) return r->ID;
+  return 0;
+}
+
+}  // namespace
+
+std::uint32_t AddSampleSectionMarks(databases::Database& db) {
   using entities::drawing::SectionViewMark;
+  auto section = std::make_unique<entities::drawing::Viewport>();
+  entities::drawing::Viewport& sectionRef = *section;
+  section->SetLayoutID(1);
+  section->SetName("Section A-A");
+  section->SetRange({20, 210, 280, 80});
+  section->SetScale(0.02);
+  section->SetView(math::View(0.0, 90.0));  // looking north (+Y)
+  section->SetCenter({8000.0, 6000.0, 1800.0});
+  const drawing::ViewportClip clip(math::Box({1000, 6000, 0}, {15000, 9000, 3600}));
+  section->SetClip(&clip);
+  const std::uint32_t sectionID = db.Add(std::move(section));
+
   auto mark = std::make_unique<SectionViewMark>();
-  mark->SetBasePoint({8000.0, 6000.0, 0.0});
-  mark->SetVector({0.0, 1.0, 0.0});
-  mark->SetDistanceOfHorizon(14000.0);
-  mark->SetDistanceOfVertical(3600.0);
   mark->SetMarkLength(10.0);
   mark->SetMarkArrowW(2.0);
   mark->SetMarkArrowL(4.0);
@@ -22,23 +46,31 @@ std::uint32_t AddSampleSectionMarks(databases::Database& db, std::uint32_t targe
   mark->SetTextSize(3.5);
   mark->SetTextMagnification(1.0);
   mark->SetTextBold(true);
-  mark->SetTargetViewportID(targetViewportID);
-  mark->SetTargetViewportName("Section A-A");
-  // Each view moves the arrows and texts clear of what it shows near the ends.
+  mark->SetTargetViewportID(sectionID);
+  mark->SetTargetViewportName(sectionRef.Name());
+  SectionViewMark& markRef = *mark;
+  const std::uint32_t markID = db.Add(std::move(mark));
+  markRef.UpdateForViewportClip();  // the cutting line from the section's clip box
+  const tools::UInt32Collection marks{markID};
+  sectionRef.SetSectionViewMarkIDs(&marks);
+
+  // Each plan moves the arrows and texts clear of what it shows near the ends.
   SectionViewMark::OffsetTable arrowsL, arrowsR, textsL, textsR;
   double shift = 500.0;
-  for (const std::uint32_t viewportID : shownIn) {
+  for (const char* plan : {"Plan 1F", "Plant room"}) {
+    const std::uint32_t viewportID = ViewportNamed(db, plan);
+    if (viewportID == 0) continue;
     arrowsL[viewportID] = {shift, 0.0};
     arrowsR[viewportID] = {shift * 0.5, -shift * 0.2};
     textsL[viewportID] = {-4.0, 18.0 + shift / 250.0};
+    if (textsR.empty()) textsR[viewportID] = {6.0, 15.75};
     shift += 700.0;
   }
-  if (!shownIn.empty()) textsR[shownIn.front()] = {6.0, 15.75};
-  mark->SetMarkOffsetsL(arrowsL);
-  mark->SetMarkOffsetsR(arrowsR);
-  mark->SetTextOffsetsL(textsL);
-  mark->SetTextOffsetsR(textsR);
-  return db.Add(std::move(mark));
+  markRef.SetMarkOffsetsL(arrowsL);
+  markRef.SetMarkOffsetsR(arrowsR);
+  markRef.SetTextOffsetsL(textsL);
+  markRef.SetTextOffsetsR(textsR);
+  return markID;
 }
 
 }  // namespace plinth::app

@@ -7,6 +7,7 @@
 #include "plinth/app/TextEscape.h"
 #include "plinth/app/internal/Handlers.h"
 #include "plinth/host/drawing/DrawingSurface.h"
+#include "plinth/host/drawing/Viewport.h"
 #include "plinth/host/math/StringConvert.h"
 #include "plinth/section_marks/SectionViewMark.h"
 
@@ -19,13 +20,23 @@ using Json = nlohmann::ordered_json;
 
 std::string PointText(const math::Point& p) { return math::StringConvert::ToString(p); }
 
-// The surface a viewport shows the model on.
-plinth::drawing::DrawingSurface ViewportSurface(const databases::Database&,
-                                                std::uint32_t viewportID) {
-  plinth::drawing::DrawingSurface surface;
-  surface.SetViewportID(viewportID);
-  return surface;
-}
+// The surface a viewport shows the model on: its paper-space record; for an ID without a
+// record (offsets left behind by a removed viewport), a bare unscaled surface of that ID.
+class ViewportSurface {
+ public:
+  ViewportSurface(const databases::Database& db, std::uint32_t viewportID)
+      : record_(db.Viewports()[viewportID]) {
+    fallback_.SetViewportID(viewportID);
+  }
+  const plinth::drawing::IDrawingSurface* get() const {
+    return record_ ? static_cast<const plinth::drawing::IDrawingSurface*>(record_) : &fallback_;
+  }
+  bool Exists() const { return record_ != nullptr; }
+
+ private:
+  const plinth::drawing::Viewport* record_;
+  plinth::drawing::DrawingSurface fallback_;
+};
 
 // The viewports that hold an offset of the mark, ascending.
 std::set<std::uint32_t> OffsetViewports(const SectionViewMark& m) {
@@ -73,10 +84,10 @@ Json MarksJson(const databases::Database& db) {
   for (const SectionViewMark* m : db.FindEntities<SectionViewMark>()) {
     Json views = Json::array();
     for (const std::uint32_t id : OffsetViewports(*m)) {
-      const plinth::drawing::DrawingSurface surface = ViewportSurface(db, id);
-      const plinth::drawing::IDrawingSurface* v = &surface;
+      const ViewportSurface surface(db, id);
+      const plinth::drawing::IDrawingSurface* v = surface.get();
       views.push_back({{"viewportID", id},
-                       {"scale", surface.TransformScale()},
+                       {"scale", v->TransformScale()},
                        {"leftArrowShift", OffsetJson(m->MarkOffsetsL(), id)},
                        {"rightArrowShift", OffsetJson(m->MarkOffsetsR(), id)},
                        {"leftText", OffsetJson(m->TextOffsetsL(), id)},
@@ -121,15 +132,15 @@ void SectionMarks(Session& s, const Invocation& inv, std::ostream& out) {
         << " to " << PointText(m->DefaultRightPoint()) << "  height "
         << math::StringConvert::ToString(m->DistanceOfVertical()) << "\n";
     for (const std::uint32_t id : OffsetViewports(*m)) {
-      const plinth::drawing::DrawingSurface surface = ViewportSurface(db, id);
+      const ViewportSurface surface(db, id);
       out << "      in viewport #" << id << "  scale "
-          << math::StringConvert::ToString(surface.TransformScale());
+          << math::StringConvert::ToString(surface.get()->TransformScale());
       PrintOffset(m->MarkOffsetsL(), id, "left arrow shift", out);
       PrintOffset(m->MarkOffsetsR(), id, "right arrow shift", out);
       PrintOffset(m->TextOffsetsL(), id, "left text", out);
       PrintOffset(m->TextOffsetsR(), id, "right text", out);
       out << "\n";
-      PrintEnds(*m, &surface, out);
+      PrintEnds(*m, surface.get(), out);
     }
   }
 }
@@ -150,9 +161,10 @@ void DragSectionMarkGrip(Session& s, const Invocation& inv, std::ostream& out) {
   const auto y = math::StringConvert::ToDouble(args[4]);
   if (!x || !y) throw Failure("not a distance: " + QuoteText(!x ? args[3] : args[4]));
 
-  const plinth::drawing::DrawingSurface surface = ViewportSurface(s.db, *viewportID);
+  const ViewportSurface surface(s.db, *viewportID);
+  if (!surface.Exists()) throw Failure("no viewport with ID " + args[1]);
   const plinth::drawing::IDrawingSurface* before = mark->OwnerDrawingSurface();
-  mark->SetOwnerDrawingSurface(&surface);
+  mark->SetOwnerDrawingSurface(surface.get());
   s.db.BeginStep("drag " + grip);
   mark->ModifyOnPlane({grip, *x, *y});
   s.db.EndStep();

@@ -119,6 +119,12 @@ void Interference::Read(tools::DictionaryReader& reader) {
   CommonEntity::SetCGColor(cg);
 }
 
+std::vector<databases::DbEntity::ParameterInfo> Interference::ListParameters() {
+  std::vector<ParameterInfo> infos = CommonEntity::ListParameters();
+  Parameters().AppendParameterInfos(infos);
+  return infos;
+}
+
 void Interference::Write(tools::DictionaryWriter& writer) {
   CommonEntity::Write(writer);
   // The layer a result was moved to (crossing or separation) must survive a save.

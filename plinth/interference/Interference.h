@@ -52,6 +52,7 @@ class Interference : public CommonEntity,
   bool GetParameter(const std::string& name, std::optional<std::string>& value) override;
   bool SetParameter(const std::string& name, const std::string& value) override;
   std::vector<std::string> GetPropertyIDs(const databases::GetPropertyIDsArg& arg) override;
+  std::vector<ParameterInfo> ListParameters() override;
   PropertyState GetPropertyState(const std::string& propertyID) override;
   void ReplacedEntityID(const databases::ReplacedInformation& info) override;
   bool NotifyLinkage(const std::string& linkageName, databases::DbEntity* sender,

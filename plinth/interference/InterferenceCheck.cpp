@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "plinth/host/application/Application.h"
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/entities/ISleeve.h"
 #include "plinth/host/entities/PrmName.h"
@@ -112,6 +113,9 @@ InterferenceCheckResult RunInterferenceCheck(databases::Database& db, const Inte
     record->SetBeamPenetrationArea(options.BeamPenetrationArea);
     record->SetInterferenceNo(lastNo + 1);
     record->SetPenColor(options.PenColor);
+    // The shaded pin's ring takes the pen's colour, as for a record read without one.
+    const auto& colors = application::Application::Current().Colors;
+    record->SetCGColor(colors.IsEnableIndex(options.PenColor) ? colors.ARGB(options.PenColor) : 0);
     record->AddLinkageItem(PrmName::InterferenceTagets(t1->ID()), t1);
     record->AddLinkageItem(PrmName::InterferenceTagets(t2->ID()), t2);
     Interference* added = record.get();

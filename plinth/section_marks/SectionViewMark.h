@@ -16,6 +16,10 @@
 #include "plinth/host/math/Point.h"
 #include "plinth/host/primitives/Primitives.h"
 
+namespace plinth::drawing {
+class Viewport;
+}
+
 namespace plinth::entities::drawing {
 
 template <>
@@ -203,7 +207,14 @@ class SectionViewMark : public WithParameters<entities::CommonEntity, SectionVie
   // segments) meet the clip box, on the own drawing surface.
   bool IntersectsViewportClipBox(const plinth::drawing::ViewportClipBox& clipBox) override;
 
+  // The paper-space record of the target viewport in the mark's database, or nullptr.
+  plinth::drawing::Viewport* TargetViewport() const;
+
   // --- geometry refresh ----------------------------------------------------------------------
+  // Takes the cutting line from the target viewport's record (`clipFrom`: the record whose
+  // clip box bounds the section, none: the target's own) through ApplySectionViewMarkRange.
+  // False, nothing changed, without a target record or when it gives no range.
+  bool UpdateForViewportClip(const plinth::drawing::Viewport* clipFrom = nullptr);
   // Takes a new cutting line and section height. The arrow offsets of an end whose position
   // (or the line's direction) changed are dropped; the text offsets stay. Answers true.
   bool ApplySectionViewMarkRange(const SectionViewMarkRange& range);

@@ -3,7 +3,9 @@
 
 #include <array>
 
+#include "plinth/host/databases/Database.h"
 #include "plinth/host/drawing/DrawingSurface.h"
+#include "plinth/host/drawing/Viewport.h"
 #include "plinth/host/drawing/ViewportClipBox.h"
 #include "plinth/host/math/Calc.h"
 #include "plinth/host/math/Line.h"
@@ -321,6 +323,21 @@ bool SectionViewMark::IntersectsViewportClipBox(const plinth::drawing::ViewportC
 }
 
 // --- geometry refresh ------------------------------------------------------------------------
+
+plinth::drawing::Viewport* SectionViewMark::TargetViewport() const {
+  const databases::Database* db = GetDatabase();
+  return db ? db->Viewports()[targetViewportID] : nullptr;
+}
+
+bool SectionViewMark::UpdateForViewportClip(const plinth::drawing::Viewport* clipFrom) {
+  const plinth::drawing::Viewport* target = TargetViewport();
+  if (!target) return false;
+  SectionViewMarkRange range;
+  if (!target->GetSectionViewMarkRange(clipFrom, range.BasePoint, range.Vector,
+                                       range.DistanceOfHorizon, range.DistanceOfVertical))
+    return false;
+  return ApplySectionViewMarkRange(range);
+}
 
 bool SectionViewMark::ApplySectionViewMarkRange(const SectionViewMarkRange& range) {
   const math::Point oldVector = vector;

@@ -227,6 +227,9 @@ void Viewport::SetView(math::View view) {
   view.Direction = math::Angle::Revise(view.Direction);
   view.Elevation = math::Angle::Revise(view.Elevation);
   view.Rotate = math::Angle::Revise(view.Rotate);
+  // Revise answers [0, 360): an elevation past 180 is a negative one, stored as its absolute
+  // value, so that -30 and 330 are both seen from 30 degrees above.
+  if (view.Elevation > 180.0) view.Elevation -= 360.0;
   if (view.Elevation < 0.0) view.Elevation = -view.Elevation;
   if (view == d.view) return;
   UpdateMember();
@@ -405,8 +408,8 @@ void Viewport::SetSortNo(std::int32_t value) {
       r->SortNo = value;
       if (Layout* layout = LayoutRecord()) layout->ViewportList.Sort();
     }
+    RequestRedrawLayout();
   }
-  RequestRedrawLayout();
 }
 
 bool Viewport::IsFront() const {

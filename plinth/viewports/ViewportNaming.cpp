@@ -3,9 +3,23 @@
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/drawing/Layout.h"
 #include "plinth/host/math/StringConvert.h"
+#include "plinth/section_marks/SectionViewMark.h"
 #include "plinth/viewports/Viewport.h"
 
 namespace plinth::entities::drawing {
+
+namespace {
+
+// The marks of a section show its name: each registered mark still in the database takes
+// the viewport's new name.
+void PassNameToSectionMarks(databases::Database* db, const tools::UInt32Collection& markIDs,
+                            const std::string& name) {
+  if (!db) return;
+  for (const std::uint32_t id : markIDs)
+    if (auto* mark = dynamic_cast<SectionViewMark*>(db->FindEntity(id))) mark->SetTargetViewportName(name);
+}
+
+}  // namespace
 
 void Viewport::SetName(const std::string& name) {
   if (name.empty()) {
@@ -13,6 +27,7 @@ void Viewport::SetName(const std::string& name) {
     Backup();
     d.dependOnLayout = true;
     UpdateNameDependOnLayout();
+    PassNameToSectionMarks(Db(), SectionViewMarkIDs(), Name());
     return;
   }
   if (!d.dependOnLayout && d.name == name) return;
@@ -26,6 +41,7 @@ void Viewport::SetName(const std::string& name) {
     r->UpdateDrawEntity = true;
     RequestRedrawLayout();
   }
+  PassNameToSectionMarks(Db(), SectionViewMarkIDs(), Name());
 }
 
 void Viewport::UpdateNameDependOnLayout() {
@@ -80,8 +96,9 @@ void Viewport::SetReferenceViewportNames(const std::string& names) {
 
 primitives::PrimitiveList Viewport::GetFramePrimitives() {
   primitives::PrimitiveList list;
-  const primitives::PenStyle pen{FramePenColor(), FramePenWidth(), FramePenPattern()};
   if (d.enablePrint) {
+    // The pens are asked for only when the frame prints: their getters store the defaults.
+    const primitives::PenStyle pen{FramePenColor(), FramePenWidth(), FramePenPattern()};
     std::vector<math::PointArray> outlines;
     std::vector<math::PointArray> holes;
     if (d.hollowRangeList) Record::CreateHollowEdgePoints(d.range, *d.hollowRangeList, outlines, holes);

@@ -219,11 +219,14 @@ void Viewport::AddToDatabaseEvent(databases::DatabaseEventArg e) {
   databases::Database* db = Db();
   if (!db) return;
   if (e.Code == databases::DatabaseEventArg::AddOpening) {
-    const auto keepFound = [db](std::optional<tools::UInt32Collection>& list) {
+    // IDs of entities gone from the drawing are dropped without a snapshot; the next save
+    // writes the shorter lists.
+    const auto keepFound = [this, db](std::optional<tools::UInt32Collection>& list) {
       if (!list) return;
       tools::UInt32Collection kept;
       for (std::uint32_t id : *list)
         if (db->FindEntity(id)) kept.Add(id);
+      if (kept.Count() != list->Count()) MarkChanged();
       list = std::move(kept);
     };
     keepFound(d.hideEntityIDs);

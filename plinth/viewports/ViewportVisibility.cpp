@@ -6,6 +6,7 @@
 #include "plinth/host/tools/DictionaryIO.h"
 #include "plinth/host/application/Application.h"
 #include "plinth/host/drawing/ViewportClipBox.h"
+#include "plinth/host/entities/CommonEntity.h"
 #include "plinth/host/entities/Entity.h"
 #include "plinth/viewports/Viewport.h"
 
@@ -46,6 +47,7 @@ entities::Entity* DrawableEntity(databases::Database& db, std::uint32_t id) {
 bool IsDrawnIn(entities::Entity& e, const pd::Viewport& record) { return e.IsDraw(record); }
 
 bool IntersectsClipBox(entities::Entity& e, const pd::Viewport& record) {
+  const entities::ScopedOwnerDrawingSurface shownIn(e, record);  // tested as drawn there
   return e.IntersectsViewportClipBox(pd::ViewportClipBox(record.Clip ? record.Clip->ClipBox() : math::Box()));
 }
 

@@ -59,6 +59,52 @@ TEST_F(Cli, AddAndDeleteInAScriptAreUndoableSteps) {
   EXPECT_EQ(RunTool({"list", file_}).out, "#1  Drawing.LayerFolder.LayerFolder  \"Plumbing, level 1\"\n");
 }
 
+TEST_F(Cli, DeleteKeepsAnEntityOthersReferToUnlessForcedAndCheckFindsDanglingReferences) {
+  ASSERT_EQ(RunTool({"new", file_, "--empty"}).code, 0);
+  ASSERT_EQ(RunTool({"add", file_, "Drawing.Layer.Layer", "Name=Chilled water"}).code, 0);
+  ASSERT_EQ(RunTool({"add", file_, "System.Purpose.Purpose", "Name=CHW"}).code, 0);
+  ASSERT_EQ(RunTool({"set", file_, "1", "PurposeID", "2"}).code, 0);
+  const std::string before = Bytes(file_);
+  const Outcome refused = RunTool({"delete", file_, "2"});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(refused.err,
+            "plinth-drawing: cannot delete #2 System.Purpose.Purpose: referred to by #1 "
+            "Drawing.Layer.Layer (use --force to delete it anyway)\n");
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(Bytes(file_), before);
+  EXPECT_EQ(RunTool({"check", file_}).out, "2 checked, 0 invalid\n");
+
+  const Outcome forced = RunTool({"delete", file_, "2", "--force"});
+  ASSERT_EQ(forced.code, 0) << forced.err;
+  EXPECT_EQ(forced.out, "deleted #2 System.Purpose.Purpose\n");
+  const Outcome checked = RunTool({"check", file_});
+  EXPECT_EQ(checked.code, 1);
+  EXPECT_EQ(checked.out,
+            "#1 Drawing.Layer.Layer: PurposeID refers to #2, which is not in the drawing\n"
+            "1 checked, 1 invalid\n");
+  // The highest ID is not given again later, so the layer does not silently follow a new
+  // purpose.
+  EXPECT_EQ(RunTool({"add", file_, "System.Purpose.Purpose", "Name=HHW"}).out,
+            "added #3 System.Purpose.Purpose\n");
+  EXPECT_EQ(RunTool({"check", file_}).code, 1);
+
+  // Entities that follow another through linkage items: a review marker's shapes.
+  ASSERT_EQ(RunTool({"new", file_, "--force"}).code, 0);
+  const std::string marker = IDOf(LineWith(RunTool({"list", file_}).out, "\"FCU access panel\""));
+  const Outcome kept = RunTool({"run", file_}, "delete " + marker + "\n");
+  EXPECT_EQ(kept.code, 1);
+  EXPECT_NE(kept.err.find("line 1: cannot delete #" + marker + " Drawing.Marker.Marker: referred to by #"),
+            std::string::npos)
+      << kept.err;
+  EXPECT_NE(kept.err.find("General.Marker.Pin"), std::string::npos) << kept.err;
+  ASSERT_EQ(RunTool({"run", file_}, "delete " + marker + " --force\nsave\n").code, 0);
+  const Outcome dangling = RunTool({"check", file_});
+  EXPECT_EQ(dangling.code, 1);
+  EXPECT_NE(dangling.out.find(": linkage \"Marker\" refers to #" + marker + ", which is not in the drawing\n"),
+            std::string::npos)
+      << dangling.out;
+}
+
 TEST_F(Cli, NewEmptyKeepsTheForceRule) {
   ASSERT_EQ(RunTool({"new", file_}).code, 0);
   EXPECT_EQ(RunTool({"new", file_, "--empty"}).code, 1);

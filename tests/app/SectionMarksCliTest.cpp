@@ -34,6 +34,13 @@ std::string MarkID(const std::string& listing) {
   return listing.substr(hash + 3, listing.find(' ', hash + 3) - hash - 3);
 }
 
+// The ID of the first viewport the listing shows the mark in ("in viewport #ID ...").
+std::string FirstShownIn(const std::string& listing) {
+  const std::size_t at = listing.find("in viewport #");
+  if (at == std::string::npos) return "";
+  return listing.substr(at + 13, listing.find(' ', at + 13) - at - 13);
+}
+
 class SectionMarksCli : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -55,7 +62,9 @@ TEST_F(SectionMarksCli, MarksListsTheSampleMarkWithItsTexts) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("1 section mark\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\"A-A\" (automatic)  left \"A\"  right \"A\""), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("\"Section A-A\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"Section A-A\"  line (1000, 6000, 1800) to (15000, 6000, 1800)  height 3600"),
+            std::string::npos)
+      << r.out;
 
   const ToolRun json = Tool({"marks", file_, "--json"});
   ASSERT_EQ(json.code, 0) << json.err;
@@ -64,16 +73,30 @@ TEST_F(SectionMarksCli, MarksListsTheSampleMarkWithItsTexts) {
   const auto& mark = doc["sectionMarks"][0];
   EXPECT_EQ(mark["text"], "A-A");
   EXPECT_TRUE(mark["automatic"].get<bool>());
-  EXPECT_EQ(mark["leftEnd"]["y"], -1000.0);
+  EXPECT_EQ(mark["leftEnd"]["x"], 1000.0);  // the section viewport's clip box
+  EXPECT_EQ(mark["leftEnd"]["y"], 6000.0);
+  // Shown in two plans, each with its own scale and offsets and so its own points.
+  ASSERT_EQ(mark["viewports"].size(), 2u);
+  const auto& plan = mark["viewports"][0];
+  const auto& plant = mark["viewports"][1];
+  EXPECT_EQ(plan["scale"], 0.01);
+  EXPECT_EQ(plant["scale"], 0.02);
+  EXPECT_EQ(plan["left"]["arrow"]["x"], 500.0);   // 1000 less the shift of 500
+  EXPECT_EQ(plant["left"]["arrow"]["x"], -200.0);  // 1000 less the shift of 1200
+  EXPECT_EQ(plan["left"]["arm"]["y"], 7000.0);     // a 10 mm arm at 1/100
+  EXPECT_EQ(plant["left"]["arm"]["y"], 6500.0);    // and at 1/50
+  EXPECT_TRUE(plant["rightText"].is_null());
 }
 
 TEST_F(SectionMarksCli, UndoOfAGripDragRestoresTheOffsets) {
   const std::string before = Tool({"marks", file_}).out;
   const std::string id = MarkID(before);
+  const std::string plan = FirstShownIn(before);
   ASSERT_NE(id, "") << before;
+  ASSERT_NE(plan, "") << before;
   const ToolRun r =
       Tool({"run", file_},
-           "drag " + id + " 21 LeftPoint 30 40\nmarks\nundo\nmarks\nredo\nmarks\nsave\n");
+           "drag " + id + " " + plan + " LeftPoint 30 40\nmarks\nundo\nmarks\nredo\nmarks\nsave\n");
   ASSERT_EQ(r.code, 0) << r.err;
   const std::size_t undone = r.out.find("undone: drag LeftPoint\n");
   const std::size_t redone = r.out.find("redone\n");
@@ -82,8 +105,10 @@ TEST_F(SectionMarksCli, UndoOfAGripDragRestoresTheOffsets) {
   const std::string dragged = r.out.substr(r.out.find('\n') + 1, undone - r.out.find('\n') - 1);
   const std::string restored = r.out.substr(undone + 23, redone - undone - 23);
   const std::string again = r.out.substr(redone + 7, r.out.find("saved") - redone - 7);
-  EXPECT_NE(dragged.find("in viewport #21  scale 1  left arrow shift (-30, 40)"), std::string::npos)
+  EXPECT_NE(dragged.find("in viewport #" + plan + "  scale 0.01  left arrow shift (-30, 40)"),
+            std::string::npos)
       << dragged;
+  EXPECT_NE(dragged.find("left   arrow (1030, 6040, 1800)"), std::string::npos) << dragged;
   EXPECT_EQ(restored, before);
   EXPECT_EQ(again, dragged);
   EXPECT_EQ(Tool({"marks", file_}).out, dragged);  // saved with the drag
@@ -101,6 +126,7 @@ TEST_F(SectionMarksCli, BadDragsAreOneLineErrors) {
       {"drag " + id + " x LeftPoint 1 1", "not a viewport ID: \"x\""},
       {"drag " + id + " 21 Middle 1 1", "no grip \"Middle\""},
       {"drag " + id + " 21 LeftPoint 1 far", "not a distance: \"far\""},
+      {"drag " + id + " 999 LeftPoint 1 1", "no viewport with ID 999"},
   };
   for (const Case& c : cases) {
     const ToolRun r = Tool({"run", file_}, c.line + "\n");

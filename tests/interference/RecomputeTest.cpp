@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "plinth/frame/LanguageText.h"
+#include "plinth/host/application/Application.h"
 #include "tests/interference/ClashFixture.h"
 
 namespace plinth::test {
@@ -155,4 +157,30 @@ TEST_F(Recompute, MissingShapeDeletesOnRecomputation) {
 }
 
 }  // namespace
+}  // namespace plinth::test
+
+namespace plinth::test {
+
+// A result made by the check carries the pen's colour for its shaded pin (a transparent ring
+// otherwise) and lists its parameters, the computed ones as read-only.
+TEST(CheckedResult, TakesThePenColourAndListsItsParameters) {
+  ClashDrawing f;
+  f.AddPipe({-1000, 0, 0}, {1000, 0, 0}, 100);
+  f.AddPipe({0, -1000, 30}, {0, 1000, 30}, 100);
+  auto results = f.Check();
+  ASSERT_EQ(results.size(), 1u);
+  const auto& colors = application::Application::Current().Colors;
+  ASSERT_TRUE(colors.IsEnableIndex(results[0]->PenColor()));
+  EXPECT_EQ(results[0]->CGColor(), colors.ARGB(results[0]->PenColor()));
+
+  const auto infos = results[0]->ListParameters();
+  auto find = [&](const std::string& name) {
+    return std::find_if(infos.begin(), infos.end(), [&](const auto& i) { return i.Name == name; });
+  };
+  ASSERT_NE(find("InterferenceNo"), infos.end());
+  EXPECT_FALSE(find("InterferenceNo")->Settable);
+  ASSERT_NE(find("PenColor"), infos.end());
+  EXPECT_TRUE(find("PenColor")->Settable);
+}
+
 }  // namespace plinth::test

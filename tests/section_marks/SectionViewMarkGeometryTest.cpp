@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -10,7 +11,9 @@
 #include "plinth/host/application/Application.h"
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/drawing/DrawingSurface.h"
+#include "plinth/host/drawing/Viewport.h"
 #include "plinth/host/drawing/ViewportClipBox.h"
+#include "plinth/host/math/StringConvert.h"
 #include "plinth/host/math/Matrix.h"
 #include "plinth/section_marks/SectionViewMark.h"
 
@@ -422,6 +425,115 @@ TEST(SectionViewMarkGeometry, NewRangeDropsTheArrowShiftsOfAMovedEnd) {
   EXPECT_TRUE(m.ApplySectionViewMarkRange({{-10.0, 0.0, 500.0}, {-1.0, 0.0, 0.0}, -120.0, 2800.0}));
   EXPECT_TRUE(m.MarkOffsetsL().empty());
   EXPECT_TRUE(m.MarkOffsetsR().empty());
+}
+
+}  // namespace
+}  // namespace plinth::test
+
+namespace plinth::test {
+namespace {
+
+// A section viewport's paper-space record: frame 200 x 100 at the origin, offset (100, 50),
+// so that the frame centre shows the model origin.
+drawing::Viewport& AddSectionRecord(databases::Database& db, std::uint32_t id, const math::View& view,
+                                    double scale, const std::optional<math::Box>& clip) {
+  auto r = std::make_unique<drawing::Viewport>(id);
+  r->View = view;
+  r->Scale = scale;
+  r->Range = {0, 0, 200, 100};
+  r->OriginOffset = {100, 50, 0};
+  if (clip) r->Clip = drawing::ViewportClip(*clip);
+  return *db.Viewports().Add(std::move(r));
+}
+
+TEST(SectionViewMarkGeometry, RefreshTakesTheCuttingLineFromTheTargetViewport) {
+  const math::Box room({1000, 6000, 0}, {15000, 9000, 3600});
+  struct Case {
+    const char* what;
+    math::View view;
+    std::optional<math::Box> clip;
+    math::Point base, vector;
+    double horizon, vertical;
+  };
+  const Case cases[] = {
+      // Looking north: the line runs east along the clip's south face, at mid height.
+      {"north, clipped", {0, 90}, room, {8000, 6000, 1800}, {1, 0, 0}, 14000, 3600},
+      // Looking west: the line runs north along the clip's east face.
+      {"west, clipped", {90, 90}, room, {15000, 7500, 1800}, {0, 1, 0}, 3000, 3600},
+      // No clip: the frame at 1/100 through the model origin, 20 m wide and 10 m high.
+      {"north, frame", {0, 90}, std::nullopt, {0, 0, 0}, {1, 0, 0}, 20000, 10000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    databases::Database db;
+    AddSectionRecord(db, 5, c.view, 0.01, c.clip);
+    auto owned = std::make_unique<SectionViewMark>();
+    SectionViewMark& m = *owned;
+    db.Add(std::move(owned));
+    m.SetTargetViewportID(5);
+    ASSERT_EQ(m.TargetViewport(), db.Viewports()[5]);
+    ASSERT_TRUE(m.UpdateForViewportClip());
+    EXPECT_TRUE(m.BasePoint().IsNear(c.base)) << math::StringConvert::ToString(m.BasePoint());
+    EXPECT_TRUE(m.Vector().IsNear(c.vector)) << math::StringConvert::ToString(m.Vector());
+    EXPECT_NEAR(m.DistanceOfHorizon(), c.horizon, 1e-6);
+    EXPECT_NEAR(m.DistanceOfVertical(), c.vertical, 1e-6);
+  }
+}
+
+TEST(SectionViewMarkGeometry, RefreshUsesTheGivenClipAndRefusesViewsWithoutASection) {
+  databases::Database db;
+  AddSectionRecord(db, 5, {0, 90}, 0.01, std::nullopt);
+  drawing::Viewport& other = AddSectionRecord(db, 6, {}, 0.01, math::Box({0, 100, 0}, {400, 900, 3000}));
+  AddSectionRecord(db, 7, {}, 0.01, std::nullopt);             // a plan
+  AddSectionRecord(db, 8, {0, 45}, 0.01, std::nullopt);        // oblique
+  AddSectionRecord(db, 9, {0, 90}, 0.0, std::nullopt);         // unscaled
+  auto owned = std::make_unique<SectionViewMark>();
+  SectionViewMark& m = *owned;
+  db.Add(std::move(owned));
+  m.SetTargetViewportID(5);
+  ASSERT_TRUE(m.UpdateForViewportClip(&other));
+  EXPECT_TRUE(m.BasePoint().IsNear({200, 100, 1500}));
+  EXPECT_NEAR(m.DistanceOfHorizon(), 400, 1e-9);
+
+  for (const std::uint32_t target : {7u, 8u, 9u, 99u}) {
+    m.SetTargetViewportID(target);
+    EXPECT_FALSE(m.UpdateForViewportClip()) << target;
+    EXPECT_TRUE(m.BasePoint().IsNear({200, 100, 1500})) << target;  // unchanged
+  }
+  EXPECT_EQ(m.TargetViewport(), nullptr);  // 99 has no record
+  SectionViewMark loose;  // in no database
+  EXPECT_EQ(loose.TargetViewport(), nullptr);
+  EXPECT_FALSE(loose.UpdateForViewportClip());
+}
+
+TEST(SectionViewMarkGeometry, ViewportClipBoxTestsTheMarkAsDrawnInThatViewport) {
+  databases::Database db;
+  // A plan at 1/100 clipped to a band 500 to 600 north of the cutting line.
+  auto plan = std::make_unique<drawing::Viewport>(35);
+  plan->Scale = 0.01;
+  plan->Range = {0, 0, 200, 100};
+  plan->Clip = drawing::ViewportClip(math::Box({-600, 500, -1}, {600, 600, 1}));
+  drawing::Viewport& record = *db.Viewports().Add(std::move(plan));
+  auto owned = std::make_unique<SectionViewMark>();
+  SectionViewMark& m = *owned;
+  m.SetVector({1.0, 0.0, 0.0});
+  m.SetDistanceOfHorizon(1000.0);
+  m.SetMarkLength(10.0);  // arms of 10 model units unscaled, 1000 at 1/100
+  m.SetTextSize(2.0);
+  const std::uint32_t id = db.Add(std::move(owned));
+
+  // Unscaled the arms end 10 north and the texts 13 north, short of the band.
+  EXPECT_FALSE(m.IntersectsViewportClipBox(drawing::ViewportClipBox(record.Clip->ClipBox())));
+  // In the plan the arms reach 1000 north and cross it.
+  const math::RectangleF everywhere{-1e6f, -1e6f, 2e6f, 2e6f};
+  EXPECT_TRUE(db.GetDrawEntityIDs(record, everywhere).Contains(id));
+  EXPECT_EQ(m.OwnerDrawingSurface(), nullptr);  // given back after the test
+  // Arrows dragged 700 south in that plan only leave the band again.
+  m.SetMarkOffsetsL({{35, {0.0, -700.0}}});
+  m.SetMarkOffsetsR({{35, {0.0, -700.0}}});
+  m.SetTextOffsetsL({{35, {0.0, 10.0}}});
+  m.SetTextOffsetsR({{35, {0.0, 10.0}}});
+  EXPECT_FALSE(db.GetDrawEntityIDs(record, everywhere).Contains(id));
 }
 
 }  // namespace

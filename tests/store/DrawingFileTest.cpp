@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 
 #include "plinth/host/store/UnknownEntity.h"
@@ -391,6 +392,70 @@ TEST_F(DrawingFileTest, SaveChangesWritesOnlyTheChangedRows) {
   ASSERT_TRUE(SaveDrawingChanges(db, other).Ok);
   EXPECT_EQ(RowData(other, 17), EncodedOf(*db.FindEntity(17)));
   EXPECT_EQ(db.Document().FileName(), other);
+}
+
+// What the next session's Add gives after the highest entity was deleted and saved.
+TEST_F(DrawingFileTest, IDsOfDeletedEntitiesAreNotGivenAgainInALaterSession) {
+  using Saver = std::function<Result(Database&, const std::string&)>;
+  const std::vector<std::pair<const char*, Saver>> savers{
+      {"full", [](Database& db, const std::string& p) { return SaveDrawing(db, p); }},
+      {"changed rows", [](Database& db, const std::string& p) { return SaveDrawingChanges(db, p); }},
+      {"save as", [](Database& db, const std::string& p) { return SaveNewDrawing(db, p + ".new", false); }},
+  };
+  for (const auto& [name, save] : savers) {
+    SCOPED_TRACE(name);
+    const std::string path = SavedDrawing(std::string(name) + ".plinth");
+    Database db;
+    ASSERT_TRUE(OpenDrawing(path, db, TestFactory()).Ok);
+    ASSERT_TRUE(db.Delete(20));
+    const Result saved = save(db, path);
+    ASSERT_TRUE(saved.Ok) << saved.Message;
+    Database later;
+    ASSERT_TRUE(OpenDrawing(db.Document().FileName(), later, TestFactory()).Ok);
+    EXPECT_EQ(later.Add(Note("new")), 21u);
+  }
+
+  // An ID given and taken back within a session counts too, though no row differs.
+  const std::string path = SavedDrawing("added-and-removed.plinth");
+  {
+    Database db;
+    ASSERT_TRUE(OpenDrawing(path, db, TestFactory()).Ok);
+    ASSERT_EQ(db.Add(Note("brief")), 21u);
+    ASSERT_TRUE(db.Delete(21));
+    ASSERT_TRUE(SaveDrawingChanges(db, path).Ok);
+    const std::string bytes = ReadBytes(path);
+    ASSERT_TRUE(SaveDrawingChanges(db, path).Ok);
+    EXPECT_EQ(ReadBytes(path), bytes) << "a save with nothing new changed the file";
+  }
+  Database later;
+  ASSERT_TRUE(OpenDrawing(path, later, TestFactory()).Ok);
+  EXPECT_EQ(later.Add(Note("new")), 22u);
+}
+
+// The next ID the file keeps against its highest row (20): files saved before it was kept,
+// and values that are behind, ahead, past the last ID or not a number.
+TEST_F(DrawingFileTest, OpeningTakesTheHigherOfTheKeptNextIDAndTheRows) {
+  const struct {
+    const char* sql;
+    std::uint32_t added;  // the ID the next Add gives
+  } cases[] = {
+      {"DELETE FROM meta WHERE key = 'NextID'", 21},
+      {"UPDATE meta SET value = 'twelve' WHERE key = 'NextID'", 21},
+      {"UPDATE meta SET value = '' WHERE key = 'NextID'", 21},
+      {"UPDATE meta SET value = '5' WHERE key = 'NextID'", 21},
+      {"UPDATE meta SET value = '400' WHERE key = 'NextID'", 400},
+      {"UPDATE meta SET value = '99999999999999999999' WHERE key = 'NextID'", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    const std::string path = SavedDrawing();
+    ExecSql(path, c.sql);
+    Database db;
+    const Result opened = OpenDrawing(path, db, TestFactory());
+    ASSERT_TRUE(opened.Ok) << opened.Message;
+    EXPECT_EQ(IDsOf(db), (std::vector<std::uint32_t>{3, 17, 20}));
+    EXPECT_EQ(db.Add(Note("new")), c.added);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "plinth/host/application/Application.h"
 #include "plinth/host/drawing/Layout.h"
 #include "plinth/host/entities/model/FacilityBox.h"
+#include "plinth/section_marks/SectionViewMark.h"
 #include "tests/viewports/ViewportFixture.h"
 
 namespace plinth::test {
@@ -108,6 +109,18 @@ TEST(ViewportGeometry, ViewNamesComeFromTheValueList) {
   EXPECT_EQ(*v.BasePlaneName(), "XY side");
 }
 
+// A negative elevation is stored as its absolute value, however the angle came in.
+TEST(ViewportGeometry, NegativeElevationsAreStoredAsTheirAbsoluteValue) {
+  struct Case {
+    double in, stored;
+  };
+  for (const Case& c : {Case{-30, 30}, Case{330, 30}, Case{-90, 90}, Case{180, 180}, Case{45, 45}}) {
+    ed::Viewport v;
+    v.SetView({0, c.in, 0});
+    EXPECT_EQ(v.View().Elevation, c.stored) << c.in;
+  }
+}
+
 TEST_F(ViewportFixture, ViewChangeDeletesTheSectionMarksOfTheOldView) {
   ed::Viewport& v = Add();
   const std::uint32_t box = db.Add(std::make_unique<entities::FacilityBox>("Not a mark", math::Box()));
@@ -118,6 +131,28 @@ TEST_F(ViewportFixture, ViewChangeDeletesTheSectionMarksOfTheOldView) {
   v.SetDirection(90);
   EXPECT_TRUE(v.SectionViewMarkIDs().IsEmpty());
   EXPECT_NE(db.FindEntity(box), nullptr);  // only section marks are deleted
+}
+
+TEST_F(ViewportFixture, RenamePassesTheNameToItsSectionMarksAndUndoesWithIt) {
+  ed::Viewport& v = Add();
+  auto owned = std::make_unique<ed::SectionViewMark>();
+  ed::SectionViewMark& mark = *owned;
+  mark.SetTargetViewportName("Section A-A");
+  const tools::UInt32Collection marks{db.Add(std::move(owned)), 999};  // 999: gone, skipped
+  v.SetSectionViewMarkIDs(&marks);
+  db.EndStep();
+
+  v.SetName("Section B-C");
+  EXPECT_EQ(mark.TargetViewportName(), "Section B-C");
+  EXPECT_EQ(mark.TextString(), "B-C");
+  db.EndStep();
+  v.SetName("");  // follows the layout's name from now on
+  EXPECT_EQ(mark.TargetViewportName(), v.Name());
+  db.EndStep();
+
+  ASSERT_TRUE(db.Undo());
+  ASSERT_TRUE(db.Undo());
+  EXPECT_EQ(mark.TargetViewportName(), "Section A-A");
 }
 
 TEST_F(ViewportFixture, FitSnapsToStandardScalesAndRefusesTinyOnes) {

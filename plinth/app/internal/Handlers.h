@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "plinth/app/internal/CliSupport.h"
 
@@ -16,6 +17,19 @@ std::uint32_t ParseID(const std::string& text);
 databases::DbEntity& FindEntityOf(Session& s, const std::string& idText);
 // "#ID TYPEKEY", escaped for one line.
 std::string Describe(const databases::DbEntity& e);
+
+// References between entities (References.cpp).
+// The entities that refer to the entity `id`: those holding a linkage item to it and the
+// layers whose record names it as purpose or parts subset; ascending, `id` itself left out.
+std::vector<std::uint32_t> ReferrersOf(const databases::Database& db, std::uint32_t id);
+// A reference to an entity that the drawing does not hold.
+struct BrokenReference {
+  std::uint32_t Holder;  // the entity that refers
+  std::string What;      // what refers: "linkage \"NAME\"", "PurposeID" or "PartsSubSetID"
+  std::uint32_t Target;  // the missing entity's ID
+};
+// Every such reference, by holder ID.
+std::vector<BrokenReference> BrokenReferences(const databases::Database& db);
 
 // Listings (Listings.cpp).
 void Info(Session& s, const Invocation& inv, std::ostream& out);

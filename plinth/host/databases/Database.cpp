@@ -156,6 +156,10 @@ void Database::CopyViewportInfoOfEntity(std::uint32_t sourceViewportID,
     if (DbEntity* e = FindEntity(id)) e->CopyViewportInfo(sourceViewportID, copyViewportID);
 }
 
+void Database::RaiseNextID(std::uint64_t next) {
+  nextID_ = std::max(nextID_, std::min<std::uint64_t>(next, std::uint64_t{UINT32_MAX} + 1));
+}
+
 std::vector<std::uint32_t> Database::DependentsOf(std::uint32_t id) const {
   std::vector<std::uint32_t> out;
   auto it = dependents_.find(id);

@@ -101,6 +101,10 @@ class Database {
   std::vector<std::uint32_t> DependentsOf(std::uint32_t id) const;
   // The next ID that Add will give.
   std::uint64_t NextID() const { return nextID_; }
+  // Raises the next ID that Add will give to `next` (at most one past the last ID), so that
+  // the IDs a drawing once gave are not given again; a lower value changes nothing, and the
+  // next ID always stays above every ID held.
+  void RaiseNextID(std::uint64_t next);
 
   // --- what viewports show ---------------------------------------------------------------
   // The IDs of the model entities (entities::Entity) of the drawing, ascending.

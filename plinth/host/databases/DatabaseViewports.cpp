@@ -1,6 +1,7 @@
 // What the database's model entities look like through a viewport's paper-space record.
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/drawing/ViewportClipBox.h"
+#include "plinth/host/entities/CommonEntity.h"
 #include "plinth/host/entities/Entity.h"
 
 namespace plinth::databases {
@@ -20,9 +21,10 @@ void ForEachDrawn(const Database& db, const drawing::Viewport& record, bool appl
     if (record.HideEntityIDs && record.HideEntityIDs->Contains(e->ID())) continue;
     if (e->LayerID() != 0 && !record.LayerMask.Display(e->LayerID())) continue;
     if (e->GetBoundingBox().IsEmpty()) continue;
-    if (clipping && !(record.ShowEntityIDs && record.ShowEntityIDs->Contains(e->ID())) &&
-        !e->IntersectsViewportClipBox(clipBox))
-      continue;
+    if (clipping && !(record.ShowEntityIDs && record.ShowEntityIDs->Contains(e->ID()))) {
+      const entities::ScopedOwnerDrawingSurface shownIn(*e, record);  // tested as drawn there
+      if (!e->IntersectsViewportClipBox(clipBox)) continue;
+    }
     fn(*e, e->GetDrawRange(record));
   }
 }

@@ -4,12 +4,52 @@
 
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/drawing/Layout.h"
+#include "plinth/host/math/Calc.h"
 #include "plinth/host/math/RectangleRegions.h"
 
 namespace plinth::drawing {
 
 bool Viewport::ClipCreateDrawEntity() const {
   return ForceClipCreateDrawEntity || PolygonClip.has_value() || !hollowOutlines_.empty();
+}
+
+bool Viewport::GetSectionViewMarkRange(const Viewport* clipFrom, math::Point& basePoint,
+                                       math::Point& vector, double& distanceOfHorizon,
+                                       double& distanceOfVertical) const {
+  if (!(Scale > 0.0)) return false;
+  const math::Point up{0.0, 0.0, 1.0};
+  const math::Point toViewer = View.AxisZ();
+  if (!math::Calc::IsNearZero(toViewer.Z)) return false;  // not a horizontal view
+  const math::Point across = up.Cross(toViewer).Normalized();
+  const math::Point depthAxis = up.Cross(across);  // the viewing direction
+
+  // The corners of the section range in model coordinates.
+  std::vector<math::Point> corners;
+  const Viewport& clipSource = clipFrom ? *clipFrom : *this;
+  if (clipSource.Clip && clipSource.Clip->Enabled() && !clipSource.Clip->ClipBox().IsEmpty()) {
+    for (const math::Point& c : clipSource.Clip->ClipBox().GetEdges()) corners.push_back(c);
+  } else {
+    const math::Point offset = Offset();
+    const math::Matrix toModel = View.InverseMatrix();
+    for (const float x : {Range.Left(), Range.Right()})
+      for (const float y : {Range.Top(), Range.Bottom()})
+        corners.push_back(math::Point((x - offset.X) / Scale, (y - offset.Y) / Scale, 0.0) * toModel);
+  }
+  double minH = corners.front().Dot(across), maxH = minH;
+  double minZ = corners.front().Z, maxZ = minZ;
+  double nearest = corners.front().Dot(depthAxis);
+  for (const math::Point& c : corners) {
+    minH = std::min(minH, c.Dot(across));
+    maxH = std::max(maxH, c.Dot(across));
+    minZ = std::min(minZ, c.Z);
+    maxZ = std::max(maxZ, c.Z);
+    nearest = std::min(nearest, c.Dot(depthAxis));
+  }
+  basePoint = across * ((minH + maxH) * 0.5) + depthAxis * nearest + up * ((minZ + maxZ) * 0.5);
+  vector = across;
+  distanceOfHorizon = maxH - minH;
+  distanceOfVertical = maxZ - minZ;
+  return true;
 }
 
 void Viewport::CreateHollowEdgePoints(const math::RectangleF& range,

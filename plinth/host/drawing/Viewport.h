@@ -131,6 +131,15 @@ class Viewport : public DrawLayerSet, public IDrawingSurface {
   // `range` untouched, when the viewport shows nothing or is in no database.
   bool GetFitRange(float marginX, float marginY, math::RectangleF& range) const;
 
+  // The cutting line this record gives the section view marks of its section: for a view
+  // that looks horizontally, the line runs across the view (direction Normal x viewing
+  // axis, left to right on the sheet) through the cut, with the horizontal and vertical
+  // extent of the section range. The range is the enabled clip box of `clipFrom` (none:
+  // this record), cut at its face nearest the viewer; without one, the frame at the view's
+  // own depth. False, outputs untouched, for a plan, oblique or unscaled view.
+  bool GetSectionViewMarkRange(const Viewport* clipFrom, math::Point& basePoint, math::Point& vector,
+                               double& distanceOfHorizon, double& distanceOfVertical) const;
+
   // Fills `outlines` with the outer outlines and `holes` with the holes of `range` cut by
   // the hollow ranges, each as closed corner lists in paper coordinates (Z 0); both stay
   // empty when no hollow range overlaps the frame.

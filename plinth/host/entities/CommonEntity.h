@@ -51,4 +51,26 @@ class CommonEntity : public Entity {
   const plinth::drawing::IDrawingSurface* ownerDrawingSurface_ = nullptr;
 };
 
+// Shows an entity on a surface for the span of a test made in that surface (its clip test
+// in a viewport), then gives it back the surface it had. Entities that are no CommonEntity
+// have no surface and are left alone.
+class ScopedOwnerDrawingSurface {
+ public:
+  ScopedOwnerDrawingSurface(Entity& entity, const plinth::drawing::IDrawingSurface& surface)
+      : entity_(dynamic_cast<CommonEntity*>(&entity)) {
+    if (!entity_) return;
+    before_ = entity_->OwnerDrawingSurface();
+    entity_->SetOwnerDrawingSurface(&surface);
+  }
+  ~ScopedOwnerDrawingSurface() {
+    if (entity_) entity_->SetOwnerDrawingSurface(before_);
+  }
+  ScopedOwnerDrawingSurface(const ScopedOwnerDrawingSurface&) = delete;
+  ScopedOwnerDrawingSurface& operator=(const ScopedOwnerDrawingSurface&) = delete;
+
+ private:
+  CommonEntity* entity_;
+  const plinth::drawing::IDrawingSurface* before_ = nullptr;
+};
+
 }  // namespace plinth::entities

@@ -56,7 +56,7 @@ constexpr const char* kUpsertRow =
 constexpr const char* kDeleteRow = "DELETE FROM entities WHERE id = ?1";
 constexpr const char* kSelectRowData = "SELECT type, data FROM entities WHERE id = ?1";
 constexpr const char* kPutMeta = "INSERT OR REPLACE INTO meta(key, value) VALUES(?1, ?2)";
-constexpr const char* kGetRevision = "SELECT value FROM meta WHERE key = 'Revision'";
+constexpr const char* kGetMeta = "SELECT value FROM meta WHERE key = ?1";
 constexpr const char* kSchemaObjects = "SELECT type, name, tbl_name, sql FROM sqlite_master";
 // The temporary file of a save to a new path: the path and this suffix with 8 hex digits.
 constexpr std::string_view kSavingSuffix = ".saving-";
@@ -264,10 +264,11 @@ std::string NewRevision() {
   return text;
 }
 
-// The revision mark the file holds now ("" for a file saved before marks were kept).
-std::optional<std::string> StoredRevision(Connection& c) {
-  Statement s(c, kGetRevision);
+// The value the file keeps under `key` ("" when it has none), or nullopt on an SQLite error.
+std::optional<std::string> StoredMeta(Connection& c, const char* key) {
+  Statement s(c, kGetMeta);
   if (!s.Ok()) return std::nullopt;
+  s.BindText(1, key);
   switch (s.Next()) {
     case Statement::Step::Row: return std::string(s.Text(0));
     case Statement::Step::Done: return std::string();
@@ -276,13 +277,33 @@ std::optional<std::string> StoredRevision(Connection& c) {
   return std::nullopt;
 }
 
+// The revision mark the file holds now ("" for a file saved before marks were kept).
+std::optional<std::string> StoredRevision(Connection& c) { return StoredMeta(c, "Revision"); }
+
+// The next entity ID kept in the file's "NextID" fact, or nullopt when there is none (a
+// file saved before it was kept) or it is not a decimal number. A value past the last ID
+// counts as one past it.
+std::optional<std::uint64_t> ParseNextID(std::string_view text) {
+  if (text.empty() || text.size() > 20) return std::nullopt;
+  constexpr std::uint64_t kPastLast = std::uint64_t{std::numeric_limits<std::uint32_t>::max()} + 1;
+  std::uint64_t value = 0;
+  for (char ch : text) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    value = std::min(kPastLast, value * 10 + static_cast<std::uint64_t>(ch - '0'));
+  }
+  return value;
+}
+
 // Writes the rows (all of them into an emptied table, or only the changed ones whose
 // stored row differs) and the file facts, inside the caller's transaction. `rowsWritten`
-// counts the rows written or removed.
+// counts the rows written or removed; `factsWritten` tells whether the facts were written,
+// which a changed-rows save leaves out when no row differs and the file's next ID is current.
 Result WriteRows(Connection& c, Database& db, const std::string& path, Scope scope,
-                 bool tableIsEmpty, const std::string& revision, std::size_t& rowsWritten) {
+                 bool tableIsEmpty, const std::string& revision, std::size_t& rowsWritten,
+                 bool& factsWritten) {
   const auto sqlFailure = [&] { return Fail(path, "cannot write: " + c.Error()); };
   rowsWritten = 0;
+  factsWritten = false;
   if (scope == Scope::Everything) {
     if (!tableIsEmpty && !c.Exec("DELETE FROM entities")) return sqlFailure();
     RowWriter rows(c, kInsertRow);
@@ -318,20 +339,29 @@ Result WriteRows(Connection& c, Database& db, const std::string& path, Scope sco
         if (c.ChangedRows() > 0) ++rowsWritten;
       }
     }
-    // Nothing differs: the file stays as it is, revision mark included.
-    if (rowsWritten == 0) return Result::Success();
+    // Nothing differs: the file stays as it is, revision mark included, unless it would
+    // give again an ID that this session gave (to an entity added and removed again).
+    if (rowsWritten == 0) {
+      const std::optional<std::string> stored = StoredMeta(c, "NextID");
+      if (!stored) return sqlFailure();
+      const std::optional<std::uint64_t> next = ParseNextID(*stored);
+      if (next && *next >= db.NextID()) return Result::Success();
+    }
   }
   Statement meta(c, kPutMeta);
   if (!meta.Ok()) return sqlFailure();
   for (const auto& [key, value] : {std::pair<std::string, std::string>{"Format", "1"},
                                    std::pair<std::string, std::string>{"Program", "plinth"},
-                                   std::pair<std::string, std::string>{"Revision", revision}}) {
+                                   std::pair<std::string, std::string>{"Revision", revision},
+                                   std::pair<std::string, std::string>{
+                                       "NextID", std::to_string(db.NextID())}}) {
     meta.BindText(1, key);
     meta.BindText(2, value);
     const bool done = meta.Next() == Statement::Step::Done;
     meta.Reset();
     if (!done) return sqlFailure();
   }
+  factsWritten = true;
   return Result::Success();
 }
 
@@ -371,9 +401,10 @@ Result SaveInPlace(Database& db, const std::string& path, Scope scope) {
   }
   const std::string revision = NewRevision();
   std::size_t rowsWritten = 0;
-  Result r = WriteRows(c, db, path, scope, false, revision, rowsWritten);
+  bool factsWritten = false;
+  Result r = WriteRows(c, db, path, scope, false, revision, rowsWritten, factsWritten);
   if (!r) return abandon(r);
-  if (scope == Scope::ChangesOnly && rowsWritten == 0) {
+  if (!factsWritten) {
     c.Exec("ROLLBACK");
     return r;
   }
@@ -496,7 +527,8 @@ Result WriteNewFile(Database& db, const std::string& path, const std::string& te
       !c.Exec("BEGIN IMMEDIATE") || !c.Exec(CreateSchemaSql().c_str()))
     return Fail(path, "cannot write: " + c.Error());
   std::size_t rowsWritten = 0;
-  Result r = WriteRows(c, db, path, Scope::Everything, true, revision, rowsWritten);
+  bool factsWritten = false;
+  Result r = WriteRows(c, db, path, Scope::Everything, true, revision, rowsWritten, factsWritten);
   if (r && !c.Exec("COMMIT")) r = Fail(path, "cannot write: " + c.Error());
   if (!c.Close() && r) r = Fail(path, "cannot write: " + c.Error());
   return r;
@@ -604,6 +636,8 @@ Result OpenDrawing(const std::string& path, Database& db, const EntityFactory& f
   }
   const std::optional<std::string> revision = StoredRevision(c);
   if (!revision) return Fail(path, "cannot read: " + c.Error());
+  const std::optional<std::string> nextID = StoredMeta(c, "NextID");
+  if (!nextID) return Fail(path, "cannot read: " + c.Error());
   // A drawing starts without undo steps from before.
   db.Close();
   Result r = LoadRows(c, path, db, factory);
@@ -611,6 +645,9 @@ Result OpenDrawing(const std::string& path, Database& db, const EntityFactory& f
     db.Close();
     return r;
   }
+  // IDs once given stay given: an entity added now never takes the ID of one deleted in an
+  // earlier session. Without the fact (or with one that is not a number), the rows decide.
+  if (const std::optional<std::uint64_t> next = ParseNextID(*nextID)) db.RaiseNextID(*next);
   db.Document().SetFileRevision(*revision);
   Saved(db, path);
   return r;

@@ -38,10 +38,14 @@ struct Result {
 // Loads the drawing at `path` into `db`, which must hold no entities. Each row's entity is
 // made by `factory` from its type key, filled by Read and added under its stored ID with the
 // "add while opening" event; a row whose type key the factory does not know is kept as a
-// store::UnknownEntity. On success the document's file name is `path` and the database is
-// marked saved; on failure the database is left empty.
+// store::UnknownEntity. The database's next ID is raised to the one the file keeps, so that
+// no ID the drawing once gave is given again (a file without it: the highest row ID + 1).
+// On success the document's file name is `path` and the database is marked saved; on
+// failure the database is left empty.
 Result OpenDrawing(const std::string& path, databases::Database& db,
                    const databases::EntityFactory& factory);
+
+// Every save also keeps the database's next ID in the file.
 
 // Writes every entity of `db` to `path`. An existing drawing file is rewritten in place in
 // one transaction; a path that does not exist gets a new file. A file that is not one of our
@@ -51,8 +55,9 @@ Result SaveDrawing(databases::Database& db, const std::string& path);
 
 // Like SaveDrawing, but when `path` is the document's own file writes only the rows that
 // differ from what the file holds, among those Database::Changes() names (added, changed,
-// removed) and those of entities whose Write pulls host state; with none, the file is left
-// untouched. Any other path gets a full save.
+// removed) and those of entities whose Write pulls host state; with none, and the file's
+// next ID not behind the database's, the file is left untouched. Any other path gets a full
+// save.
 Result SaveDrawingChanges(databases::Database& db, const std::string& path);
 
 // Writes every entity of `db` to a new file at `path`. With `replace`, an existing drawing
