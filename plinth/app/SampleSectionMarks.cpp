@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "plinth/host/drawing/Layout.h"
 #include "plinth/host/drawing/Viewport.h"
 #include "plinth/section_marks/SectionViewMark.h"
 #include "plinth/viewports/Viewport.h"
@@ -19,13 +20,20 @@ std::uint32_t ViewportNamed(const databases::Database& db, const std::string& na
   return 0;
 }
 
+// The ID of the layout record of that name, or 0.
+std::uint32_t LayoutNamed(const databases::Database& db, const std::string& name) {
+  for (const drawing::Layout* r : db.Layouts().Records())
+    if (r->Name == name) return r->ID;
+  return 0;
+}
+
 }  // namespace
 
 std::uint32_t AddSampleSectionMarks(databases::Database& db) {
   using entities::drawing::SectionViewMark;
   auto section = std::make_unique<entities::drawing::Viewport>();
   entities::drawing::Viewport& sectionRef = *section;
-  section->SetLayoutID(1);
+  section->SetLayoutID(LayoutNamed(db, "Sections"));
   section->SetName("Section A-A");
   section->SetRange({20, 210, 280, 80});
   section->SetScale(0.02);
