@@ -251,6 +251,18 @@ std::vector<std::uint32_t> Database::ExternalIDs() const {
   return ids;
 }
 
+std::vector<std::uint32_t> Database::AttachedExternalIDs() const {
+  std::vector<std::uint32_t> ids;
+  for (const auto& [id, ref] : externals_)
+    if (ref.status != 0) ids.push_back(id);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+void Database::DocumentFileChanged() {
+  for (DbEntity* e : Entities()) e->DocumentFileChangedEvent();
+}
+
 drawing::MarkerPanel& Database::OpenMarkerPanel() {
   if (!markerPanel_) markerPanel_ = std::make_unique<drawing::MarkerPanel>(markerManagementInfos_);
   return *markerPanel_;
