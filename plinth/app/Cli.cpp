@@ -11,6 +11,7 @@
 #include "plinth/app/ClashCommands.h"
 #include "plinth/app/LayoutCommands.h"
 #include "plinth/app/SectionMarksCommands.h"
+#include "plinth/app/SettingsCommands.h"
 #include "plinth/app/TextEscape.h"
 #include "plinth/app/ViewportCommands.h"
 #include "plinth/app/internal/CliSupport.h"
@@ -154,6 +155,7 @@ const std::map<std::string, Command>& Commands() {
          .handler = Run},
     };
     for (Command& c : BcfCommands()) list.push_back(std::move(c));
+    for (Command& c : SettingsCommands()) list.push_back(std::move(c));
     std::map<std::string, Command> byName;
     for (Command& c : list) byName.emplace(c.name, std::move(c));
     return byName;

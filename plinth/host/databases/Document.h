@@ -19,8 +19,9 @@ class Document {
  public:
   const std::string& FileName() const { return fileName_; }
   void SetFileName(std::string fileName) { fileName_ = std::move(fileName); }
-  // The file-name part of FileName ("plan.plinth"), and the folder part without it
-  // ("/work/jobs" for "/work/jobs/plan.plinth", "" for a bare name); "" without a file name.
+  // The file-name part of FileName ("plan.plinth"), and the folder that holds the file
+  // ("/work/jobs" for "/work/jobs/plan.plinth"; a relative name is taken from the working
+  // folder); "" without a file name.
   std::string FileTitle() const;
   std::string FileFolder() const;
   // When the file at FileName was last written, in local time, read from the file system

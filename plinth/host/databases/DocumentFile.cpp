@@ -12,7 +12,10 @@ std::string Document::FileTitle() const {
 
 std::string Document::FileFolder() const {
   if (fileName_.empty()) return {};
-  return std::filesystem::path(fileName_).parent_path().string();
+  // A relative name is taken from the working folder, where the file was opened or saved.
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(fileName_, error);
+  return (error ? std::filesystem::path(fileName_) : full.lexically_normal()).parent_path().string();
 }
 
 std::optional<math::DateTime> Document::LastFileWriteTime() const {
