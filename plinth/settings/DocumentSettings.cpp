@@ -325,16 +325,18 @@ bool DocumentSettings::SetParameter(const std::string& name, const std::string& 
       PublishSettings();
     }
   }
+  // A property without a definition stores nothing, so it is not reported as set.
+  const databases::Database* db = GetDatabase();
   if (StartsWith(name, DocumentInfoParameterPrefix)) {
     const std::string property = name.substr(DocumentInfoParameterPrefix.size());
-    // A name without a definition stores nothing, so it is not reported as set.
-    const databases::Database* db = GetDatabase();
     if (!db || !db->DocumentInfoPropertySettings().Contains(property)) return handled;
     SetDocumentInfoProperty(property, value);
     return true;
   }
   if (StartsWith(name, DrawingInfoParameterPrefix)) {
-    SetDrawingInfoProperty(name.substr(DrawingInfoParameterPrefix.size()), value);
+    const std::string property = name.substr(DrawingInfoParameterPrefix.size());
+    if (!db || !db->DrawingInfoPropertySettings().Contains(property)) return handled;
+    SetDrawingInfoProperty(property, value);
     return true;
   }
   return handled;

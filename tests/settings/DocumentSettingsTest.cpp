@@ -258,6 +258,10 @@ TEST_F(DocumentSettingsTest, DrawingInformationWritesReachTheirTargetsEachWithIt
       {Target::Group, c.ID(), {"X", "", "X", ""}, 2},  // the current layout is not listed
       {Target::All, 0, {"X", "X", "X", ""}, 3},
   };
+  db.SetCurrentLayoutID(a.ID());
+  settings->DrawingInfoTarget = Target::All;
+  EXPECT_FALSE(settings->SetParameter("DrawingInfoProperty_Undefined", "X"))
+      << "no layout can store a property without a definition";
   for (const Case& k : cases) {
     db.SetCurrentLayoutID(k.current);
     settings->DrawingInfoTarget = k.target;
