@@ -80,6 +80,7 @@ class DocumentSettings : public entities::SystemEntity {
   void RestoreToDatabaseEvent(databases::DatabaseEventArg e) override;
   // Clears both database records.
   void RemoveToDatabaseEvent(databases::DatabaseEventArg e) override;
+  bool ListensToDocumentFile() const override { return true; }
   // Takes the current date and time and the file's last write time (no snapshot: they are
   // not stored); frames are redrawn when either changed.
   void DocumentFileChangedEvent() override;

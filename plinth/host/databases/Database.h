@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -157,8 +158,9 @@ class Database {
   // --- shared state ------------------------------------------------------------------------
   databases::Document& Document() { return document_; }
   const databases::Document& Document() const { return document_; }
-  // Tells every entity, in ascending ID order, that the document's file was opened or saved
-  // (DbEntity::DocumentFileChangedEvent): its name or last write time may be new.
+  // Tells the entities that listen to the document's file (DbEntity::ListensToDocumentFile),
+  // in ascending ID order, that it was opened or saved (DbEntity::DocumentFileChangedEvent):
+  // its name or last write time may be new.
   void DocumentFileChanged();
   // The document's settings as the entities published them.
   tools::SettingsProvider& DocumentSettings() { return documentSettings_; }
@@ -308,6 +310,7 @@ class Database {
   UndoHistory history_;
   ChangeSet changes_;
   std::unordered_set<std::uint32_t> hostStateWriters_;
+  std::set<std::uint32_t> documentFileListeners_;
   struct ExternalReference {
     std::unique_ptr<Database> database;
     int status = 2;
