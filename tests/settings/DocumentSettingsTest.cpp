@@ -502,6 +502,18 @@ TEST(DocumentSystemInformation, ComesFromTheSavedAndReopenedDrawingFile) {
   EXPECT_TRUE(settings.IsBeamComfirmed({0, 12})) << "the drawing's own confirmations are kept";
   EXPECT_EQ(db.DocumentSettings(), settings.Settings());
   EXPECT_TRUE(db.Changes().IsEmpty()) << "taking the system information changes nothing stored";
+
+  // Undo puts back a snapshot taken before the file was last written; the file's time stays.
+  db.BeginStep("edit");
+  settings.AddBeamComfirmed({0, 13});
+  db.EndStep();
+  const math::DateTime rewritten{2025, 6, 7, 8, 9, 10};
+  SetFileTime(path, rewritten);
+  db.DocumentFileChanged();
+  EXPECT_EQ(settings.LastFileWriteDateTime(), rewritten);
+  ASSERT_TRUE(db.Undo());
+  EXPECT_FALSE(settings.IsBeamComfirmed({0, 13}));
+  EXPECT_EQ(settings.LastFileWriteDateTime(), rewritten);
   std::filesystem::remove_all(dir);
 }
 
