@@ -13,8 +13,8 @@ namespace ed = entities::drawing;
 
 namespace {
 
-void SetOnLayout(databases::Database& db, const std::string& layoutName, const std::string& property,
-                 const std::string& value) {
+void SetOnLayout(databases::Database& db, const std::string& layoutName,
+                 const std::string& property, const std::string& value) {
   for (ed::Layout* l : db.FindEntities<ed::Layout>())
     if (l->Name() == layoutName) l->SetDrawingInfoProperty(property, value);
 }

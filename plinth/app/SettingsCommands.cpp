@@ -80,14 +80,17 @@ Target ParseTarget(const Invocation& inv) {
 
 // Which layouts a write reached, for the first line of its report.
 std::string ScopeText(Target t, const ed::Layout& current) {
-  const std::string layout = "layout #" + std::to_string(current.ID()) + " " + QuoteText(current.Name());
+  const std::string layout =
+      "layout #" + std::to_string(current.ID()) + " " + QuoteText(current.Name());
   switch (t) {
     case Target::Group:
       return "the tab group " +
              (current.TabGroup().empty() ? std::string("(none)") : QuoteText(current.TabGroup())) +
              " of " + layout;
-    case Target::All: return "every layout";
-    case Target::Current: break;
+    case Target::All:
+      return "every layout";
+    case Target::Current:
+      break;
   }
   return layout;
 }
@@ -120,11 +123,13 @@ void DrawingInfo(Session& s, const Invocation& inv, std::ostream& out) {
   s.db.SetCurrentLayoutID(current.ID());
 
   std::vector<std::pair<ed::Layout*, std::optional<std::string>>> before;
-  for (ed::Layout* l : LayoutsInTabOrder(s.db)) before.emplace_back(l, l->DrawingInfoProperty(name));
+  for (ed::Layout* l : LayoutsInTabOrder(s.db))
+    before.emplace_back(l, l->DrawingInfoProperty(name));
   const Target previous = settings->DrawingInfoTarget;
   settings->DrawingInfoTarget = target;
   s.db.BeginStep("drawing information " + name);
-  settings->SetParameter(std::string(ed::DocumentSettings::DrawingInfoParameterPrefix) + name, value);
+  settings->SetParameter(std::string(ed::DocumentSettings::DrawingInfoParameterPrefix) + name,
+                         value);
   s.db.EndStep();
   settings->DrawingInfoTarget = previous;
 
@@ -149,7 +154,8 @@ void SettingsListing(Session& s, const Invocation& inv, std::ostream& out) {
 void ListDocumentSettings(databases::Database& db, bool json, std::ostream& out) {
   ed::DocumentSettings* settings = FindDocumentSettings(db);
   const tools::ExternalDocumentPropertyData external =
-      settings ? settings->GetExternalDocumentPropertyData() : tools::ExternalDocumentPropertyData();
+      settings ? settings->GetExternalDocumentPropertyData()
+               : tools::ExternalDocumentPropertyData();
   const std::vector<std::string> documentNames =
       PropertyNames(db.DocumentInfoPropertySettings(), external.GetNamesInDocumentInfoProperty());
   const std::vector<std::string> drawingNames =
@@ -164,10 +170,12 @@ void ListDocumentSettings(databases::Database& db, bool json, std::ostream& out)
     Json store = Json::object();
     if (settings) {
       for (const std::string& n : documentNames)
-        document.push_back(
-            {{"name", n}, {"value", JsonOf(settings->DocumentInfoProperty(n))}, {"source", SourceOf(*settings, n)}});
+        document.push_back({{"name", n},
+                            {"value", JsonOf(settings->DocumentInfoProperty(n))},
+                            {"source", SourceOf(*settings, n)}});
       system = {{"currentDateTime", math::StringConvert::ToString(settings->CurrentDateTime())},
-                {"lastFileWriteDateTime", math::StringConvert::ToString(settings->LastFileWriteDateTime())},
+                {"lastFileWriteDateTime",
+                 math::StringConvert::ToString(settings->LastFileWriteDateTime())},
                 {"fileName", settings->DocumentFilename()},
                 {"folder", settings->DocumentFilepath()}};
       const tools::SettingsProvider entries = settings->Settings();
@@ -200,8 +208,8 @@ void ListDocumentSettings(databases::Database& db, bool json, std::ostream& out)
       out << "  " << QuoteText(n) << " = " << Shown(settings->DocumentInfoProperty(n)) << "  ("
           << SourceOf(*settings, n) << ")\n";
     out << "system information\n"
-        << "  current date and time   " << QuoteText(math::StringConvert::ToString(settings->CurrentDateTime()))
-        << "\n"
+        << "  current date and time   "
+        << QuoteText(math::StringConvert::ToString(settings->CurrentDateTime())) << "\n"
         << "  last file write time    "
         << QuoteText(math::StringConvert::ToString(settings->LastFileWriteDateTime())) << "\n"
         << "  file name               " << QuoteText(settings->DocumentFilename()) << "\n"
@@ -211,8 +219,8 @@ void ListDocumentSettings(databases::Database& db, bool json, std::ostream& out)
     for (const auto& [key, value] : store.GetEntries())
       out << "  " << QuoteText(key) << " = " << QuoteText(value) << "\n";
   }
-  out << "drawing information of " << layouts.size() << (layouts.size() == 1 ? " layout" : " layouts")
-      << " in tab order\n";
+  out << "drawing information of " << layouts.size()
+      << (layouts.size() == 1 ? " layout" : " layouts") << " in tab order\n";
   for (ed::Layout* l : layouts) {
     out << "  #" << l->ID() << " " << QuoteText(l->Name()) << "  group "
         << (l->TabGroup().empty() ? std::string("(none)") : QuoteText(l->TabGroup())) << "\n";
@@ -233,9 +241,11 @@ std::vector<Command> SettingsCommands() {
                   "(one undo step; saved on the command line)",
        .arguments = {{"NAME", "a defined drawing-information property (settings lists them)"},
                      {"VALUE", "the value as text"}},
-       .options = {{kTargetOption, "current|group|all", "which layouts take the value (current when not given)"},
-                   {kLayoutOption, "ID", "the layout to work from; it becomes the current one "
-                                         "(else the current layout, else the first tab)"}},
+       .options = {{kTargetOption, "current|group|all",
+                    "which layouts take the value (current when not given)"},
+                   {kLayoutOption, "ID",
+                    "the layout to work from; it becomes the current one "
+                    "(else the current layout, else the first tab)"}},
        .saves = true,
        .handler = DrawingInfo,
        .checkForm = [](const Invocation& inv) { ParseTarget(inv); }},

@@ -258,7 +258,8 @@ void DocumentSettings::SetExternalDocumentPropertySetting(
   else
     extDocPropertySetting.Initialize();
   if (!extDocPropertySetting.Exists() ||
-      extDocPropertySetting.ReferenceStatus == tools::ExternalDocumentPropertySetting::Status::Missing)
+      extDocPropertySetting.ReferenceStatus ==
+          tools::ExternalDocumentPropertySetting::Status::Missing)
     SetExternalDocumentPropertyData(nullptr);
 }
 
@@ -346,8 +347,9 @@ std::vector<std::string> DocumentSettings::GetPropertyIDs(const databases::GetPr
   std::vector<std::string> ids;
   const databases::Database* db = GetDatabase();
   // The definitions first, then the names only the external source defines.
-  const auto append = [&](std::string_view idPrefix, const tools::CustomPropertySettings* definitions,
-                          bool hasExternal, const std::vector<std::string>& externalNames) {
+  const auto append = [&](std::string_view idPrefix,
+                          const tools::CustomPropertySettings* definitions, bool hasExternal,
+                          const std::vector<std::string>& externalNames) {
     std::unordered_set<std::string> listed;
     if (definitions)
       for (const tools::CustomPropertySetting& d : *definitions) {

@@ -140,9 +140,7 @@ class DocumentSettings : public entities::SystemEntity {
   void SetExternalDocumentPropertyData(const tools::ExternalDocumentPropertyData* data);
 
   // --- search-panel confirmations --------------------------------------------------------------
-  bool IsBeamComfirmed(const tools::EntityKey& id) const {
-    return IsBeamComfirmed(settings, id);
-  }
+  bool IsBeamComfirmed(const tools::EntityKey& id) const { return IsBeamComfirmed(settings, id); }
   static bool IsBeamComfirmed(const tools::SettingsProvider& settingsProvider,
                               const tools::EntityKey& id);
   // Appends the ID (also when listed already).
@@ -167,8 +165,7 @@ class DocumentSettings : public entities::SystemEntity {
                                       const tools::EntityKey& fireCompartmentID);
   // For each listed external ID with a penetration list, removes that list and the
   // compartment list of the same external ID; nullptr or an empty list does nothing.
-  void RemoveExternalFirePenetrationComfirmed(
-      const std::vector<std::uint32_t>* removeExternalIDs);
+  void RemoveExternalFirePenetrationComfirmed(const std::vector<std::uint32_t>* removeExternalIDs);
 
  private:
   // Marks the layouts whose frame is drawn from an external reference for redrawing.

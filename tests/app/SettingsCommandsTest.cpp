@@ -34,13 +34,15 @@ class SettingsCommands : public Cli {
 TEST_F(SettingsCommands, ListsDocumentAndSystemInformationAndEachLayoutsValues) {
   const Outcome r = RunTool({"settings", file_});
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_NE(r.out.find("  \"Project\" = \"Office tower\"  (initial)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  \"Project\" = \"Office tower\"  (initial)\n"), std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("  \"Client\" = \"Harbour Estates\"  (set)\n"), std::string::npos);
   EXPECT_NE(LineWith(r.out, "file name").find("\"d.plinth\""), std::string::npos) << r.out;
   EXPECT_NE(LineWith(r.out, "folder").find(dir_.string()), std::string::npos);
   EXPECT_NE(r.out.find("\"SearchPanelBeamComfirmed.0\" = \""), std::string::npos);
-  EXPECT_EQ(LayoutValues(r.out, "Level 1"),
-            (std::vector<std::string>{"\"Drawn by\" = \"K. Ito\"", "\"Checked by\" = \"A. Mori\""}));
+  EXPECT_EQ(
+      LayoutValues(r.out, "Level 1"),
+      (std::vector<std::string>{"\"Drawn by\" = \"K. Ito\"", "\"Checked by\" = \"A. Mori\""}));
   EXPECT_EQ(LayoutValues(r.out, "Sections"),
             (std::vector<std::string>{"\"Drawn by\" = \"M. Sato\"", "\"Checked by\" = \"\""}));
 
@@ -61,7 +63,8 @@ TEST_F(SettingsCommands, SetsAValueForTheCurrentTabGroupAsOneUndoStep) {
                             "undo\nsettings\n");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("on the tab group \"Plans\" of layout #"), std::string::npos) << r.out;
-  const std::size_t second = r.out.find("document settings #", r.out.find("document settings #") + 1);
+  const std::size_t second =
+      r.out.find("document settings #", r.out.find("document settings #") + 1);
   ASSERT_NE(second, std::string::npos);
   const std::string changed = r.out.substr(0, second);
   const std::string undone = r.out.substr(second);
@@ -73,7 +76,8 @@ TEST_F(SettingsCommands, SetsAValueForTheCurrentTabGroupAsOneUndoStep) {
 }
 
 TEST_F(SettingsCommands, SavesOnTheCommandLineEscapesTextsAndRefusesUndefinedNames) {
-  const Outcome set = RunTool({"drawing-info", file_, "Checked by", "line 1\nline 2", "--target", "all"});
+  const Outcome set =
+      RunTool({"drawing-info", file_, "Checked by", "line 1\nline 2", "--target", "all"});
   ASSERT_EQ(set.code, 0) << set.err;
   const std::string listing = RunTool({"settings", file_}).out;
   EXPECT_EQ(LayoutValues(listing, "Sections")[1], "\"Checked by\" = \"line 1\\nline 2\"");

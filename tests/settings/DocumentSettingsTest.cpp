@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -189,11 +188,14 @@ TEST_F(DocumentSettingsTest, WritingDropsBeamConfirmationsOfDetachedReferencesOn
 
   const std::vector<std::string> keys = SettingsKeysWritten(*settings);
   const std::vector<std::string> expected{
-      "SearchPanelBeamComfirmed.0",              // the drawing's own always stay
+      "SearchPanelBeamComfirmed.0",  // the drawing's own always stay
       "SearchPanelBeamComfirmed.2",
-      "SearchPanelFirePenetrationComfirmed.0",   "SearchPanelFirePenetrationComfirmed.2",
-      "SearchPanelFirePenetrationComfirmed.3",   "SearchPanelFirePenetrationComfirmed2.0",
-      "SearchPanelFirePenetrationComfirmed2.2",  "SearchPanelFirePenetrationComfirmed2.3"};
+      "SearchPanelFirePenetrationComfirmed.0",
+      "SearchPanelFirePenetrationComfirmed.2",
+      "SearchPanelFirePenetrationComfirmed.3",
+      "SearchPanelFirePenetrationComfirmed2.0",
+      "SearchPanelFirePenetrationComfirmed2.2",
+      "SearchPanelFirePenetrationComfirmed2.3"};
   EXPECT_EQ(keys, expected);
   EXPECT_TRUE(settings->IsBeamComfirmed({3, 7})) << "the entity keeps every key";
 
@@ -240,7 +242,8 @@ TEST_F(DocumentSettingsTest, DrawingInformationWritesReachTheirTargetsEachWithIt
   ed::Layout& c = Add(std::move(unlisted));  // not in the tab order
   const auto values = [&] {
     std::vector<std::string> v;
-    for (ed::Layout* l : {&a, &s, &b, &c}) v.push_back(l->DrawingInfoProperty("Drawn by").value_or("-"));
+    for (ed::Layout* l : {&a, &s, &b, &c})
+      v.push_back(l->DrawingInfoProperty("Drawn by").value_or("-"));
     return v;
   };
 
@@ -285,7 +288,8 @@ TEST_F(DocumentSettingsTest, FrameRedrawsReachOnlyLayoutsShowingAFrameReference)
   const auto redrawn = [&] {
     std::vector<std::uint32_t> ids;
     for (const databases::RefreshRequest& r : db.PendingRequests())
-      if (r.Name == "SetRedrawLayout") ids.insert(ids.end(), r.Arguments.begin(), r.Arguments.end());
+      if (r.Name == "SetRedrawLayout")
+        ids.insert(ids.end(), r.Arguments.begin(), r.Arguments.end());
     db.Refresh();
     const bool flagged = db.Layouts()[framed.ID()]->UpdateDrawEntityOfFrameExternalReference;
     db.Layouts()[framed.ID()]->UpdateDrawEntityOfFrameExternalReference = false;
@@ -313,7 +317,8 @@ TEST_F(DocumentSettingsTest, FrameRedrawsReachOnlyLayoutsShowingAFrameReference)
   EXPECT_EQ(redrawn(), none);
 }
 
-TEST_F(DocumentSettingsTest, DocumentInformationComesFromTheSourceThenTheOwnValueThenTheDefinition) {
+TEST_F(DocumentSettingsTest,
+       DocumentInformationComesFromTheSourceThenTheOwnValueThenTheDefinition) {
   EXPECT_EQ(settings->DocumentInfoProperty("Project"), "Untitled") << "the initial text";
   EXPECT_EQ(settings->DocumentInfoProperty("Phase"), std::nullopt) << "no initial value";
   EXPECT_EQ(settings->DocumentInfoProperty("Undefined"), std::nullopt);
@@ -390,7 +395,8 @@ TEST_F(DocumentSettingsTest, SettingsKeysAreParametersChangedWithoutSnapshotButS
   EXPECT_TRUE(settings->SetParameter("PrintStamp", "Issued"));
   EXPECT_EQ(db.BackupCount(), backups) << "no snapshot";
   EXPECT_EQ(settings->Settings().GetString("PrintStamp"), "Issued");
-  EXPECT_EQ(db.DocumentSettings().GetString("PrintStamp"), "Issued") << "the database's copy follows";
+  EXPECT_EQ(db.DocumentSettings().GetString("PrintStamp"), "Issued")
+      << "the database's copy follows";
   EXPECT_TRUE(db.Changes().Changed.count(settings->ID())) << "the next save writes it";
 
   EXPECT_FALSE(settings->SetParameter("Unknown", "x"));
@@ -461,8 +467,7 @@ void SetFileTime(const std::string& path, const math::DateTime& when) {
 
 TEST(DocumentSystemInformation, ComesFromTheSavedAndReopenedDrawingFile) {
   const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() /
-      ("plinth-docsettings-" + std::to_string(::getpid()));
+      std::filesystem::temp_directory_path() / ("plinth-docsettings-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "plan one.plinth").string();
 

@@ -14,8 +14,9 @@ std::string Document::FileFolder() const {
   if (fileName_.empty()) return {};
   // A relative name is taken from the working folder, where the file was opened or saved.
   std::error_code error;
-  const std::filesystem::path full = std::filesystem::absolute(fileName_, error);
-  return (error ? std::filesystem::path(fileName_) : full.lexically_normal()).parent_path().string();
+  std::filesystem::path full = std::filesystem::absolute(fileName_, error);
+  if (error) full = fileName_;
+  return full.lexically_normal().parent_path().string();
 }
 
 std::optional<math::DateTime> Document::LastFileWriteTime() const {

@@ -37,7 +37,8 @@ std::size_t SettingsProvider::RemoveKeysStartingWith(std::string_view prefix) {
   auto first = entries_.lower_bound(prefix);
   auto last = first;
   std::size_t removed = 0;
-  while (last != entries_.end() && std::string_view(last->first).substr(0, prefix.size()) == prefix) {
+  while (last != entries_.end() &&
+         std::string_view(last->first).substr(0, prefix.size()) == prefix) {
     ++last;
     ++removed;
   }

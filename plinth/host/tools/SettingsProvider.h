@@ -22,8 +22,8 @@ class SettingsProvider {
   using Entries = std::map<std::string, std::string, std::less<>>;
 
   // The text stored under `key`, or `defaultValue` when the key is not held.
-  std::optional<std::string> GetString(std::string_view key,
-                                       std::optional<std::string> defaultValue = std::nullopt) const;
+  std::optional<std::string> GetString(
+      std::string_view key, std::optional<std::string> defaultValue = std::nullopt) const;
   // The stored text, or nullptr; valid until the next change.
   const std::string* Find(std::string_view key) const;
   bool Contains(std::string_view key) const { return Find(key) != nullptr; }

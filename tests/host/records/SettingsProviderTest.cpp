@@ -25,7 +25,7 @@ TEST(SettingsProvider, KeepsKeysInOrderAndRemovesAPrefixFamilyOnly) {
 
   EXPECT_EQ(s.RemoveKeysStartingWith("SearchPanelBeamComfirmed."), 2u);
   EXPECT_EQ(s.Keys(), (std::vector<std::string>{"SearchPanelBeamComfirmed",
-                                                 "SearchPanelBeamComfirmedX", "b"}));
+                                                "SearchPanelBeamComfirmedX", "b"}));
   EXPECT_EQ(s.RemoveKeysStartingWith("zzz"), 0u);
   EXPECT_TRUE(s.Remove("b"));
   EXPECT_FALSE(s.Remove("b"));
