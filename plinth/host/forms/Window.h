@@ -72,6 +72,8 @@ class Window {
   // A key pressed in the window: the window's own dialog keys first, then the focused
   // control's handling. True when the key was consumed.
   bool HandleKey(Keys key);
+  // The window's own dialog keys only, for a toolkit that handles the other keys itself.
+  bool PreviewDialogKey(Keys key) { return ProcessDialogKey(key); }
 
   // Called by the toolkit when the window has been shown and when it has closed (also
   // when the user or the system closed it).
