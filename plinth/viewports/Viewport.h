@@ -314,6 +314,7 @@ class Viewport : public WithParameters<entities::SystemEntity, Viewport>, public
   void SetScaleDenominator(double value);
   // The model point at the frame centre (unchanged at scale 0).
   math::Point Center() const;
+  // Moves the offset so that `center` shows at the frame centre; nothing at scale 0.
   void SetCenter(const math::Point& center);
   // The live offset: the record's while it exists.
   math::Point Offset() const;

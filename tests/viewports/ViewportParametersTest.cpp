@@ -113,6 +113,14 @@ TEST_F(ViewportFixture, TextFormsOfTheParameters) {
   ASSERT_TRUE(v.SetParameter("ViewportNames", "\"A,1\",B"));
   EXPECT_EQ(RecordOf(v).ViewportNames, (std::vector<std::string>{"A,1", "B"}));
   EXPECT_FALSE(v.SetParameter("BaseAlignment", "Middle"));
+
+  // A viewport without scale has no centre to show: the offset stays where it is.
+  ASSERT_TRUE(v.SetParameter("Scale", "0"));
+  const math::Point offset = v.Offset();
+  EXPECT_EQ(Get(v, "Center"), math::StringConvert::ToString(math::Point()));
+  ASSERT_TRUE(v.SetParameter("Center", "(100, 200, 0)"));
+  EXPECT_EQ(v.Offset(), offset);
+  EXPECT_EQ(Get(v, "ScaleDenominator"), "0");
 }
 
 TEST_F(ViewportFixture, ViewAndScaleParametersRememberTheScrollPosition) {
