@@ -102,7 +102,9 @@ void DropDownViewportNames::OnClosed() {
   if (escape || !eventHandler) return;
   std::vector<std::string> names = checkedListBox.CheckedTexts();
   names.insert(names.end(), notOffered.begin(), notOffered.end());
-  eventHandler(math::StringConvert::GetCsvString(names));
+  // The handler is called from a copy: it may open the next drop-down or drop this one.
+  const forms::ValueChangedEventHandler handler = eventHandler;
+  handler(math::StringConvert::GetCsvString(names));
 }
 
 void DropDownViewportNames::Dispose(bool disposing) {
@@ -127,6 +129,7 @@ void DropDownViewportNamesEditor::ShowDropDown(forms::Window* owner, const forms
   for (const auto& f : Shown) f(*this);
   // A drop-down still open from before closes (and commits) first.
   if (dropDown_) dropDown_->Close();
+  previous_ = std::move(dropDown_);
   dropDown_ = std::make_unique<DropDownViewportNames>();
   dropDown_->SetItems(Items, value);
   dropDown_->SetCellData(cellBounds, std::move(eventHandler));

@@ -79,6 +79,9 @@ class DropDownViewportNamesEditor : public forms::ValueEditor {
 
  private:
   std::unique_ptr<DropDownViewportNames> dropDown_;
+  // The drop-down before: its handler may be the caller that opens the next one, so it
+  // lives until the one after.
+  std::unique_ptr<DropDownViewportNames> previous_;
 };
 
 }  // namespace plinth::entities::drawing

@@ -109,5 +109,21 @@ TEST_F(DropDownFixture, OpeningAnotherCommitsTheOneBeforeAndDisposingDeliversNot
   EXPECT_EQ(application::FormManager::Current().DropDownCount(), 0u);
 }
 
+TEST_F(DropDownFixture, AHandlerMayOpenTheNextDropDown) {
+  editor.Items = {"1F", "2F"};
+  bool reopened = false;
+  editor.ShowDropDown(nullptr, {0, 0, 50, 20}, "1F", [&](const std::string& v) {
+    delivered.push_back(v);
+    reopened = true;
+    Open("2F");
+  });
+  editor.CurrentDropDown()->HandleKey(forms::Keys::Enter);
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(delivered, std::vector<std::string>{"1F"});
+  ASSERT_NE(editor.CurrentDropDown(), nullptr);
+  EXPECT_TRUE(editor.CurrentDropDown()->Visible());
+  EXPECT_TRUE(editor.CurrentDropDown()->List().GetItemChecked(1));
+}
+
 }  // namespace
 }  // namespace plinth::test

@@ -93,6 +93,27 @@ TEST_F(DropDownWindow, ClosedByTheApplicationItCommitsOnce) {
   EXPECT_EQ(delivered, std::vector<std::string>{"1F,2F,Roof"});
 }
 
+// A handler that opens the next drop-down at once replaces the window whose key is still
+// being handled: its view must outlive the key press.
+TEST_F(DropDownWindow, AHandlerMayOpenTheNextDropDown) {
+  editor.Items = {"1F", "2F"};
+  int opened = 0;
+  const auto reopen = [&](const std::string& value) {
+    delivered.push_back(value);
+    if (opened++ == 0)
+      editor.ShowDropDown(nullptr, {0, 0, 50, 20}, "2F", [this](const std::string& v) { delivered.push_back(v); });
+  };
+  editor.ShowDropDown(nullptr, {0, 0, 50, 20}, "1F", reopen);
+  QListWidget* list = platform.ListOf(*editor.CurrentDropDown());
+  ASSERT_NE(list, nullptr);
+  QTest::keyClick(list, Qt::Key_Return);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_NE(editor.CurrentDropDown(), nullptr);
+  EXPECT_TRUE(editor.CurrentDropDown()->Visible());
+  EXPECT_EQ(delivered, std::vector<std::string>{"1F"});
+  EXPECT_EQ(platform.ListOf(*editor.CurrentDropDown())->item(1)->checkState(), Qt::Checked);
+}
+
 TEST_F(DropDownWindow, ManyNamesScroll) {
   for (int i = 0; i < 60; ++i) editor.Items.push_back("Viewport " + std::to_string(i));
   ed::DropDownViewportNames& w = Open("");

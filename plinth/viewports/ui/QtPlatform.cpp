@@ -83,28 +83,34 @@ class DropDownView : public QFrame {
 
   // Closes the widget without telling the window (the window is going).
   void Forget() { forgotten_ = true; }
+  // Inside one of its own event handlers: it must not be deleted now.
+  bool Busy() const { return busy_ > 0; }
 
   QListWidget* FirstList() const { return lists_.empty() ? nullptr : lists_.front().second; }
 
  protected:
   void showEvent(QShowEvent* e) override {
+    const Guard guard(busy_);
     QFrame::showEvent(e);
     if (QListWidget* list = FirstList()) list->setFocus();
     window_.RaiseShown();
   }
 
   void closeEvent(QCloseEvent* e) override {
+    const Guard guard(busy_);
     QFrame::closeEvent(e);
     if (!forgotten_) window_.RaiseClosed();
   }
 
   void keyPressEvent(QKeyEvent* e) override {
+    const Guard guard(busy_);
     if (window_.PreviewDialogKey(FromQt(e->key()))) return e->accept();
     QFrame::keyPressEvent(e);
   }
 
   // The list has the focus: its keys pass the window's dialog keys first.
   bool eventFilter(QObject* watched, QEvent* e) override {
+    const Guard guard(busy_);
     if (e->type() == QEvent::KeyPress && window_.PreviewDialogKey(FromQt(static_cast<QKeyEvent*>(e)->key())))
       return true;
     return QFrame::eventFilter(watched, e);
@@ -130,8 +136,15 @@ class DropDownView : public QFrame {
     filling_ = false;
   }
 
+  struct Guard {
+    explicit Guard(int& depth) : depth_(depth) { ++depth_; }
+    ~Guard() { --depth_; }
+    int& depth_;
+  };
+
   forms::Window& window_;
   std::vector<std::pair<forms::CheckedListBox*, QListWidget*>> lists_;
+  int busy_ = 0;
   bool filling_ = false;
   bool forgotten_ = false;
 };
@@ -168,9 +181,24 @@ std::optional<forms::Rect> QtPlatform::WorkingArea(const forms::Rect& near) cons
   return forms::Rect{a.x(), a.y(), a.width(), a.height()};
 }
 
+namespace {
+
+// Deletes a view now, or once it has left its own event handler.
+void Discard(std::unique_ptr<DropDownView> view) {
+  if (!view) return;
+  view->Forget();
+  if (view->Busy())
+    view.release()->deleteLater();
+  else
+    view.reset();
+}
+
+}  // namespace
+
 void QtPlatform::Show(forms::Window& window, forms::Window* owner) {
   QWidget* ownerView = owner ? ViewOf(*owner) : nullptr;
   auto& view = views_[&window];
+  Discard(std::move(view));  // a view left from an earlier showing
   view = std::make_unique<DropDownView>(window, ownerView);
   view->show();
 }
@@ -190,9 +218,7 @@ void QtPlatform::Update(forms::Window& window) {
 void QtPlatform::Destroy(forms::Window& window) {
   auto it = views_.find(&window);
   if (it == views_.end()) return;
-  it->second->Forget();
-  // The view may be inside one of its own event handlers: Qt deletes it when it is safe.
-  it->second.release()->deleteLater();
+  Discard(std::move(it->second));
   views_.erase(it);
 }
 

@@ -17,7 +17,7 @@ class DropDownView;
 // with a check-box list per list control, kept in step with the window's model. The rules
 // stay in the model: the view passes the window its dialog keys and the user's ticks, and
 // reports when it has been shown and closed (a click outside closes it, as drop-downs do).
-// A QApplication must exist while windows are shown.
+// A QApplication must exist while this platform is current.
 class QtPlatform : public forms::Platform {
  public:
   QtPlatform();
