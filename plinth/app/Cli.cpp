@@ -235,7 +235,7 @@ void PrintRow(std::ostream& out, const std::string& left, const std::string& tex
 
 void PrintCommandHelp(std::ostream& out, const Command& c) {
   out << "usage: " << UsageLine(c, !c.standalone) << "\n  " << c.summary << "\n";
-  out << "\narguments:\n";
+  if (c.standalone || !c.arguments.empty()) out << "\narguments:\n";
   if (c.standalone)
     PrintRow(out, "FILE", c.opensFile ? "the drawing file" : "the drawing file to make");
   for (const Argument& a : c.arguments) PrintRow(out, a.name, a.help);
