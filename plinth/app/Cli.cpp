@@ -184,7 +184,7 @@ Invocation ParseInvocation(const Command& c, const std::vector<std::string>& wor
     const auto option = std::find_if(c.options.begin(), c.options.end(),
                                      [&](const Option& o) { return o.name == name; });
     if (option == c.options.end())
-      throw UsageError(c.name + ": unknown option " + QuoteText(name) + "; usage: " + UsageLine(c, false));
+      throw UsageError(c.name + ": unknown option " + QuoteText(name) + "; usage: " + UsageLine(c, !c.standalone));
     if (option->value.empty()) {
       if (eq != std::string::npos) throw UsageError(c.name + ": " + name + " takes no value");
       inv.options[name] = "";
@@ -207,7 +207,7 @@ Invocation ParseInvocation(const Command& c, const std::vector<std::string>& wor
       ++required;
   }
   if (inv.args.size() < required || (!repeated && inv.args.size() > required + optional))
-    throw UsageError("usage: " + UsageLine(c, false));
+    throw UsageError("usage: " + UsageLine(c, !c.standalone));
   if (c.checkForm) c.checkForm(inv);
   return inv;
 }
