@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 
 #include "plinth/app/BcfCommands.h"
 #include "plinth/app/ClashCommands.h"
@@ -154,8 +155,13 @@ const std::map<std::string, Command>& Commands() {
          .handler = Run},
     };
     for (Command& c : BcfCommands()) list.push_back(std::move(c));
+    // Rows come from several files: a name declared twice would silently hide one of them.
     std::map<std::string, Command> byName;
-    for (Command& c : list) byName.emplace(c.name, std::move(c));
+    for (Command& c : list) {
+      const std::string commandName = c.name;
+      if (!byName.emplace(commandName, std::move(c)).second)
+        throw std::logic_error("plinth-drawing: command " + commandName + " is declared twice");
+    }
     return byName;
   }();
   return commands;
