@@ -384,6 +384,25 @@ std::string Marker::TargetLinkageName() const {
   return "MarkerTargetEntity(" + std::to_string(ID()) + ")";
 }
 
+std::size_t Marker::DeleteWithShapes() {
+  databases::Database* db = GetDatabase();
+  if (!db) return 0;
+  // A shape shows nothing but its marker; a target entity is drawing content that only
+  // loses its link.
+  const std::vector<std::uint32_t> shapes = GetLinkedListOnlyShape();
+  const std::string targetName = TargetLinkageName();
+  for (std::uint32_t id : GetLinkedListOnlyTargetEntity())
+    if (databases::DbEntity* target = db->FindEntity(id)) {
+      target->Backup();
+      target->RemoveLinkageItem(targetName);
+    }
+  RemoveMarkerPanelList();
+  std::size_t deleted = 0;
+  for (std::uint32_t id : shapes) deleted += db->Delete(id) ? 1 : 0;
+  db->Delete(ID());  // last: `this` is then held by the undo history
+  return deleted;
+}
+
 // --- external references ---------------------------------------------------------------------
 
 bool Marker::IsLinkingExternalEntity() const { return !externalTargetEntities.IsEmpty(); }
