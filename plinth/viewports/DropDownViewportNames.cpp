@@ -15,8 +15,10 @@ namespace plinth::entities::drawing {
 
 namespace {
 
+// The names of a value; a text that is not one CSV record (an unclosed quote) counts as one
+// name, so that it is shown and survives an open and close of the drop-down.
 std::vector<std::string> SplitNames(const std::string& value) {
-  return math::StringConvert::SplitCsvString(value).value_or(std::vector<std::string>{});
+  return math::StringConvert::SplitCsvString(value).value_or(std::vector<std::string>{value});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "plinth/host/forms/FormManager.h"
 #include "plinth/host/forms/Platform.h"
+#include "plinth/host/math/StringConvert.h"
 #include "plinth/viewports/DropDownViewportNames.h"
 
 namespace plinth::test {
@@ -28,6 +29,7 @@ TEST(DropDownViewportNamesEditor, DisplayText) {
   EXPECT_EQ(editor.ValueToDisplayText(""), "Nothing");
   EXPECT_EQ(editor.ValueToDisplayText("A,B"), "A,B");
   EXPECT_EQ(editor.ValueToDisplayText("\"A\",\"B\""), "A,B");
+  EXPECT_EQ(editor.ValueToDisplayText("\"A,B"), "\"A,B");  // not CSV: shown as it is
 }
 
 TEST_F(DropDownFixture, OpensWithTheLayoutTicksAndSize) {
@@ -95,6 +97,9 @@ TEST_F(DropDownFixture, NamesNotOfferedSurviveAnOpenAndClose) {
   EXPECT_EQ(w.NamesNotOffered(), (std::vector<std::string>{"Roof", "Sec A,B"}));
   w.Close();
   EXPECT_EQ(delivered, std::vector<std::string>{"2F,Roof,\"Sec A,B\""});
+  // A value that is no CSV record is kept whole.
+  Open("\"1F").Close();
+  EXPECT_EQ(math::StringConvert::SplitCsvString(delivered.back()), std::vector<std::string>{"\"1F"});
 }
 
 TEST_F(DropDownFixture, OpeningAnotherCommitsTheOneBeforeAndDisposingDeliversNothing) {

@@ -22,6 +22,14 @@ TEST(ViewportNaming, TitleRoundsTheDenominatorAndTheLabelDoesNot) {
   EXPECT_EQ(std::get<primitives::Text>(list[0]).Setting.String, "Plan 1/33.3333333333333");
 }
 
+TEST_F(ViewportFixture, TheCurrentNameTakesNoSnapshot) {
+  ed::Viewport& v = Add();
+  const std::size_t backups = db.BackupCount();
+  v.SetName("Plan");
+  EXPECT_TRUE(v.SetParameter("NameForProperty", "Plan"));
+  EXPECT_EQ(db.BackupCount(), backups);
+}
+
 // Every position of the label, on the frame (10, 20) 200 x 100 with the margin 2: the
 // corners and edge middles inward by the margin, the middle row on the frame's centre line.
 TEST(ViewportNaming, NameLabelAtEveryPosition) {
