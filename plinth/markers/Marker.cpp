@@ -1,4 +1,5 @@
 #include "plinth/markers/Marker.h"
+#include "plinth/markers/MarkerManagement.h"
 
 #include <unordered_map>
 #include <unordered_set>
@@ -397,6 +398,11 @@ std::size_t Marker::DeleteWithShapes() {
       target->RemoveLinkageItem(targetName);
     }
   RemoveMarkerPanelList();
+  // The organisation stops listing the marker, so the markers after it in its tab move up.
+  for (MarkerManagement* management : db->FindEntities<MarkerManagement>()) {
+    tools::MarkerManagementInfos infos = management->Infos();
+    if (infos.RemoveMarker(tools::EntityKey(0, ID()))) management->SetInfos(infos);
+  }
   std::size_t deleted = 0;
   for (std::uint32_t id : shapes) deleted += db->Delete(id) ? 1 : 0;
   db->Delete(ID());  // last: `this` is then held by the undo history

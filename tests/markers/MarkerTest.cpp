@@ -468,6 +468,7 @@ TEST(Marker, DeleteWithShapesTakesItsShapesAndFreesItsTargetsInOneStep) {
   m.AddMarkerPanelList(false);
   other.AddMarkerPanelList(false);
   const std::string targetName = m.TargetLinkageName();
+  ASSERT_EQ(other.MarkerNo(), 2);
 
   d.db.BeginStep("delete");
   EXPECT_EQ(m.DeleteWithShapes(), 2u);
@@ -480,8 +481,11 @@ TEST(Marker, DeleteWithShapesTakesItsShapesAndFreesItsTargetsInOneStep) {
   EXPECT_NE(kept->GetLinkageItem("Chart"), nullptr);
   EXPECT_EQ(d.Panel().FindRow({0, id}), nullptr);
   EXPECT_NE(d.Panel().FindRow({0, other.ID()}), nullptr);
+  // The organisation no longer lists it: the next marker of its tab moves up.
+  EXPECT_EQ(other.MarkerNo(), 1);
 
   ASSERT_TRUE(d.db.Undo());
+  EXPECT_EQ(other.MarkerNo(), 2);
   for (std::uint32_t back : {id, pin, cloud}) EXPECT_NE(d.db.FindEntity(back), nullptr) << back;
   const auto* restored = dynamic_cast<ed::Marker*>(d.db.FindEntity(id));
   ASSERT_NE(restored, nullptr);
