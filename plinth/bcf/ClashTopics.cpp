@@ -108,7 +108,7 @@ BcfTopic ClashTopic(const databases::Database& db, const Interference& result, c
   t.CreationAuthor = author;
   const math::Point p = result.CrossPoint();
   t.Description = std::string(result.IsLackOfSeparation() ? "Lack of separation" : "Crossing") + " at (" +
-                  Length(p.X) + ", " + Length(p.Y) + ", " + Length(p.Z) + ")\n" +
+                  Length(p.X) + ", " + Length(p.Y) + ", " + Length(p.Z) + ") mm\n" +
                   TargetLine(1, name1, result.Target1Layer(), result.Clearance1()) + "\n" +
                   TargetLine(2, name2, result.Target2Layer(), result.Clearance2()) + "\n" +
                   "Avoidance of target 1: " +
