@@ -69,10 +69,11 @@ std::vector<std::string> InterferenceSleeve::GetPropertyIDs(const databases::Get
 databases::DbEntity::PropertyState InterferenceSleeve::GetPropertyState(const std::string& propertyID) {
   const PropertyState base = SystemEntity::GetPropertyState(propertyID);
   if (base != PropertyState::NotDecided) return base;
-  // A hub holds no pens of its own, so there is nothing to edit: the listed pen IDs are
-  // shown read-only.
+  // The pen IDs are offered as editable, as for every drawn entity, so that a property view
+  // over a selection keeps its pen fields open. The hub itself holds no pens: setting one
+  // through SetParameter is refused (false) and changes nothing.
   for (const char* id : kPenIDs)
-    if (propertyID == id) return PropertyState::ReadOnly;
+    if (propertyID == id) return PropertyState::Editable;
   return PropertyState::NotDecided;
 }
 

@@ -74,6 +74,22 @@ TEST_F(Exclusions, RenumberingFollowsOnlyTargetsFoundUnderTheirNewIDs) {
   EXPECT_TRUE(panel.Excludes().empty());
 }
 
+TEST_F(Exclusions, RenumberingKeepsOneLinkPerTargetNamedForItsID) {
+  for (int round = 0; round < 2; ++round) {
+    const std::uint32_t copyID = db.Add(pipe2->Clone());
+    db.EndStep();
+    databases::ReplacedInformation info;
+    info.Add(exclude->Target2EntityID(), copyID);
+    exclude->ReplacedEntityID(info);
+    db.EndStep();
+    std::vector<std::pair<std::string, std::uint32_t>> links;
+    for (const auto& item : exclude->GetLinkageItems()) links.emplace_back(item.Name, item.ID);
+    EXPECT_EQ(links, (std::vector<std::pair<std::string, std::uint32_t>>{
+                         {PrmName::InterferenceTagets(pipe1->ID()), pipe1->ID()},
+                         {PrmName::InterferenceTagets(copyID), copyID}}));
+  }
+}
+
 TEST_F(Exclusions, NumberResetTakesNoSnapshotButReachesTheFile) {
   db.MarkSaved();
   const std::size_t backups = db.BackupCount();
@@ -157,6 +173,15 @@ TEST_F(Hubs, NoticesFromOtherEntitiesAndPenProperties) {
   EXPECT_FALSE(Hub()->NotifyLinkage("Other", sleeveA, "", ""));
   EXPECT_EQ(Hub()->GetPropertyIDs({}),
             (std::vector<std::string>{"Design.PenColor", "Design.PenWidth", "Design.PenPattern"}));
+  for (const char* id : {"Design.PenColor", "Design.PenWidth", "Design.PenPattern"})
+    EXPECT_EQ(Hub()->GetPropertyState(id), databases::DbEntity::PropertyState::Editable) << id;
+  EXPECT_EQ(Hub()->GetPropertyState("Design.CGColor"), databases::DbEntity::PropertyState::NotDecided);
+  // The hub holds no pens: a value is refused and changes nothing.
+  db.MarkSaved();
+  const std::size_t backups = db.BackupCount();
+  EXPECT_FALSE(Hub()->SetParameter("PenColor", "3"));
+  EXPECT_EQ(db.BackupCount(), backups);
+  EXPECT_TRUE(db.Changes().IsEmpty());
   std::vector<std::string> errs;
   EXPECT_TRUE(Hub()->CheckParameters(&errs));
   EXPECT_TRUE(errs.empty());
