@@ -176,12 +176,37 @@ TEST_F(Hubs, NoticesFromOtherEntitiesAndPenProperties) {
   for (const char* id : {"Design.PenColor", "Design.PenWidth", "Design.PenPattern"})
     EXPECT_EQ(Hub()->GetPropertyState(id), databases::DbEntity::PropertyState::Editable) << id;
   EXPECT_EQ(Hub()->GetPropertyState("Design.CGColor"), databases::DbEntity::PropertyState::NotDecided);
-  // The hub holds no pens: a value is refused and changes nothing.
-  db.MarkSaved();
+  // The pen is kept as given, undoably, and stored only once it is set.
+  auto written = [&] {
+    tools::Dictionary d;
+    tools::DictionaryWriter w(d);
+    Hub()->Write(w);
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < d.Count(); ++i)
+      if (std::string(d.At(i).Key).starts_with("Pen")) keys.push_back(std::string(d.At(i).Key) + "=" + d.ValueText(i));
+    return keys;
+  };
+  EXPECT_TRUE(written().empty());
   const std::size_t backups = db.BackupCount();
-  EXPECT_FALSE(Hub()->SetParameter("PenColor", "3"));
-  EXPECT_EQ(db.BackupCount(), backups);
-  EXPECT_TRUE(db.Changes().IsEmpty());
+  EXPECT_TRUE(Hub()->SetParameter("PenColor", "3"));
+  EXPECT_TRUE(Hub()->SetParameter("PenPattern", "2"));
+  EXPECT_FALSE(Hub()->SetParameter("PenWidth", "wide"));
+  EXPECT_GT(db.BackupCount(), backups);
+  std::optional<std::string> value;
+  ASSERT_TRUE(Hub()->GetParameter("PenColor", value));
+  EXPECT_EQ(value, "3");
+  EXPECT_EQ(written(), (std::vector<std::string>{"PenColor=3", "PenPattern=2"}));
+  ed::InterferenceSleeve read;
+  tools::Dictionary d;
+  tools::DictionaryWriter w(d);
+  Hub()->Write(w);
+  tools::DictionaryReader r(d);
+  read.Read(r);
+  EXPECT_EQ(read.PenColor(), 3);
+  EXPECT_EQ(read.PenPattern(), 2);
+  db.EndStep();
+  db.Undo();
+  EXPECT_EQ(Hub()->PenColor(), 0);
   std::vector<std::string> errs;
   EXPECT_TRUE(Hub()->CheckParameters(&errs));
   EXPECT_TRUE(errs.empty());
