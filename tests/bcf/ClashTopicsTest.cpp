@@ -160,6 +160,12 @@ TEST_F(ClashTopics, TopicGuidFollowsTheTargetPairNotTheRecord) {
   ASSERT_TRUE(renewed);
   EXPECT_NE(renewed->ID(), oldID);
   EXPECT_EQ(ClashTopicGuid(db_, *renewed), guid);
+
+  // A second record of the same pair (an older file may hold one) gives no second topic,
+  // which would make the file unreadable.
+  db_.Add(renewed->Clone());
+  db_.EndStep();
+  EXPECT_EQ(ClashTopicsOf(ReadBack(ExportMarkers(db_, WithClashes()))).size(), 3u);
 }
 
 TEST_F(ClashTopics, UntouchedClashTopicsImportAsNothingAndAReExportGivesThemOnce) {
