@@ -473,7 +473,10 @@ std::map<std::string, ContractSample, std::less<>> BuildSamples() {
       [](DbEntity& a, DbEntity& b) {
         ed::ViewportData x = As<ed::Viewport>(a).Data();
         ed::ViewportData y = As<ed::Viewport>(b).Data();
-        if (!x.autoHiddenLineSettings) x.autoHiddenLineSettings.emplace();
+        for (ed::ViewportData* z : {&x, &y}) {
+          if (!z->autoHiddenLineSettings) z->autoHiddenLineSettings.emplace();
+          z->autoHiddenLineSettingsStored = true;
+        }
         if (!x.printViewportNameData) x.printViewportNameData.emplace();
         return x == y;
       }};
