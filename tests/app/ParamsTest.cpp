@@ -40,9 +40,10 @@ TEST(ListedParameters, EveryListedNameAnswersAndReadOnlyOnesRefuseValues) {
         e->GetParameter(info.Name, after);
         EXPECT_EQ(after, value) << info.Name;
       }
-      // A snapshot is wrong only when nothing stored changed (a viewport's own scale still
-      // remembers the scroll position; its own name ends a name that followed the layout).
-      if (Stored(*e) == before) {
+      // For a viewport a snapshot is wrong only when nothing stored changed (its own scale
+      // still remembers the scroll position; its own name ends a name that followed the
+      // layout); every other class takes none for its own value.
+      if (e->EntityType() != "Drawing.Viewport.Viewport" || Stored(*e) == before) {
         EXPECT_EQ(db.BackupCount(), backups) << e->EntityType() << " " << info.Name;
       }
     }
