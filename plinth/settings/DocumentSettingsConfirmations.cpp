@@ -46,6 +46,24 @@ std::string Append(const std::string& text, const std::string& id) {
   return text.empty() ? id : text + "|" + id;
 }
 
+// The number of parts of the longest fire-penetration or fire-compartment list other than
+// the two given.
+std::size_t LongestOtherList(const tools::SettingsProvider& settings,
+                             const std::string& penetrationKey,
+                             const std::string& compartmentKey) {
+  std::size_t longest = 0;
+  const auto scan = [&](std::string_view prefix, const std::string& own) {
+    const tools::SettingsProvider::Entries& entries = settings.GetEntries();
+    for (auto it = entries.lower_bound(prefix);
+         it != entries.end() && std::string_view(it->first).substr(0, prefix.size()) == prefix;
+         ++it)
+      if (it->first != own) longest = std::max(longest, Items(it->second).size());
+  };
+  scan(DocumentSettings::FirePenetrationComfirmedKey, penetrationKey);
+  scan(DocumentSettings::FireCompartmentComfirmedKey, compartmentKey);
+  return longest;
+}
+
 }  // namespace
 
 // --- beam penetrations --------------------------------------------------------------------
@@ -131,11 +149,15 @@ void DocumentSettings::AddFirePenetrationComfirmed(const tools::EntityKey& id,
       KeyOf(FireCompartmentComfirmedKey, fireCompartmentID.ExternalID);
   std::vector<std::string> p = Items(copy.GetString(penetrationKey, "").value_or(""));
   std::vector<std::string> c = Items(copy.GetString(compartmentKey, "").value_or(""));
-  // The new pair must sit at the same position in both lists. When both lists belong to
-  // one external reference the compartment list is this penetration list's alone and is
-  // brought to its length; a compartment list of another reference may also pair with the
-  // penetrations of others, so it is only ever lengthened, never cut.
-  if (id.ExternalID == fireCompartmentID.ExternalID || c.size() < p.size()) c.resize(p.size());
+  // The new pair takes the same position in both lists. A penetration list may pair with the
+  // compartment lists of several references and a compartment list with several penetration
+  // lists, so the position is one that no list uses yet: no list is ever cut, and the lists
+  // are filled up to it with empty parts, which pair with nothing. While the confirmations
+  // are of one reference alone, that is the end of both lists.
+  const std::size_t position = std::max(
+      {p.size(), c.size(), LongestOtherList(copy, penetrationKey, compartmentKey)});
+  p.resize(position);
+  c.resize(position);
   p.push_back(std::to_string(id.EntityID));
   c.push_back(std::to_string(fireCompartmentID.EntityID));
   copy.SetString(penetrationKey, Join(p));
@@ -154,16 +176,30 @@ void DocumentSettings::RemoveFirePenetrationComfirmed(const tools::EntityKey& id
   const std::vector<std::string> p = Split(*penetrations);
   const std::vector<std::string> c = Split(copy.GetString(compartmentKey, "").value_or(""));
   const std::string entity = std::to_string(id.EntityID);
-  std::vector<std::string> keptP, keptC;
   // Every pair of the penetration goes, whatever its compartment.
-  for (std::size_t i = 0; i < p.size(); ++i) {
-    if (p[i].empty() || p[i] == entity) continue;
-    keptP.push_back(p[i]);
-    keptC.push_back(i < c.size() ? c[i] : std::string());
+  std::size_t first = 0;  // the first position that goes
+  while (first < p.size() && !p[first].empty() && p[first] != entity) ++first;
+  std::vector<std::string> keptP, keptC;
+  if (LongestOtherList(copy, penetrationKey, compartmentKey) <= first) {
+    // No other list reaches the positions that go: both lists close up, and compartments
+    // past the end of the penetration list, which pair with nothing, go too.
+    for (std::size_t i = 0; i < p.size(); ++i) {
+      if (p[i].empty() || p[i] == entity) continue;
+      keptP.push_back(p[i]);
+      keptC.push_back(i < c.size() ? c[i] : std::string());
+    }
+  } else {
+    // Another reference's list pairs by position with one of these: closing up would move
+    // its pairs onto other entities, so the pairs that go leave empty parts behind.
+    keptP = p;
+    keptC = c;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+      if (p[i] != entity) continue;
+      keptP[i].clear();
+      if (i < keptC.size()) keptC[i].clear();
+    }
+    while (!keptP.empty() && keptP.back().empty()) keptP.pop_back();
   }
-  // Compartments past the penetration list pair with the penetrations of another reference.
-  if (id.ExternalID != fireCompartmentID.ExternalID)
-    for (std::size_t i = p.size(); i < c.size(); ++i) keptC.push_back(c[i]);
   copy.SetString(penetrationKey, Join(keptP));
   copy.SetString(compartmentKey, Join(keptC));
   SetSettings(copy);

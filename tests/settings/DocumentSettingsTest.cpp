@@ -3,6 +3,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -153,8 +154,10 @@ TEST_F(DocumentSettingsTest, FireCompartmentListsOfAnotherReferenceAreNeverCutOr
       << "an earlier compartment list is kept";
   EXPECT_TRUE(settings->IsFirePenetrationComfirmed({3, 30}, {5, 50}));
   settings->RemoveFirePenetrationComfirmed({3, 30}, {5, 50});
-  EXPECT_EQ(settings->Settings().GetString("SearchPanelFirePenetrationComfirmed2.5"), "51")
-      << "the compartments of reference 4 stay";
+  EXPECT_EQ(settings->Settings().GetString("SearchPanelFirePenetrationComfirmed2.5"), "|51")
+      << "the compartments of reference 4 stay where they pair";
+  EXPECT_TRUE(settings->IsFirePenetrationComfirmed({4, 40}, {5, 51}));
+  EXPECT_FALSE(settings->IsFirePenetrationComfirmed({4, 40}, {5, 50}));
 
   // Damaged lists: a compartment list shorter than its penetration list.
   tools::SettingsProvider damaged = settings->Settings();
@@ -166,8 +169,10 @@ TEST_F(DocumentSettingsTest, FireCompartmentListsOfAnotherReferenceAreNeverCutOr
   settings->AddFirePenetrationComfirmed({0, 4}, {0, 9});
   EXPECT_TRUE(settings->IsFirePenetrationComfirmed({0, 4}, {0, 9})) << "the new pair lines up";
   settings->RemoveFirePenetrationComfirmed({0, 2}, {0, 0});
-  EXPECT_EQ(settings->Settings().GetString("SearchPanelFirePenetrationComfirmed.0"), "1|3|4");
-  EXPECT_EQ(settings->Settings().GetString("SearchPanelFirePenetrationComfirmed2.0"), "8||9");
+  EXPECT_EQ(settings->Settings().GetString("SearchPanelFirePenetrationComfirmed.0"), "1||3|4")
+      << "other references' lists reach this position: the pair leaves a gap";
+  EXPECT_EQ(settings->Settings().GetString("SearchPanelFirePenetrationComfirmed2.0"), "8|||9");
+  EXPECT_TRUE(settings->IsFirePenetrationComfirmed({0, 4}, {0, 9}));
 
   // Removing a reference takes its penetration list and the compartment list of the same ID.
   const std::vector<std::uint32_t> gone{0};
@@ -175,6 +180,58 @@ TEST_F(DocumentSettingsTest, FireCompartmentListsOfAnotherReferenceAreNeverCutOr
   EXPECT_FALSE(settings->Settings().Contains("SearchPanelFirePenetrationComfirmed.0"));
   EXPECT_FALSE(settings->Settings().Contains("SearchPanelFirePenetrationComfirmed2.0"));
   EXPECT_TRUE(settings->Settings().Contains("SearchPanelFirePenetrationComfirmed2.5"));
+}
+
+// Penetrations of the drawing itself pair with compartments of the drawing and of an external
+// reference, and penetrations of that reference with compartments of the drawing, so lists of
+// different keys share positions. After every step each pair answers as confirmed exactly when
+// it was added and not removed since.
+TEST_F(DocumentSettingsTest, FirePenetrationPairsAcrossReferencesAnswerExactlyWhatWasConfirmed) {
+  using Pair = std::pair<tools::EntityKey, tools::EntityKey>;
+  struct Step {
+    bool add;
+    Pair pair;
+  };
+  const tools::EntityKey pipe1{0, 1}, pipe2{0, 2}, pipe3{0, 3}, duct{5, 4};
+  const tools::EntityKey wall{0, 90}, refWall{5, 91}, refWall2{5, 92};
+  const std::vector<Step> steps{
+      {true, {pipe1, refWall}},  {true, {pipe2, wall}},      {true, {duct, wall}},
+      {true, {pipe3, refWall2}}, {false, {pipe1, refWall}},  {true, {pipe1, wall}},
+      {false, {duct, wall}},     {true, {duct, refWall}},    {false, {pipe2, wall}},
+      {false, {pipe3, wall}},    {true, {pipe2, refWall2}},  {false, {pipe1, wall}},
+  };
+  const std::vector<tools::EntityKey> penetrations{pipe1, pipe2, pipe3, duct};
+  const std::vector<tools::EntityKey> compartments{wall, refWall, refWall2};
+  std::vector<Pair> confirmed;
+  for (std::size_t n = 0; n < steps.size(); ++n) {
+    const auto& [penetration, compartment] = steps[n].pair;
+    if (steps[n].add) {
+      settings->AddFirePenetrationComfirmed(penetration, compartment);
+      confirmed.push_back(steps[n].pair);
+    } else {
+      settings->RemoveFirePenetrationComfirmed(penetration, compartment);
+      std::erase_if(confirmed, [&](const Pair& c) { return c.first == penetration; });
+    }
+    for (const tools::EntityKey& p : penetrations)
+      for (const tools::EntityKey& c : compartments) {
+        const bool expected =
+            std::find(confirmed.begin(), confirmed.end(), Pair{p, c}) != confirmed.end();
+        EXPECT_EQ(settings->IsFirePenetrationComfirmed(p, c), expected)
+            << "after step " << n << ": " << p.ExternalID << ":" << p.EntityID << " with "
+            << c.ExternalID << ":" << c.EntityID;
+      }
+  }
+}
+
+TEST_F(DocumentSettingsTest, FirePenetrationListsOfOneReferenceCloseUpOnRemoval) {
+  settings->AddFirePenetrationComfirmed({0, 1}, {0, 7});
+  settings->AddFirePenetrationComfirmed({0, 2}, {0, 8});
+  settings->AddFirePenetrationComfirmed({0, 3}, {0, 9});
+  settings->AddBeamComfirmed({0, 5});  // other kinds of list do not count
+  settings->RemoveFirePenetrationComfirmed({0, 2}, {0, 8});
+  EXPECT_EQ(settings->Settings().GetString("SearchPanelFirePenetrationComfirmed.0"), "1|3");
+  EXPECT_EQ(settings->Settings().GetString("SearchPanelFirePenetrationComfirmed2.0"), "7|9");
+  EXPECT_TRUE(settings->IsFirePenetrationComfirmed({0, 3}, {0, 9}));
 }
 
 TEST_F(DocumentSettingsTest, WritingDropsBeamConfirmationsOfDetachedReferencesOnly) {
