@@ -157,10 +157,12 @@ class DocumentSettings : public entities::SystemEntity {
   static bool IsFirePenetrationComfirmed(const tools::SettingsProvider& settingsProvider,
                                          const tools::EntityKey& id,
                                          const tools::EntityKey& fireCompartmentID);
-  // Appends the pair (also when listed already).
+  // Appends the pair (also when listed already) at a position no list uses yet, so that it
+  // pairs with nothing else when lists of several references share positions.
   void AddFirePenetrationComfirmed(const tools::EntityKey& id,
                                    const tools::EntityKey& fireCompartmentID);
-  // Removes every pair of the penetration, whatever its compartment.
+  // Removes every pair of the penetration, whatever its compartment. The lists close up
+  // unless another list reaches the positions that go; then those are left empty.
   void RemoveFirePenetrationComfirmed(const tools::EntityKey& id,
                                       const tools::EntityKey& fireCompartmentID);
   // For each listed external ID with a penetration list, removes that list and the
