@@ -193,6 +193,7 @@ struct Range {
   std::int64_t first = 0, last = 0;
   std::vector<Database::OpenedEntity> made;
   std::optional<std::string> failure;  // of the first row of the range that failed
+  bool left = false;  // given up by a thread whose connection could not read it
 };
 
 // Reads the ranges handed out one by one, each through its own statement on `c`, until
@@ -202,7 +203,10 @@ class RangeReading {
   RangeReading(std::vector<Range>& ranges, const EntityFactory& factory)
       : ranges_(ranges), factory_(factory), failedAt_(ranges.size()) {}
 
-  void Work(sqlite::Connection& c) {
+  // Reads ranges through `c`. With `mayLeave`, a range that `c` finds locked is left for
+  // ReadLeft and this thread stops: a program waiting to save keeps new readers out, and
+  // only the caller's connection, inside its transaction, is sure to read.
+  void Work(sqlite::Connection& c, bool mayLeave) {
     Statement rows(c, kSelectRange);
     tools::Dictionary dictionary;
     for (;;) {
@@ -210,6 +214,12 @@ class RangeReading {
       if (i >= ranges_.size() || i > failedAt_.load()) return;
       Range& range = ranges_[i];
       range.failure = Read(c, rows, dictionary, range);
+      if (range.failure && mayLeave && c.LastErrorKind() == sqlite::ErrorKind::Busy) {
+        range.failure.reset();
+        range.made.clear();
+        range.left = true;
+        return;
+      }
       if (range.failure) {
         std::size_t at = failedAt_.load();
         while (i < at && !failedAt_.compare_exchange_weak(at, i)) {
@@ -218,7 +228,18 @@ class RangeReading {
     }
   }
 
-  // A range that could not even be started (no connection for its thread).
+  // Reads the ranges that other threads left, through the caller's connection.
+  void ReadLeft(sqlite::Connection& c) {
+    Statement rows(c, kSelectRange);
+    tools::Dictionary dictionary;
+    for (Range& range : ranges_) {
+      if (!range.left) continue;
+      range.left = false;
+      range.failure = Read(c, rows, dictionary, range);
+    }
+  }
+
+  // Every range not yet handed out fails with `why`.
   void FailAll(const std::string& why) {
     std::size_t i;
     while ((i = next_.fetch_add(1)) < ranges_.size()) ranges_[i].failure = why;
@@ -308,18 +329,21 @@ std::optional<std::string> MakeEntitiesOfFile(sqlite::Connection& connection, co
         // Without a connection of its own, a thread leaves its share to the others.
         sqlite::Connection own;
         if (!own.OpenReadOnly(path)) return;
+        own.SetBusyTimeout(0);
         // The file at the path must still be the drawing checked through `connection`.
         if (!sameFile(own)) {
-          reading.FailAll("cannot read: the file changed while it was read");
+          if (own.LastErrorKind() != sqlite::ErrorKind::Busy)
+            reading.FailAll("cannot read: the file changed while it was read");
           return;
         }
-        reading.Work(own);
+        reading.Work(own, true);
       });
   } catch (const std::system_error&) {
     // No more threads: the others and this one do the work.
   }
-  reading.Work(connection);
+  reading.Work(connection, false);
   for (std::thread& t : workers) t.join();
+  reading.ReadLeft(connection);
 
   // The first failure in row order, as reading the rows one by one would meet it.
   std::size_t total = 0;
@@ -354,8 +378,11 @@ std::optional<std::string> MakeEntitiesOfRows(sqlite::Connection& connection, St
     batch.bytes.append(data);
     batch.rows.push_back({id, at, typeKey.size(), at + typeKey.size(), data.size()});
     if (batch.rows.size() == kBatchRows) {
+      const std::size_t bytes = batch.bytes.size();
       workshop.Hand(std::move(batch), true);
       batch = Batch();
+      // The next batch is about as large: no copying as it grows.
+      batch.bytes.reserve(bytes + bytes / 4);
     }
   }
   if (!batch.rows.empty()) workshop.Hand(std::move(batch), false);
