@@ -185,6 +185,8 @@ constexpr const char* kSelectRange =
     "SELECT id, type, data FROM entities WHERE id BETWEEN ?1 AND ?2 ORDER BY id";
 // Files whose IDs span fewer than this many are read through one statement.
 constexpr std::int64_t kRangedSpan = 8192;
+// IDs per thread at least, for files of fewer IDs than threads * this.
+constexpr std::int64_t kRowsPerThread = 1024;
 // Ranges per thread: enough that uneven ranges still share the work out.
 constexpr std::int64_t kRangesPerThread = 8;
 
@@ -227,6 +229,9 @@ class RangeReading {
       }
     }
   }
+
+  // Whether every range has been handed out: a thread that comes late need not start.
+  bool AllHandedOut() const { return next_.load() >= ranges_.size(); }
 
   // Reads the ranges that other threads left, through the caller's connection.
   void ReadLeft(sqlite::Connection& c) {
@@ -314,7 +319,10 @@ std::optional<std::string> MakeEntitiesOfFile(sqlite::Connection& connection, co
     return MakeEntitiesOfRows(connection, rows, factory, made);
   }
 
-  const std::int64_t count = std::min<std::int64_t>(threads * kRangesPerThread, high - low + 1);
+  // A thread with a connection of its own pays for itself over a few thousand rows.
+  const unsigned used = static_cast<unsigned>(
+      std::clamp<std::int64_t>((high - low + 1) / kRowsPerThread, 2, threads));
+  const std::int64_t count = std::min<std::int64_t>(used * kRangesPerThread, high - low + 1);
   const std::int64_t span = (high - low) / count + 1;
   std::vector<Range> ranges(static_cast<std::size_t>(count));
   for (std::int64_t i = 0; i < count; ++i) {
@@ -324,13 +332,15 @@ std::optional<std::string> MakeEntitiesOfFile(sqlite::Connection& connection, co
   RangeReading reading(ranges, factory);
   std::vector<std::thread> workers;
   try {
-    for (unsigned t = 1; t < threads; ++t)
+    for (unsigned t = 1; t < used; ++t)
       workers.emplace_back([&] {
         // Without a connection of its own, a thread leaves its share to the others.
+        if (reading.AllHandedOut()) return;
         sqlite::Connection own;
         if (!own.OpenReadOnly(path)) return;
         own.SetBusyTimeout(0);
         // The file at the path must still be the drawing checked through `connection`.
+        if (reading.AllHandedOut()) return;
         if (!sameFile(own)) {
           if (own.LastErrorKind() != sqlite::ErrorKind::Busy)
             reading.FailAll("cannot read: the file changed while it was read");
