@@ -19,6 +19,7 @@
 #include "plinth/settings/ArchitectureBaseLine.h"
 #include "plinth/settings/CustomPatterns.h"
 #include "plinth/settings/CustomPropertySettings.h"
+#include "plinth/settings/DocumentSettings.h"
 #include "plinth/settings/ExternalPropertySettings.h"
 #include "plinth/settings/FloorHeight.h"
 #include "plinth/settings/SystematicOrder.h"
@@ -105,6 +106,30 @@ std::map<std::string, ContractSample, std::less<>> BuildSamples() {
       },
       {}};
 
+  samples[std::string(ed::DocumentSettings::TypeKey)] = {
+      [] {
+        auto e = std::make_unique<ed::DocumentSettings>();
+        tools::SettingsProvider settings;
+        settings.SetString("PrintStamp", "Issued for tender");
+        settings.SetString("SearchPanelBeamComfirmed.0", "12|40");
+        settings.SetString("SearchPanelBeamComfirmed.3", "7");
+        settings.SetString("SearchPanelFirePenetrationComfirmed.0", "15");
+        settings.SetString("SearchPanelFirePenetrationComfirmed2.0", "9");
+        e->SetSettings(settings);
+        const tools::CustomProperties values{{"Project", "Office tower"}, {"Client", ""}};
+        e->SetDocumentInfoProperty(&values);
+        const tools::ExternalDocumentPropertySetting link{
+            "titles.csv", tools::ExternalDocumentPropertySetting::Status::Linked};
+        e->SetExternalDocumentPropertySetting(&link);
+        tools::ExternalDocumentPropertyData data;
+        data.SetDocumentInfoProperty("Site", "Osaka");
+        data.SetDrawingInfoProperty("Plans", "Level 1", "Sheet", "M-101");
+        e->SetExternalDocumentPropertyData(&data);
+        return e;
+      },
+      [](DbEntity& e) { As<ed::DocumentSettings>(e).AddBeamComfirmed({0, 41}); },
+      {}};
+
   samples[std::string(ed::ExternalPropertySettings::TypeKey)] = {
       [] {
         auto e = std::make_unique<ed::ExternalPropertySettings>();
@@ -180,13 +205,18 @@ std::map<std::string, ContractSample, std::less<>> BuildSamples() {
                x.Clearance1() == y.Clearance1() && x.CrossPoint() == y.CrossPoint();
       }};
 
-  // The hubs keep nothing but the base part (their linkage items), which a copy from any
-  // class takes: a filled hub is a new one, and a change links another entity.
+  // The hubs keep little beyond the base part (their linkage items), which a copy from any
+  // class takes; the sleeve hub also keeps a pen. A change links another entity.
   const auto hubSample = [](auto make) {
     return ContractSample{make, [](DbEntity& e) { e.AddLinkageItem("InterferenceTagets[99]", 99); }, {}};
   };
-  samples[std::string(ed::InterferenceSleeve::TypeKey)] =
-      hubSample([]() -> std::unique_ptr<DbEntity> { return std::make_unique<ed::InterferenceSleeve>(); });
+  samples[std::string(ed::InterferenceSleeve::TypeKey)] = hubSample([]() -> std::unique_ptr<DbEntity> {
+    auto hub = std::make_unique<ed::InterferenceSleeve>();
+    hub->SetPenColor(3);
+    hub->SetPenWidth(2);
+    hub->SetPenPattern(1);
+    return hub;
+  });
   samples[std::string(ed::InterferenceBeamPenetrationArea::TypeKey)] =
       hubSample([]() -> std::unique_ptr<DbEntity> {
         return std::make_unique<ed::InterferenceBeamPenetrationArea>();
@@ -468,7 +498,10 @@ std::map<std::string, ContractSample, std::less<>> BuildSamples() {
       [](DbEntity& a, DbEntity& b) {
         ed::ViewportData x = As<ed::Viewport>(a).Data();
         ed::ViewportData y = As<ed::Viewport>(b).Data();
-        if (!x.autoHiddenLineSettings) x.autoHiddenLineSettings.emplace();
+        for (ed::ViewportData* z : {&x, &y}) {
+          if (!z->autoHiddenLineSettings) z->autoHiddenLineSettings.emplace();
+          z->autoHiddenLineSettingsStored = true;
+        }
         if (!x.printViewportNameData) x.printViewportNameData.emplace();
         return x == y;
       }};
