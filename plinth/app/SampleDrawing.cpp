@@ -3,6 +3,7 @@
 
 #include "plinth/app/SampleLayouts.h"
 #include "plinth/app/SampleSectionMarks.h"
+#include "plinth/app/SampleSheets.h"
 #include "plinth/app/SampleViewports.h"
 
 #include "plinth/host/entities/FindEntitiesByGroupID.h"
@@ -247,6 +248,7 @@ void BuildSampleDrawing(databases::Database& db) {
   AddSampleViewports(db, AddSampleLayouts(db));
   AddSampleClashModel(db);
   AddSampleSectionMarks(db);
+  AddSampleSheetPrinting(db);
 
   db.EndStep();
   db.History().Clear();

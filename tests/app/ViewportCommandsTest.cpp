@@ -81,7 +81,8 @@ TEST_F(ViewportCommands, UndoOfFitAndMoveRestoresTheRecords) {
 TEST_F(ViewportCommands, AFitReachesTheFileAndBadInputIsRefused) {
   const std::string plant = ViewportID(Tool({"viewports", file_}).out, "Plant room");
   ASSERT_EQ(Tool({"run", file_, "-"}, "fit " + plant + " --revise\nsave\n").code, 0);
-  EXPECT_NE(Tool({"viewports", file_}).out.find("\"Plant room 1/100 [Plan]\""), std::string::npos);
+  // The runs inside the clip box reach 10500 across the 100-high frame: 1/105, snapped to 1/150.
+  EXPECT_NE(Tool({"viewports", file_}).out.find("\"Plant room 1/150 [Plan]\""), std::string::npos);
   const ToolRun notViewport = Tool({"run", file_, "-"}, "fit 1\n");
   EXPECT_NE(notViewport.code, 0);
   EXPECT_NE(notViewport.err.find("no viewport with ID 1"), std::string::npos);
