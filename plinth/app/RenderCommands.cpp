@@ -58,6 +58,14 @@ bool EndsWithSvg(const fs::path& p) {
   return ext == ".svg";
 }
 
+// Refuses a parent that is missing or is not a folder (no folder is made on the way).
+void CheckParent(const fs::path& p) {
+  const fs::path parent = p.parent_path().empty() ? fs::path(".") : p.parent_path();
+  std::error_code ec;
+  if (fs::is_directory(parent, ec)) return;
+  throw Failure(Quoted(parent) + (fs::exists(parent, ec) ? ": is not a folder" : ": no such folder"));
+}
+
 // Refuses a target that writing would harm: the drawing itself, a folder, a link, a device
 // or pipe, a name without .svg, or a folder that does not exist.
 void CheckTarget(const Session& s, const fs::path& target) {
@@ -68,8 +76,7 @@ void CheckTarget(const Session& s, const fs::path& target) {
   if (fs::is_symlink(st)) throw Failure(Quoted(target) + ": is a symbolic link; not written through");
   if (fs::exists(st) && !fs::is_regular_file(st)) throw Failure(Quoted(target) + ": exists and is not a plain file");
   if (fs::exists(st) && fs::equivalent(s.path, target, ec)) throw Failure(Quoted(target) + ": is the drawing itself");
-  const fs::path parent = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  if (!fs::is_directory(parent, ec)) throw Failure(Quoted(parent) + ": no such folder");
+  CheckParent(target);
 }
 
 // Writes the text beside the target first and then moves it into place, so that a failed
@@ -120,8 +127,11 @@ std::vector<drawing::Layout*> LayoutsInOrder(const databases::Database& db) {
   return out;
 }
 
-void RenderAll(Session& s, const fs::path& folder, std::ostream& out) {
+void RenderAll(Session& s, fs::path folder, std::ostream& out) {
   if (folder.empty()) throw Failure("no output folder given");
+  // "sheets/" names the folder "sheets".
+  if (!folder.has_filename() && folder.has_parent_path() && folder.parent_path() != folder)
+    folder = folder.parent_path();
   std::error_code ec;
   const fs::file_status st = fs::symlink_status(folder, ec);
   if (fs::is_symlink(st)) throw Failure(Quoted(folder) + ": is a symbolic link; not written through");
@@ -143,8 +153,7 @@ void RenderAll(Session& s, const fs::path& folder, std::ostream& out) {
     targets.emplace_back(l, folder / (stem + ".svg"));
   }
   if (!fs::exists(st)) {
-    const fs::path parent = folder.parent_path().empty() ? fs::path(".") : folder.parent_path();
-    if (!fs::is_directory(parent, ec)) throw Failure(Quoted(parent) + ": no such folder");
+    CheckParent(folder);
     if (!fs::create_directory(folder, ec) || ec) throw Failure(Quoted(folder) + ": cannot be created");
   }
   for (const auto& [layout, target] : targets) CheckTarget(s, target);
