@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,7 +10,9 @@
 #include "plinth/app/SampleDrawing.h"
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/drawing/Layout.h"
+#include "plinth/host/store/DrawingFile.h"
 #include "plinth/interference/InterferenceCheck.h"
+#include "plinth/library/Registration.h"
 #include "plinth/render/SheetRenderer.h"
 
 namespace plinth::test {
@@ -56,6 +60,21 @@ TEST(GoldenSheets, TheSampleSheetsDrawAsTheirFiles) {
     ++drawn;
   }
   EXPECT_GE(drawn, 3u);
+}
+
+TEST(GoldenSheets, ASavedAndReopenedDrawingDrawsTheSameSheets) {
+  databases::Database made;
+  app::BuildSampleDrawing(made);
+  const fs::path file = fs::temp_directory_path() / ("render-golden-" + std::to_string(::getpid()) + ".plinth");
+  fs::remove(file);
+  ASSERT_TRUE(store::SaveNewDrawing(made, file.string(), false));
+  databases::Database opened;
+  ASSERT_TRUE(entities::drawing::OpenDrawing(file.string(), opened));
+  fs::remove(file);
+  for (const drawing::Layout* layout : made.Layouts().Records()) {
+    SCOPED_TRACE(layout->Name);
+    EXPECT_TRUE(render::RenderLayoutSheet(made, layout->ID) == render::RenderLayoutSheet(opened, layout->ID));
+  }
 }
 
 TEST(GoldenSheets, TheFirstPlanSheetShowsTheClashMarksAfterACheck) {
