@@ -4,6 +4,7 @@
 #include "plinth/host/render/PaperRegion.h"
 #include "plinth/host/render/PenTables.h"
 #include "plinth/host/render/SvgDocument.h"
+#include "plinth/host/render/SvgDrawingSurface.h"
 #include "plinth/host/render/SvgNumber.h"
 #include "plinth/host/tools/CustomPatterns.h"
 
@@ -73,6 +74,67 @@ TEST(PaperRegion, MeetsAreaEdgesAndPointsButNotHoles) {
   for (const auto& [r, meets] : cases)
     EXPECT_EQ(region.Meets(r), meets) << r.X << "," << r.Y << " " << r.Width << "x" << r.Height;
   EXPECT_TRUE(render::PaperRegion::FromRectangle({0, 0, 0, 10}).IsEmpty());
+}
+
+}  // namespace
+}  // namespace plinth::test
+
+namespace plinth::test {
+namespace {
+
+// The lines of the document between the surface's group tags.
+std::string Drawn(const drawing::DrawEntity& e, const drawing::IDrawingSurface& shown) {
+  render::SvgDocument doc(100, 50);
+  render::SvgStyle style;
+  style.SheetHeight = 50;
+  render::SvgDrawingSurface surface(shown, doc.Root().Add("g"), style);
+  surface.Draw(e);
+  const std::string svg = doc.ToString();
+  const std::size_t from = svg.find("<g data-entity");
+  return from == std::string::npos ? "" : svg.substr(from, svg.rfind("</g>") - from);
+}
+
+TEST(SvgDrawingSurface, TextsKeepFontSizeRatioAlignmentAndAngle) {
+  drawing::DrawEntity e(5, nullptr);
+  primitives::Text t;
+  t.Setting.String = "A-1";
+  t.Setting.FamilyName = "Calibri";
+  t.Setting.Size = 4;
+  t.Setting.Magnification = 0.8;
+  t.Setting.Bold = true;
+  t.Setting.Position = primitives::TextAlignment::RightTop;
+  t.Pen.Color = 1;
+  t.Point = {10, 20, 0};
+  t.RotateZ(90);
+  e.AddDrawItem(t);
+  const std::string text = Drawn(e, drawing::DrawingSurface());
+  // Anchored at its right end, the first baseline one size below the top, turned up the sheet.
+  EXPECT_NE(text.find("<text transform=\"translate(10,30) rotate(-90) scale(0.8 1)\" font-family=\"Calibri\" "
+                      "font-size=\"4\" font-weight=\"bold\" text-anchor=\"end\" fill=\"#ff0000\" y=\"4\">A-1</text>"),
+            std::string::npos)
+      << text;
+}
+
+TEST(SvgDrawingSurface, CubesDrawTheirDistinctEdgesAndMarksTakeTheOffset) {
+  drawing::DrawEntity e(6, nullptr);
+  primitives::Cube c;
+  c.Center = {20, 10, 0};
+  c.Width = 10;
+  c.Height = 4;
+  c.Depth = 3;  // seen from above, the upper face lies on the lower one
+  e.AddDrawItem(c);
+  e.AddMarkItem({{1, 2}, 7, 1, true});
+  drawing::DrawingSurface shown;
+  shown.SetTransformOffset({30, 5, 0});
+  const std::string drawn = Drawn(e, shown);
+  EXPECT_NE(drawn.find("d=\"M15,42 L25,42 M25,42 L25,38 M25,38 L15,38 M15,38 L15,42\""), std::string::npos)
+      << drawn;
+  // A lack of separation: a dashed circle at the mark's point moved by the offset.
+  EXPECT_NE(drawn.find("<circle cx=\"31\" cy=\"43\" r=\"2.5\" fill=\"#ffffff\" stroke=\"#ff0000\" "
+                       "stroke-width=\"0.18\" stroke-dasharray=\"3 1.5\"/>"),
+            std::string::npos)
+      << drawn;
+  EXPECT_NE(drawn.find(">7</text>"), std::string::npos);
 }
 
 }  // namespace
