@@ -2,6 +2,7 @@
 
 #include <polyclipping/clipper.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace plinth::render {
@@ -56,20 +57,28 @@ PaperRegion::Ring RingOf(const math::PointArray& points) {
 
 }  // namespace
 
+PaperRegion::PaperRegion(std::vector<Ring> rings) : rings_(std::move(rings)) {
+  bool first = true;
+  for (const Ring& ring : rings_)
+    for (const math::Point2D& p : ring) {
+      minX_ = first ? p.X : std::min(minX_, p.X);
+      minY_ = first ? p.Y : std::min(minY_, p.Y);
+      maxX_ = first ? p.X : std::max(maxX_, p.X);
+      maxY_ = first ? p.Y : std::max(maxY_, p.Y);
+      first = false;
+    }
+}
+
 PaperRegion PaperRegion::FromRectangle(const math::RectangleF& r) {
-  PaperRegion region;
-  if (r.IsEmpty()) return region;
+  if (r.IsEmpty()) return {};
   const double x0 = r.X, y0 = r.Y, x1 = double{r.X} + r.Width, y1 = double{r.Y} + r.Height;
-  region.rings_ = {{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}};
-  return region;
+  return PaperRegion({{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}});
 }
 
 PaperRegion PaperRegion::FromPolygon(const std::vector<math::PointF>& points) {
-  PaperRegion region;
   Ring ring;
   for (const math::PointF& p : points) ring.push_back({p.X, p.Y});
-  region.rings_ = Normalized({ring});
-  return region;
+  return PaperRegion(Normalized({ring}));
 }
 
 PaperRegion PaperRegion::FromOutlines(const std::vector<math::PointArray>& outlines,
@@ -84,25 +93,23 @@ PaperRegion PaperRegion::FromOutlines(const std::vector<math::PointArray>& outli
     solid = Boolean(ClipperLib::ctUnion, solid, one);
   }
   for (const Ring& r : inner) solid = Boolean(ClipperLib::ctDifference, solid, ToPaths({r}));
-  PaperRegion region;
-  region.rings_ = ToRings(solid);
-  return region;
+  return PaperRegion(ToRings(solid));
 }
 
 PaperRegion PaperRegion::Intersect(const PaperRegion& other) const {
-  PaperRegion region;
-  region.rings_ = ToRings(Boolean(ClipperLib::ctIntersection, ToPaths(rings_), ToPaths(other.rings_)));
-  return region;
+  return PaperRegion(ToRings(Boolean(ClipperLib::ctIntersection, ToPaths(rings_), ToPaths(other.rings_))));
 }
 
 PaperRegion PaperRegion::Subtract(const PaperRegion& other) const {
-  PaperRegion region;
-  region.rings_ = ToRings(Boolean(ClipperLib::ctDifference, ToPaths(rings_), ToPaths(other.rings_)));
-  return region;
+  return PaperRegion(ToRings(Boolean(ClipperLib::ctDifference, ToPaths(rings_), ToPaths(other.rings_))));
 }
 
 bool PaperRegion::Meets(const math::RectangleF& r) const {
   if (rings_.empty() || !(r.Width >= 0.0f) || !(r.Height >= 0.0f)) return false;
+  constexpr double kSlack = 2.0 / kGrid;
+  if (r.X > maxX_ + kSlack || double{r.X} + r.Width < minX_ - kSlack || r.Y > maxY_ + kSlack ||
+      double{r.Y} + r.Height < minY_ - kSlack)
+    return false;
   ClipperLib::cInt x0 = ToGrid(r.X), y0 = ToGrid(r.Y);
   ClipperLib::cInt x1 = ToGrid(double{r.X} + r.Width), y1 = ToGrid(double{r.Y} + r.Height);
   // A point or a line, and edges that only touch, count: the rectangle is widened by one

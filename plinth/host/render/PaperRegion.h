@@ -35,7 +35,11 @@ class PaperRegion {
   const std::vector<Ring>& Rings() const { return rings_; }
 
  private:
+  explicit PaperRegion(std::vector<Ring> rings);
+
   std::vector<Ring> rings_;
+  // The extent of the rings, for a quick answer to rectangles far off.
+  double minX_ = 0.0, minY_ = 0.0, maxX_ = -1.0, maxY_ = -1.0;
 };
 
 }  // namespace plinth::render
