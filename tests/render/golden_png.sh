@@ -1,5 +1,5 @@
 #!/bin/sh
-# Renders every golden SVG sheet to PNG with rsvg-convert; any error fails. Exits 77 (skipped)
+# Renders every golden SVG sheet to PNG with rsvg-convert; any error or warning fails. Exits 77 (skipped)
 # when rsvg-convert is not installed.
 set -u
 golden="$1"
@@ -14,10 +14,11 @@ count=0
 for svg in "$golden"/*.svg; do
   [ -e "$svg" ] || continue
   png="$out/$(basename "$svg" .svg).png"
-  if rsvg-convert -b white -o "$png" "$svg" && [ -s "$png" ]; then
+  # A warning counts as an error: the sheet must convert cleanly.
+  if messages=$(rsvg-convert -b white -o "$png" "$svg" 2>&1) && [ -z "$messages" ] && [ -s "$png" ]; then
     count=$((count + 1))
   else
-    echo "rsvg-convert failed on $svg"
+    echo "rsvg-convert failed on $svg: $messages"
     status=1
   fi
 done
