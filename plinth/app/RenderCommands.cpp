@@ -129,6 +129,7 @@ std::vector<drawing::Layout*> LayoutsInOrder(const databases::Database& db) {
 
 void RenderAll(Session& s, fs::path folder, std::ostream& out) {
   if (folder.empty()) throw Failure("no output folder given");
+  if (folder == "-") throw Failure("every layout goes into a folder, not to standard output; give --layout NAME");
   // "sheets/" names the folder "sheets".
   if (!folder.has_filename() && folder.has_parent_path() && folder.parent_path() != folder)
     folder = folder.parent_path();

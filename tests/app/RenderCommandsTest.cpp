@@ -57,6 +57,7 @@ TEST_F(RenderCommands, RefusesOutputThatWouldHarmOrSurprise) {
       {{"-o", At("plain")}, "exists and is not a folder"},
       {{"-o", At("missing/sheets")}, "no such folder"},
       {{"-o", At("link.svg")}, "is a symbolic link"},
+      {{"-o", "-"}, "not to standard output"},
       {{"--layout", "Nowhere"}, "no layout named or numbered \"Nowhere\""},
   };
   for (const auto& [options, message] : cases) {
