@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <regex>
 #include <set>
 
 #include "plinth/host/databases/Database.h"
@@ -27,9 +26,9 @@ std::set<std::uint32_t> DrawnIn(const std::string& svg, std::uint32_t viewportID
   const std::size_t to = svg.find("<g id=\"viewport-", from + start.size());
   const std::string part = svg.substr(from, to == std::string::npos ? std::string::npos : to - from);
   std::set<std::uint32_t> ids;
-  const std::regex entity("data-entity=\"([0-9]+)\"");
-  for (auto it = std::sregex_iterator(part.begin(), part.end(), entity); it != std::sregex_iterator(); ++it)
-    ids.insert(static_cast<std::uint32_t>(std::stoul((*it)[1])));
+  const std::string key = "data-entity=\"";
+  for (std::size_t at = part.find(key); at != std::string::npos; at = part.find(key, at + 1))
+    ids.insert(static_cast<std::uint32_t>(std::stoul(part.substr(at + key.size()))));
   return ids;
 }
 
