@@ -100,12 +100,10 @@ void AddSampleClashModel(databases::Database& db) {
 
 void ClashCheckCommand(databases::Database& db, std::ostream& out) {
   ShownPanel(db);
-  const ed::InterferenceCheckResult result = ed::RunInterferenceCheck(db);
-  // The host asks for the avoidance amounts of the new results.
-  db.BeginStep("Avoidance amounts");
-  for (std::uint32_t id : result.Created)
-    if (auto* i = dynamic_cast<ed::Interference*>(db.FindEntity(id))) i->SetAmountProc();
-  db.EndStep();
+  // The host asks for the avoidance amounts of the new results, within the check's undo step.
+  ed::InterferenceCheckOptions options;
+  options.AvoidanceAmounts = true;
+  const ed::InterferenceCheckResult result = ed::RunInterferenceCheck(db, options);
   std::size_t kept = 0;
   for (std::uint32_t id : result.Created) kept += db.FindEntity(id) != nullptr;
   out << result.Targets << " clash targets, " << result.Candidates << " candidate pairs, " << kept
@@ -133,7 +131,8 @@ void ClashListCommand(databases::Database& db, std::ostream& out) {
     out << "      at " << Position(row.CrossPoint);
     if (record) {
       const std::string x = record->XPoint(), y = record->YPoint(), z = record->ZPoint();
-      if (!x.empty() || !y.empty() || !z.empty()) out << "  " << x << " " << y << " " << z;
+      if (!x.empty() || !y.empty() || !z.empty())
+        out << "  " << EscapeText(x) << " " << EscapeText(y) << " " << EscapeText(z);
     }
     out << "\n      amounts ";
     if (row.AmountEnable)

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 
 #include "plinth/app/BcfCommands.h"
 #include "plinth/app/ClashCommands.h"
@@ -156,8 +157,13 @@ const std::map<std::string, Command>& Commands() {
     };
     for (Command& c : BcfCommands()) list.push_back(std::move(c));
     for (Command& c : RenderCommands()) list.push_back(std::move(c));
+    // Rows come from several files: a name declared twice would silently hide one of them.
     std::map<std::string, Command> byName;
-    for (Command& c : list) byName.emplace(c.name, std::move(c));
+    for (Command& c : list) {
+      const std::string commandName = c.name;
+      if (!byName.emplace(commandName, std::move(c)).second)
+        throw std::logic_error("plinth-drawing: command " + commandName + " is declared twice");
+    }
     return byName;
   }();
   return commands;
@@ -189,7 +195,7 @@ Invocation ParseInvocation(const Command& c, const std::vector<std::string>& wor
     const auto option = std::find_if(c.options.begin(), c.options.end(),
                                      [&](const Option& o) { return o.name == name; });
     if (option == c.options.end())
-      throw UsageError(c.name + ": unknown option " + QuoteText(name) + "; usage: " + UsageLine(c, false));
+      throw UsageError(c.name + ": unknown option " + QuoteText(name) + "; usage: " + UsageLine(c, !c.standalone));
     if (option->value.empty()) {
       if (eq != std::string::npos) throw UsageError(c.name + ": " + name + " takes no value");
       inv.options[name] = "";
@@ -212,7 +218,7 @@ Invocation ParseInvocation(const Command& c, const std::vector<std::string>& wor
       ++required;
   }
   if (inv.args.size() < required || (!repeated && inv.args.size() > required + optional))
-    throw UsageError("usage: " + UsageLine(c, false));
+    throw UsageError("usage: " + UsageLine(c, !c.standalone));
   if (c.checkForm) c.checkForm(inv);
   return inv;
 }
@@ -240,7 +246,7 @@ void PrintRow(std::ostream& out, const std::string& left, const std::string& tex
 
 void PrintCommandHelp(std::ostream& out, const Command& c) {
   out << "usage: " << UsageLine(c, !c.standalone) << "\n  " << c.summary << "\n";
-  out << "\narguments:\n";
+  if (c.standalone || !c.arguments.empty()) out << "\narguments:\n";
   if (c.standalone)
     PrintRow(out, "FILE", c.opensFile ? "the drawing file" : "the drawing file to make");
   for (const Argument& a : c.arguments) PrintRow(out, a.name, a.help);

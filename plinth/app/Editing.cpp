@@ -124,6 +124,16 @@ void DeleteEntity(Session& s, const Invocation& inv, std::ostream& out) {
                   " (use --force to delete it anyway)");
   }
   s.db.BeginStep("delete " + what);
+  // A review marker takes the shapes that show it along: left behind, they would show a
+  // marker the drawing no longer has.
+  if (auto* marker = dynamic_cast<entities::drawing::Marker*>(&e)) {
+    const std::size_t shapes = marker->DeleteWithShapes();
+    s.db.EndStep();
+    out << "deleted " << what;
+    if (shapes) out << " and its " << (shapes == 1 ? "shape" : std::to_string(shapes) + " shapes");
+    out << "\n";
+    return;
+  }
   const bool deleted = s.db.Delete(id);
   s.db.EndStep();
   if (!deleted) throw Failure("cannot delete " + what);

@@ -177,10 +177,11 @@ void Layers(Session& s, const Invocation& inv, std::ostream& out) {
 
 namespace {
 
-// Shows the marker panel the first time it is asked for: the markers of the organisation,
-// in its order.
+// Shows the marker panel afresh, as the host does when it opens it: the markers of the
+// organisation, in its order. Built anew for every listing, so that a script's listings
+// follow deletes, undo and redo.
 plinth::drawing::MarkerPanel& ShownMarkerPanel(Session& s) {
-  if (plinth::drawing::MarkerPanel* panel = s.db.MarkerPanel()) return *panel;
+  s.db.CloseMarkerPanel();
   plinth::drawing::MarkerPanel& panel = s.db.OpenMarkerPanel();
   const auto managements = s.db.FindEntities<entities::drawing::MarkerManagement>();
   if (!managements.empty())

@@ -1,11 +1,14 @@
-// The references between entities that the tool can see without knowing their classes:
-// linkage items, and the purpose and parts subset that a layer's host record names.
+// The references between entities that the tool can see: linkage items, the purpose and
+// parts subset that a layer's host record names, the layout a viewport sits on and the
+// viewport a section mark cuts.
 
 #include <algorithm>
 
 #include "plinth/app/TextEscape.h"
 #include "plinth/app/internal/Handlers.h"
 #include "plinth/host/databases/Database.h"
+#include "plinth/section_marks/SectionViewMark.h"
+#include "plinth/viewports/Viewport.h"
 
 namespace plinth::app {
 
@@ -21,6 +24,11 @@ void ForEachReference(const databases::Database& db, Visit&& visit) {
     if (layer->PurposeID != 0) visit(layer->ID, std::string("PurposeID"), layer->PurposeID);
     if (layer->PartsSubSetID != 0) visit(layer->ID, std::string("PartsSubSetID"), layer->PartsSubSetID);
   }
+  // References kept as ID fields of entities.
+  for (const entities::drawing::Viewport* v : db.FindEntities<entities::drawing::Viewport>())
+    if (v->LayoutID() != 0) visit(v->ID(), std::string("LayoutID"), v->LayoutID());
+  for (const auto* m : db.FindEntities<entities::drawing::SectionViewMark>())
+    if (m->TargetViewportID() != 0) visit(m->ID(), std::string("TargetViewportID"), m->TargetViewportID());
 }
 
 }  // namespace
@@ -30,6 +38,10 @@ std::vector<std::uint32_t> ReferrersOf(const databases::Database& db, std::uint3
   for (const drawing::Layer* layer : db.Layers().LayerCollection())
     if ((layer->PurposeID == id || layer->PartsSubSetID == id) && db.FindEntity(layer->ID))
       out.push_back(layer->ID);
+  for (const entities::drawing::Viewport* v : db.FindEntities<entities::drawing::Viewport>())
+    if (v->LayoutID() == id) out.push_back(v->ID());
+  for (const auto* m : db.FindEntities<entities::drawing::SectionViewMark>())
+    if (m->TargetViewportID() == id) out.push_back(m->ID());
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   out.erase(std::remove(out.begin(), out.end(), id), out.end());

@@ -51,7 +51,7 @@ std::uint32_t AddSampleLayouts(databases::Database &db) {
   const std::uint32_t level2 =
       AddLayout(db, "Level 2", "A1", "Plans", 0x3366cc);
   AddViewport(db, level2, "", {20, 20, 500, 400}, 0.01);
-  AddViewport(db, sections, "Section A-A", {20, 20, 380, 250}, 0.02);
+  // The Sections layout gets its section viewport with the section marks.
   auto order = std::make_unique<ed::LayoutOrder>();
   order->SetOrder({level1, sections, level2});
   order->SetGroupOrder({"Plans", "Sections"});

@@ -129,11 +129,13 @@ void FitViewportCommand(Session& s, const Invocation& inv, std::ostream& out) {
 void MoveViewportCommand(Session& s, const Invocation& inv, std::ostream& out) {
   databases::Database& db = s.db;
   ed::Viewport& v = FindViewport(db, inv.args.at(0));
-  const float dx = Distance(inv.args.at(1));
-  const float dy = Distance(inv.args.at(2));
+  const float x = v.LocationX() + Distance(inv.args.at(1));
+  const float y = v.LocationY() + Distance(inv.args.at(2));
+  if (!std::isfinite(x) || !std::isfinite(y))
+    throw Failure("viewport #" + std::to_string(v.ID()) + " cannot move that far");
   db.BeginStep("move viewport #" + std::to_string(v.ID()));
-  v.SetLocationX(v.LocationX() + dx);
-  v.SetLocationY(v.LocationY() + dy);
+  v.SetLocationX(x);
+  v.SetLocationY(y);
   db.EndStep();
   out << "viewport #" << v.ID() << " moved: frame " << Rect(v.Range()) << "\n";
 }

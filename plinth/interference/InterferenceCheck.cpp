@@ -128,6 +128,11 @@ InterferenceCheckResult RunInterferenceCheck(databases::Database& db, const Inte
     }
   }
 
+  // The amounts belong to the same undo step: one undo takes back the results with them.
+  if (options.AvoidanceAmounts)
+    for (std::uint32_t id : result.Created)
+      if (auto* i = dynamic_cast<Interference*>(db.FindEntity(id))) i->SetAmountProc();
+
   LinkHub<InterferenceSleeve>(db, entities::FindEntitiesBySleeve());
   LinkHub<InterferenceBeamPenetrationArea>(db, [](const databases::DbEntity& e) {
     return dynamic_cast<const entities::IBeamPenetrationArea*>(&e) != nullptr;

@@ -15,6 +15,7 @@ struct InterferenceCheckOptions {
   bool ResistCover = true;          // and fire-resistant covering
   bool BeamPenetrationArea = false; // only sleeves inside beam-penetration areas hold a crossing
   std::int16_t PenColor = 1;        // pen of the new results
+  bool AvoidanceAmounts = false;    // ask each new result for its avoidance amounts, in the same step
 };
 
 // What a check did.

@@ -1,4 +1,5 @@
 #include "plinth/markers/Marker.h"
+#include "plinth/markers/MarkerManagement.h"
 
 #include <unordered_map>
 #include <unordered_set>
@@ -382,6 +383,30 @@ std::vector<std::uint32_t> Marker::GetLinkedListOnlyTargetEntity() const {
 
 std::string Marker::TargetLinkageName() const {
   return "MarkerTargetEntity(" + std::to_string(ID()) + ")";
+}
+
+std::size_t Marker::DeleteWithShapes() {
+  databases::Database* db = GetDatabase();
+  if (!db) return 0;
+  // A shape shows nothing but its marker; a target entity is drawing content that only
+  // loses its link.
+  const std::vector<std::uint32_t> shapes = GetLinkedListOnlyShape();
+  const std::string targetName = TargetLinkageName();
+  for (std::uint32_t id : GetLinkedListOnlyTargetEntity())
+    if (databases::DbEntity* target = db->FindEntity(id)) {
+      target->Backup();
+      target->RemoveLinkageItem(targetName);
+    }
+  RemoveMarkerPanelList();
+  // The organisation stops listing the marker, so the markers after it in its tab move up.
+  for (MarkerManagement* management : db->FindEntities<MarkerManagement>()) {
+    tools::MarkerManagementInfos infos = management->Infos();
+    if (infos.RemoveMarker(tools::EntityKey(0, ID()))) management->SetInfos(infos);
+  }
+  std::size_t deleted = 0;
+  for (std::uint32_t id : shapes) deleted += db->Delete(id) ? 1 : 0;
+  db->Delete(ID());  // last: `this` is then held by the undo history
+  return deleted;
 }
 
 // --- external references ---------------------------------------------------------------------

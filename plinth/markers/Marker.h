@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -118,6 +119,10 @@ class Marker : public WithParameters<entities::SystemEntity, Marker>,
   std::vector<std::uint32_t> GetLinkedListOnlyTargetEntity() const;
   // The linkage name that target entities of this marker use.
   std::string TargetLinkageName() const;
+  // Deletes the marker from its database together with the shapes that show it, drops the
+  // links its target entities hold to it and removes its panel row, all in the open undo
+  // step; answers how many shapes went with it. Nothing when the marker is in no database.
+  std::size_t DeleteWithShapes();
 
   // --- external references -------------------------------------------------------------------
   bool IsLinkingExternalEntity() const override;

@@ -84,5 +84,16 @@ TEST_F(ClashCommands, MovingAPipeRecomputesOrEndsResultsUndoably) {
   EXPECT_NE(after.out.find("at (4000, 6500, 3100)"), std::string::npos);
 }
 
+TEST_F(ClashCommands, OneUndoTakesBackTheCheckWithItsAmounts) {
+  const ToolRun run = Tool({"run", file_, "-"}, "clash\nundo\nclashes\nredo\nclashes\n");
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::size_t undone = run.out.find("0 results\n");
+  ASSERT_NE(undone, std::string::npos) << run.out;
+  // Redo brings the results back with their amounts, not bare.
+  const std::string redone = run.out.substr(undone);
+  EXPECT_NE(redone.find("4 results\n"), std::string::npos) << run.out;
+  EXPECT_NE(redone.find("amounts up 691 down 91"), std::string::npos) << run.out;
+}
+
 }  // namespace
 }  // namespace plinth::test

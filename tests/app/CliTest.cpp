@@ -85,6 +85,8 @@ TEST_F(Cli, ScriptsRunCommandsWithUndoRedoAndSave) {
   EXPECT_NE(refused.err.find("is not a valid value for PenWidth"), std::string::npos) << refused.err;
   EXPECT_EQ(RunTool({"--help"}).code, 0);
   EXPECT_EQ(RunTool({"set", "--help"}).code, 0);
+  // A command without arguments shows no empty heading for them.
+  EXPECT_EQ(RunTool({"undo", "--help"}).out, "usage: undo\n  undo the last step\n\nonly in a script (run)\n");
 }
 
 TEST_F(Cli, UndoInAScriptRestoresTheLayerAndItsHostRecord) {

@@ -88,7 +88,8 @@ TEST_F(Cli, DeleteKeepsAnEntityOthersReferToUnlessForcedAndCheckFindsDanglingRef
             "added #3 System.Purpose.Purpose\n");
   EXPECT_EQ(RunTool({"check", file_}).code, 1);
 
-  // Entities that follow another through linkage items: a review marker's shapes.
+  // Entities that follow another through linkage items: a review marker's shapes. Forced,
+  // the shapes go with the marker (one undo step), so nothing is left pointing at it.
   ASSERT_EQ(RunTool({"new", file_, "--force"}).code, 0);
   const std::string marker = IDOf(LineWith(RunTool({"list", file_}).out, "\"FCU access panel\""));
   const Outcome kept = RunTool({"run", file_}, "delete " + marker + "\n");
@@ -97,12 +98,49 @@ TEST_F(Cli, DeleteKeepsAnEntityOthersReferToUnlessForcedAndCheckFindsDanglingRef
             std::string::npos)
       << kept.err;
   EXPECT_NE(kept.err.find("General.Marker.Pin"), std::string::npos) << kept.err;
-  ASSERT_EQ(RunTool({"run", file_}, "delete " + marker + " --force\nsave\n").code, 0);
-  const Outcome dangling = RunTool({"check", file_});
-  EXPECT_EQ(dangling.code, 1);
-  EXPECT_NE(dangling.out.find(": linkage \"Marker\" refers to #" + marker + ", which is not in the drawing\n"),
+  const std::string entities = RunTool({"list", file_}).out;
+  const Outcome undone = RunTool({"run", file_}, "delete " + marker + " --force\nmarkers\nundo\nlist\nmarkers\n");
+  ASSERT_EQ(undone.code, 0) << undone.err;
+  EXPECT_NE(undone.out.find("deleted #" + marker + " Drawing.Marker.Marker and its 3 shapes\n3 markers in the panel\n"),
             std::string::npos)
-      << dangling.out;
+      << undone.out;
+  EXPECT_NE(undone.out.find("undone: delete #" + marker + " Drawing.Marker.Marker\n" + entities + "4 markers in the panel\n"),
+            std::string::npos)
+      << undone.out;
+  EXPECT_EQ(undone.out.find("not in the organisation"), std::string::npos) << undone.out;
+  ASSERT_EQ(RunTool({"run", file_}, "delete " + marker + " --force\nsave\n").code, 0);
+  const Outcome clean = RunTool({"check", file_});
+  EXPECT_EQ(clean.code, 0) << clean.out;
+  const std::string after = RunTool({"list", file_}).out;
+  EXPECT_EQ(after.find("\"FCU access panel\""), std::string::npos);
+  EXPECT_EQ(after.find("General.Line.LineArrowed"), std::string::npos) << after;  // its arrow went too
+}
+
+// Viewports name their layout, and section marks the viewport they cut, by ID fields: delete
+// keeps what they name, and check finds it missing after a forced delete.
+TEST_F(Cli, DeleteAndCheckSeeTheLayoutOfAViewportAndTheViewportOfASectionMark) {
+  ASSERT_EQ(RunTool({"new", file_}).code, 0);
+  const std::string layout = IDOf(LineWith(RunTool({"list", file_}).out, "\"Level 2\""));
+  const std::string section = IDOf(LineWith(RunTool({"viewports", file_}).out, "\"Section A-A\""));
+  const std::string before = Bytes(file_);
+  const struct {
+    std::string id, referrer, what;
+  } cases[] = {{layout, "Drawing.Viewport.Viewport", "LayoutID"},
+               {section, "General.SectionViewMark.SectionViewMark", "TargetViewportID"}};
+  for (const auto& c : cases) {
+    const Outcome refused = RunTool({"delete", file_, c.id});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.err.find("referred to by #"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find(c.referrer), std::string::npos) << refused.err;
+    EXPECT_EQ(Bytes(file_), before);
+  }
+  for (const auto& c : cases) ASSERT_EQ(RunTool({"delete", file_, c.id, "--force"}).code, 0);
+  const Outcome checked = RunTool({"check", file_});
+  EXPECT_EQ(checked.code, 1);
+  for (const auto& c : cases)
+    EXPECT_NE(checked.out.find(c.referrer + ": " + c.what + " refers to #" + c.id + ", which is not in the drawing\n"),
+              std::string::npos)
+        << checked.out;
 }
 
 TEST_F(Cli, NewEmptyKeepsTheForceRule) {

@@ -52,6 +52,14 @@ TEST_F(LayoutCommands, ListsTheSampleTabsInOrderWithTheirSheetsAndViewports) {
             std::string::npos);
   EXPECT_NE(LineWith(r.out, "(named after the layout)").find("\"Level 2\""),
             std::string::npos);
+  // The Sections sheet holds the one section viewport, the one the section mark cuts.
+  const std::string sections = r.out.substr(r.out.find("  2. #"));
+  const std::string onSections = sections.substr(0, sections.find("  3. #"));
+  EXPECT_EQ(onSections.find("viewport #"), onSections.rfind("viewport #")) << onSections;
+  const std::string marks = RunTool({"marks", file_}).out;
+  EXPECT_NE(marks.find("target viewport #" + IDOf(LineWith(onSections, "\"Section A-A\"")) + " \"Section A-A\""),
+            std::string::npos)
+      << onSections << marks;
 }
 
 TEST_F(LayoutCommands, RenameAndSortAreEachOneUndoStep) {

@@ -88,6 +88,12 @@ TEST_F(ViewportCommands, AFitReachesTheFileAndBadInputIsRefused) {
   EXPECT_NE(notViewport.err.find("no viewport with ID 1"), std::string::npos);
   const ToolRun badDistance = Tool({"run", file_, "-"}, "move " + plant + " left 3\n");
   EXPECT_NE(badDistance.err.find("not a distance: \"left\""), std::string::npos);
+  // Each distance is finite, but together they would put the frame at infinity.
+  const std::string before = Tool({"viewports", file_}).out;
+  const ToolRun tooFar = Tool({"run", file_, "-"}, "move " + plant + " 3e38 0\nmove " + plant + " 3e38 0\nsave\n");
+  EXPECT_EQ(tooFar.code, 1);
+  EXPECT_NE(tooFar.err.find("line 2: viewport #" + plant + " cannot move that far"), std::string::npos) << tooFar.err;
+  EXPECT_EQ(Tool({"viewports", file_}).out, before);
 }
 
 }  // namespace

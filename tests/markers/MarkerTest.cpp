@@ -452,5 +452,47 @@ TEST(Marker, PinNoticesTakeASnapshotOnlyWithADataLinkChart) {
   EXPECT_EQ(d.db.BackupCount(), backups + 1);
 }
 
+TEST(Marker, DeleteWithShapesTakesItsShapesAndFreesItsTargetsInOneStep) {
+  MarkerDrawing d;
+  ed::Marker& m = d.AddMarker("gone");
+  ed::Marker& other = d.AddMarker("kept");
+  const std::uint32_t id = m.ID();
+  const std::uint32_t pin = d.AddShape<Pin>(m).ID();
+  const std::uint32_t cloud = d.AddShape<CloudMark>(m).ID();
+  const std::uint32_t otherPin = d.AddShape<Pin>(other).ID();
+  auto target = std::make_unique<Chart>();
+  target->AddLinkageItem(m.TargetLinkageName(), &m);
+  target->AddLinkageItem("Chart", &other);
+  const std::uint32_t targetID = d.db.Add(std::move(target));
+  d.Settle();
+  m.AddMarkerPanelList(false);
+  other.AddMarkerPanelList(false);
+  const std::string targetName = m.TargetLinkageName();
+  ASSERT_EQ(other.MarkerNo(), 2);
+
+  d.db.BeginStep("delete");
+  EXPECT_EQ(m.DeleteWithShapes(), 2u);
+  d.db.EndStep();
+  for (std::uint32_t gone : {id, pin, cloud}) EXPECT_EQ(d.db.FindEntity(gone), nullptr) << gone;
+  ASSERT_NE(d.db.FindEntity(otherPin), nullptr);
+  const databases::DbEntity* kept = d.db.FindEntity(targetID);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->GetLinkageItem(targetName), nullptr);
+  EXPECT_NE(kept->GetLinkageItem("Chart"), nullptr);
+  EXPECT_EQ(d.Panel().FindRow({0, id}), nullptr);
+  EXPECT_NE(d.Panel().FindRow({0, other.ID()}), nullptr);
+  // The organisation no longer lists it: the next marker of its tab moves up.
+  EXPECT_EQ(other.MarkerNo(), 1);
+
+  ASSERT_TRUE(d.db.Undo());
+  EXPECT_EQ(other.MarkerNo(), 2);
+  for (std::uint32_t back : {id, pin, cloud}) EXPECT_NE(d.db.FindEntity(back), nullptr) << back;
+  const auto* restored = dynamic_cast<ed::Marker*>(d.db.FindEntity(id));
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->GetLinkedListOnlyShape(), (std::vector<std::uint32_t>{pin, cloud}));
+  EXPECT_EQ(restored->GetLinkedListOnlyTargetEntity(), std::vector<std::uint32_t>{targetID});
+  EXPECT_EQ(ed::Marker().DeleteWithShapes(), 0u);  // in no database: nothing
+}
+
 }  // namespace
 }  // namespace plinth::test

@@ -19,13 +19,15 @@ databases::DbEntity& FindEntityOf(Session& s, const std::string& idText);
 std::string Describe(const databases::DbEntity& e);
 
 // References between entities (References.cpp).
-// The entities that refer to the entity `id`: those holding a linkage item to it and the
-// layers whose record names it as purpose or parts subset; ascending, `id` itself left out.
+// The entities that refer to the entity `id`: those holding a linkage item to it, the
+// layers whose record names it as purpose or parts subset, the viewports on it (a layout)
+// and the section marks cutting it (a viewport); ascending, `id` itself left out.
 std::vector<std::uint32_t> ReferrersOf(const databases::Database& db, std::uint32_t id);
 // A reference to an entity that the drawing does not hold.
 struct BrokenReference {
   std::uint32_t Holder;  // the entity that refers
-  std::string What;      // what refers: "linkage \"NAME\"", "PurposeID" or "PartsSubSetID"
+  std::string What;      // what refers: "linkage \"NAME\"", "PurposeID", "PartsSubSetID",
+                         // "LayoutID" or "TargetViewportID"
   std::uint32_t Target;  // the missing entity's ID
 };
 // Every such reference, by holder ID.

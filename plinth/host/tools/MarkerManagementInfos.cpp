@@ -60,6 +60,14 @@ std::int32_t MarkerManagementInfos::GetMarkerNo(const std::string& classificatio
   return index ? static_cast<std::int32_t>(*index + 1) : -1;
 }
 
+bool MarkerManagementInfos::RemoveMarker(EntityKey key) {
+  bool removed = false;
+  for (MarkerManagementClassification& c : classifications_)
+    for (MarkerManagementTab& t : c.Tabs)
+      while (t.Keys.Remove(key)) removed = true;
+  return removed;
+}
+
 std::vector<EntityKey> MarkerManagementInfos::FlattenedKeys() const {
   std::vector<EntityKey> keys;
   for (const MarkerManagementClassification& c : classifications_)

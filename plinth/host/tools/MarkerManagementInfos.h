@@ -50,6 +50,8 @@ class MarkerManagementInfos {
   // Appends a marker to a tab, creating the classification and the tab when needed.
   void AddMarker(const std::string& classification, const std::string& tab, EntityKey key);
   bool IsEmpty() const { return classifications_.empty(); }
+  // Removes every occurrence of a marker from every tab; answers whether any was there.
+  bool RemoveMarker(EntityKey key);
 
   // The number the panel shows for a marker: its 1-based position among the keys of that
   // tab of that classification (first occurrence); -1 when the classification, the tab or
