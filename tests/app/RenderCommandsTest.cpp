@@ -71,6 +71,12 @@ TEST_F(RenderCommands, RefusesOutputThatWouldHarmOrSurprise) {
   EXPECT_FALSE(fs::exists(dir_ / "elsewhere.svg"));
   EXPECT_FALSE(fs::exists(dir_ / "sheet.txt"));
   EXPECT_EQ(RunTool({"render", file_}).code, 2);  // neither a layout nor a folder
+
+  // A name that two layouts carry is refused with both IDs.
+  ASSERT_EQ(RunTool({"add", file_, "Drawing.Layout.Layout", "Name=Sections"}).code, 0);
+  const Outcome ambiguous = RunTool({"render", file_, "--layout", "Sections"});
+  EXPECT_EQ(ambiguous.code, 1);
+  EXPECT_NE(ambiguous.err.find("layout name \"Sections\" is ambiguous (#"), std::string::npos) << ambiguous.err;
 }
 
 TEST_F(RenderCommands, ShowsListsWhatAViewportShowsAndWhyItLeavesOutTheRest) {
@@ -87,9 +93,6 @@ TEST_F(RenderCommands, ShowsListsWhatAViewportShowsAndWhyItLeavesOutTheRest) {
   ASSERT_EQ(json.code, 0) << json.err;
   EXPECT_NE(json.out.find("\"reason\": \"hidden by list\""), std::string::npos) << json.out;
 
-  const Outcome ambiguous = RunTool({"shows", file_, "Section A-A"});
-  EXPECT_EQ(ambiguous.code, 1);
-  EXPECT_NE(ambiguous.err.find("is ambiguous"), std::string::npos) << ambiguous.err;
   EXPECT_NE(RunTool({"shows", file_, "No such view"}).err.find("no viewport named"), std::string::npos);
 }
 
