@@ -106,8 +106,12 @@ TEST(SvgDrawingSurface, TextsKeepFontSizeRatioAlignmentAndAngle) {
   t.Pen.Color = 1;
   t.Point = {10, 20, 0};
   t.RotateZ(90);
+  t.Decoration = primitives::TextDecoration::Circle;
   e.AddDrawItem(t);
   const std::string text = Drawn(e, drawing::DrawingSurface());
+  // The circle through the corners of the 9.6 x 4 box that ends at the anchor.
+  EXPECT_NE(text.find("<circle cx=\"12\" cy=\"34.8\" r=\"5.2\" fill=\"none\" stroke=\"#ff0000\""), std::string::npos)
+      << text;
   // Anchored at its right end, the first baseline one size below the top, turned up the sheet.
   EXPECT_NE(text.find("<text transform=\"translate(10,30) rotate(-90) scale(0.8 1)\" font-family=\"Calibri\" "
                       "font-size=\"4\" font-weight=\"bold\" text-anchor=\"end\" fill=\"#ff0000\" y=\"4\">A-1</text>"),

@@ -94,12 +94,30 @@ class Writer {
     const auto box = t.Corners();
     const primitives::PenStyle pen = Pen(t.Pen);
     if (t.Background) g.Add("polygon").Set("points", Points({box.begin(), box.end()})).Set("fill", "#ffffff");
+    const double boxWidth = (box[1] - box[0]).Length(), boxHeight = (box[3] - box[0]).Length();
     switch (t.Decoration) {
-      case primitives::TextDecoration::Box:
-      case primitives::TextDecoration::RoundBox:
-      case primitives::TextDecoration::Circle: {
+      case primitives::TextDecoration::Box: {
         const SvgElement e = g.Add("polygon");
         e.Set("points", Points({box.begin(), box.end()})).Set("fill", "none");
+        Stroke(e, t.Pen);
+        break;
+      }
+      case primitives::TextDecoration::RoundBox: {
+        // The box with corners rounded by a quarter of its height, in the text's direction.
+        const SvgElement e = g.Add("rect");
+        std::string transform = "translate(" + At(box[3]) + ")";
+        if (FormatNumber(t.Angle()) != "0") transform += " rotate(" + FormatNumber(-t.Angle()) + ")";
+        e.Set("transform", transform).Set("width", boxWidth).Set("height", boxHeight);
+        e.Set("rx", boxHeight * 0.25).Set("fill", "none");
+        Stroke(e, t.Pen);
+        break;
+      }
+      case primitives::TextDecoration::Circle: {
+        // The circle through the box's corners.
+        const math::Point centre = (box[0] + box[2]) * 0.5;
+        const SvgElement e = g.Add("circle");
+        e.Set("cx", centre.X).Set("cy", style_.SheetHeight - centre.Y).Set("r", (box[2] - box[0]).Length() * 0.5);
+        e.Set("fill", "none");
         Stroke(e, t.Pen);
         break;
       }

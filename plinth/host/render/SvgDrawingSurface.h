@@ -33,8 +33,8 @@ struct SvgStyle {
 //
 // Items: polylines and polygons as <polyline>/<polygon>, rectangles as four-corner polygons,
 // cubes as the path of their distinct edges as seen on paper, texts as <text> with their
-// font, size, width ratio, alignment and angle (a background box and a box or underline
-// decoration first), clash marks as a numbered circle (dashed for a lack of separation) at
+// font, size, width ratio, alignment and angle (a background box and the decoration first:
+// box, rounded box, the circle through the box's corners, or underline), clash marks as a numbered circle (dashed for a lack of separation) at
 // their point moved by the surface's offset. Hidden pick points are not drawn.
 class SvgDrawingSurface : public drawing::IDrawingSurface {
  public:
