@@ -6,6 +6,9 @@
 
 #include "plinth/bcf/BcfExchange.h"
 #include "plinth/host/entities/MarkerShapes.h"
+#include "plinth/host/entities/model/ClashModel.h"
+#include "plinth/interference/Interference.h"
+#include "plinth/interference/InterferenceCheck.h"
 #include "plinth/markers/Marker.h"
 
 namespace {
@@ -66,5 +69,61 @@ void BM_ImportBcfIntoEmptyDrawing(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_ImportBcfIntoEmptyDrawing)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// `count` pipes crossing one long beam: one clash result each.
+void FillClashes(databases::Database& db, int count) {
+  auto beam = std::make_unique<entities::Beam>();
+  beam->SetBasePoint({0, -1000, 0});
+  beam->SetEndPoint({0, 200.0 * count + 1000, 0});
+  beam->SetWidth(300);
+  beam->SetHeight(600);
+  db.Add(std::move(beam));
+  for (int i = 0; i < count; ++i) {
+    auto pipe = std::make_unique<entities::Pipe>();
+    pipe->SetBasePoint({-1000, 200.0 * i, 0});
+    pipe->SetEndPoint({1000, 200.0 * i, 0});
+    pipe->SetWidth(50);
+    db.Add(std::move(pipe));
+  }
+  db.EndStep();
+  entities::drawing::RunInterferenceCheck(db);
+}
+
+// Clash results as topics, written to the zip file.
+void BM_ExportClashTopics(benchmark::State& state) {
+  databases::Database db;
+  FillClashes(db, static_cast<int>(state.range(0)));
+  if (db.FindEntities<entities::drawing::Interference>().size() != static_cast<std::size_t>(state.range(0)))
+    state.SkipWithError("unexpected number of results");
+  bcf::ExportOptions options;
+  options.Clashes = true;
+  const std::string path = TempFile("plinth-bench-clashes.bcf");
+  std::string error;
+  for (auto _ : state) {
+    if (!bcf::ExportBcf(db, path, options, error)) state.SkipWithError(error.c_str());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ExportClashTopics)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// The same file read back into its drawing: every topic is recognised as a result's own.
+void BM_ImportOwnClashTopics(benchmark::State& state) {
+  databases::Database db;
+  FillClashes(db, static_cast<int>(state.range(0)));
+  bcf::ExportOptions options;
+  options.Clashes = true;
+  const std::string path = TempFile("plinth-bench-clashes-in.bcf");
+  std::string error;
+  if (!bcf::ExportBcf(db, path, options, error)) state.SkipWithError(error.c_str());
+  for (auto _ : state) {
+    bcf::ImportSummary summary;
+    if (!bcf::ImportBcf(db, path, summary, error)) state.SkipWithError(error.c_str());
+    if (summary.ClashesLeft != static_cast<std::size_t>(state.range(0))) state.SkipWithError("not recognised");
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ImportOwnClashTopics)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "plinth/host/entities/InterferenceItem.h"
 #include "plinth/host/entities/model/ClashModel.h"
 #include "plinth/host/math/Box.h"
+#include "plinth/interference/Interference.h"
 #include "plinth/interference/InterferenceCheck.h"
 
 namespace {
@@ -121,5 +122,27 @@ void BM_AllPairsBaseline(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_AllPairsBaseline)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// What the property view asks of one result: its property IDs and the value of each.
+void BM_InterferencePropertyView(benchmark::State& state) {
+  plinth::databases::Database db;
+  FillModel(db, 2000);
+  plinth::entities::drawing::RunInterferenceCheck(db);
+  const auto results = db.FindEntities<plinth::entities::drawing::Interference>();
+  if (results.empty()) {
+    state.SkipWithError("no results");
+    return;
+  }
+  plinth::entities::drawing::Interference& result = *results.front();
+  std::size_t values = 0;
+  for (auto _ : state) {
+    for (const std::string& id : result.GetPropertyIDs({})) {
+      std::optional<std::string> value;
+      values += result.GetParameter(id.substr(id.find('.') + 1), value);
+    }
+  }
+  benchmark::DoNotOptimize(values);
+}
+BENCHMARK(BM_InterferencePropertyView);
 
 }  // namespace

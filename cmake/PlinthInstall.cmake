@@ -6,10 +6,12 @@ install(TARGETS ${PLINTH_INSTALL_TARGETS} plinth-drawing
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# Every target's public headers; the tool's internal ones (plinth/app/internal) stay out.
+# Every target's public headers; the tool's internal ones (plinth/app/internal) stay out, and
+# so do those of the Qt window (plinth/viewports/ui), which is not installed.
 install(DIRECTORY plinth/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/plinth
   FILES_MATCHING PATTERN "*.h"
-  PATTERN "internal" EXCLUDE)
+  PATTERN "internal" EXCLUDE
+  REGEX "/viewports/ui$" EXCLUDE)
 
 install(EXPORT PlinthTargets NAMESPACE plinth:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Plinth)
 configure_package_config_file(cmake/PlinthConfig.cmake.in

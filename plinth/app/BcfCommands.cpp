@@ -6,12 +6,14 @@
 
 #include "plinth/app/TextEscape.h"
 #include "plinth/bcf/BcfExchange.h"
+#include "plinth/bcf/ClashTopics.h"
 
 namespace plinth::app {
 
 namespace {
 
 constexpr const char* kVersionOption = "--bcf";
+constexpr const char* kClashesOption = "--clashes";
 
 std::string Plural(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -34,11 +36,18 @@ void Export(Session& s, const Invocation& inv, std::ostream& out) {
   options.ProjectName = std::filesystem::path(s.path).stem().string();
   if (const char* user = std::getenv("USER"); user && *user) options.DefaultAuthor = user;
   options.Now = math::DateTime::Now();
+  options.Clashes = inv.Has(kClashesOption);
   const bcf::BcfFile file = bcf::ExportMarkers(s.db, options);
   std::string error;
   if (!bcf::WriteContainer(path, bcf::WriteBcfFile(file), error)) throw Failure(error);
   out << "wrote " << EscapeText(path) << " (BCF " << bcf::VersionText(options.Version)
-      << "): " << Plural(file.Topics.size(), "topic", "topics") << "\n";
+      << "): " << Plural(file.Topics.size(), "topic", "topics");
+  if (options.Clashes) {
+    std::size_t clashes = 0;
+    for (const bcf::BcfTopic& t : file.Topics) clashes += t.Type == bcf::kClashTopicType;
+    out << " (" << clashes << " of type " << bcf::kClashTopicType << ")";
+  }
+  out << "\n";
 }
 
 void Import(Session& s, const Invocation& inv, std::ostream& out) {
@@ -58,7 +67,8 @@ std::vector<Command> BcfCommands() {
       {.name = "bcf-export",
        .summary = "write the review markers as a BCF file, one topic per marker",
        .arguments = {{"OUT.bcf", "the BCF file to write (replaced when it exists)"}},
-       .options = {{kVersionOption, "2.1|3.0", "the BCF version to write (3.0 when not given)"}},
+       .options = {{kVersionOption, "2.1|3.0", "the BCF version to write (3.0 when not given)"},
+                   {kClashesOption, "", "also one topic per clash result (excluded pairs left out)"}},
        .handler = Export,
        .checkForm = [](const Invocation& inv) { VersionOf(inv); }},
       {.name = "bcf-import",

@@ -45,6 +45,7 @@ void AddSampleViewports(databases::Database& db, std::uint32_t layoutID) {
   plan.SetPolygonClip(&outline);
   std::vector<math::RectangleF> hollows{{240, 20, 60, 40}, {120, 100, 30, 20}};  // title notch, a hole
   plan.SetHollowRangeList(&hollows);
+  plan.SetReferenceViewportNames("Detail A,Detail B");  // the details called out on the plan
 
   ed::Viewport& plant = AddViewport(db, layoutID, "Plant room", {320, 120, 150, 100}, 0.02, {3300, 1500, 0});
   const tools::UInt32Collection hidden{pump};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
 
@@ -18,6 +19,7 @@ namespace {
 
 namespace ed = entities::drawing;
 using math::StringConvert;
+using Json = nlohmann::ordered_json;
 
 std::string Num(double v) { return StringConvert::ToString(v); }
 std::string Num(float v) { return StringConvert::ToString(v); }
@@ -38,7 +40,29 @@ std::size_t MaskedLayers(const drawing::Mask& mask) {
   return n;
 }
 
-void PrintRecord(const drawing::Viewport& r, std::ostream& out) {
+std::vector<std::string> ReferencedNames(const ed::Viewport& v) {
+  return StringConvert::SplitCsvString(v.ReferenceViewportNames()).value_or(std::vector<std::string>{});
+}
+
+std::string EnumText(primitives::TextAlignment a) { return ed::TextForm<primitives::TextAlignment>::ToText(a); }
+
+// What the entity adds to its record: where its name comes from, the viewports it refers to
+// and what of it is printed.
+void PrintNaming(const ed::Viewport& v, std::ostream& out) {
+  if (v.DependOnLayout()) out << "  name follows the layout\n";
+  if (const std::vector<std::string> names = ReferencedNames(v); !names.empty()) {
+    out << "  refers to";
+    for (std::size_t i = 0; i < names.size(); ++i) out << (i ? ", " : " ") << QuoteText(names[i]);
+    out << "\n";
+  }
+  if (v.EnablePrint()) out << "  prints its frame\n";
+  if (v.EnableViewportNamePrint())
+    out << "  prints its name "
+        << (v.ViewportNamePrint() == ed::ViewportNamePrintType::ViewportName ? "alone" : "and scale") << " at "
+        << EnumText(v.ViewportNamePosition()) << "\n";
+}
+
+void PrintRecord(const drawing::Viewport& r, const ed::Viewport* v, std::ostream& out) {
   out << "viewport #" << r.ID << " " << QuoteText(r.Name);
   if (r.Layout)
     out << " on layout #" << r.Layout->ID;
@@ -46,6 +70,7 @@ void PrintRecord(const drawing::Viewport& r, std::ostream& out) {
     out << " on no layout";
   out << ", sort " << r.SortNo << (r.Lock ? ", locked" : "") << "\n";
   out << "  title " << QuoteText(r.Title) << "\n";
+  if (v) PrintNaming(*v, out);
   const std::string scale = r.Scale == 0.0 ? "none" : "1/" + Num(std::nearbyint(1000.0 / r.Scale) / 1000.0);
   out << "  frame " << Rect(r.Range) << ", scale " << scale << ", view direction " << Num(r.View.Direction)
       << " elevation " << Num(r.View.Elevation) << " rotate " << Num(r.View.Rotate) << "\n";
@@ -90,22 +115,56 @@ float Distance(const std::string& text) {
 
 }  // namespace
 
-void ListViewports(const databases::Database& db, std::ostream& out) {
-  std::size_t listed = 0;
+namespace {
+
+// The records in listing order: by layout, front first, then those on no layout.
+std::vector<const drawing::Viewport*> ListedRecords(const databases::Database& db) {
+  std::vector<const drawing::Viewport*> records;
   for (const drawing::Layout* layout : db.Layouts().Records())
-    for (const drawing::Viewport* r : layout->ViewportList.List()) {
-      PrintRecord(*r, out);
-      ++listed;
-    }
+    for (const drawing::Viewport* r : layout->ViewportList.List()) records.push_back(r);
   for (const drawing::Viewport* r : db.Viewports().Records())
-    if (!r->Layout) {
-      PrintRecord(*r, out);
-      ++listed;
-    }
-  if (listed == 0) out << "no viewports\n";
+    if (!r->Layout) records.push_back(r);
+  return records;
 }
 
-void ViewportsCommand(Session& s, const Invocation&, std::ostream& out) { ListViewports(s.db, out); }
+const ed::Viewport* EntityOf(const databases::Database& db, const drawing::Viewport& r) {
+  return dynamic_cast<const ed::Viewport*>(db.FindEntity(r.ID));
+}
+
+Json ViewportJson(const drawing::Viewport& r, const ed::Viewport* v) {
+  Json j{{"id", r.ID},
+         {"name", r.Name},
+         {"title", r.Title},
+         {"layout", r.Layout ? Json(r.Layout->ID) : Json()},
+         {"sortNo", r.SortNo},
+         {"locked", r.Lock},
+         {"scaleDenominator", r.Scale == 0.0 ? Json() : Json(std::nearbyint(1000.0 / r.Scale) / 1000.0)},
+         {"frame", {{"x", r.Range.X}, {"y", r.Range.Y}, {"width", r.Range.Width}, {"height", r.Range.Height}}},
+         {"view", {{"direction", r.View.Direction}, {"elevation", r.View.Elevation}, {"rotate", r.View.Rotate}}}};
+  if (v) {
+    j["dependOnLayout"] = v->DependOnLayout();
+    j["viewName"] = v->ViewName();
+    j["referencedViewportNames"] = ReferencedNames(*v);
+    j["printsFrame"] = v->EnablePrint();
+    j["printsName"] = v->EnableViewportNamePrint();
+  }
+  return j;
+}
+
+}  // namespace
+
+void ListViewports(const databases::Database& db, std::ostream& out) {
+  const std::vector<const drawing::Viewport*> records = ListedRecords(db);
+  for (const drawing::Viewport* r : records) PrintRecord(*r, EntityOf(db, *r), out);
+  if (records.empty()) out << "no viewports\n";
+}
+
+void ViewportsCommand(Session& s, const Invocation& inv, std::ostream& out) {
+  if (!inv.Has("--json")) return ListViewports(s.db, out);
+  Json list = Json::array();
+  for (const drawing::Viewport* r : ListedRecords(s.db)) list.push_back(ViewportJson(*r, EntityOf(s.db, *r)));
+  out << Json{{"viewports", list}}.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+}
 
 void FitViewportCommand(Session& s, const Invocation& inv, std::ostream& out) {
   databases::Database& db = s.db;

@@ -7,11 +7,13 @@
 
 namespace plinth::app {
 
-// Lists each viewport's paper-space record as the host holds it: by layout, front first,
-// then the viewports on no layout.
+// Lists each viewport's name, title and paper-space record as the host holds it, with where
+// its name comes from, the viewports it refers to and what it prints: by layout, front
+// first, then the viewports on no layout.
 void ListViewports(const databases::Database& db, std::ostream& out);
 
-// `viewports`: ListViewports of the session's drawing.
+// `viewports [--json]`: ListViewports of the session's drawing, or the same as one JSON
+// document.
 void ViewportsCommand(Session& s, const Invocation& inv, std::ostream& out);
 // `fit ID [--revise]`: fits the viewport to the content it shows, snapping to a standard
 // scale with --revise. One undo step.

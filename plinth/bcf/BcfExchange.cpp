@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "plinth/bcf/BcfTopicRecords.h"
+#include "plinth/bcf/ClashTopics.h"
 #include "plinth/bcf/Guids.h"
 #include "plinth/host/entities/MarkerShapes.h"
 #include "plinth/markers/Marker.h"
@@ -285,6 +286,21 @@ BcfFile ExportMarkers(const databases::Database& db, const ExportOptions& option
     for (const BcfComment& c : t.Comments) AddOnce(file.Users, users, c.Author);
     file.Topics.push_back(std::move(t));
   }
+  if (!options.Clashes) return file;
+
+  // A result whose topic came back as a marker is the marker's topic now.
+  std::set<std::string> written;
+  for (const BcfTopic& t : file.Topics) written.insert(t.Guid);
+  for (const entities::drawing::Interference* result : ExportedClashes(db)) {
+    BcfTopic t = ClashTopic(db, *result, nowText, options.DefaultAuthor);
+    if (!written.insert(t.Guid).second) continue;
+    t.Index = static_cast<int>(file.Topics.size());
+    AddOnce(file.TopicTypes, types, t.Type);
+    AddOnce(file.TopicStatuses, statuses, t.Status);
+    for (const std::string& l : t.Labels) AddOnce(file.TopicLabels, labels, l);
+    AddOnce(file.Users, users, t.CreationAuthor);
+    file.Topics.push_back(std::move(t));
+  }
   return file;
 }
 
@@ -373,12 +389,18 @@ class Importer {
     const auto managements = db.FindEntities<MarkerManagement>();
     management_ = managements.empty() ? nullptr : managements.front();
     infos_ = management_ ? management_->Infos() : db.MarkerManagementInfos().Clone();
+    for (const entities::drawing::Interference* result : ExportedClashes(db))
+      clashTopics_.insert(ClashTopicGuid(db, *result));
   }
 
   void Topic(const BcfTopic& read) {
     const BcfTopic t = WithoutStandIns(read);
     Marker* m = nullptr;
     if (auto it = markers_.find(t.Guid); it != markers_.end()) m = it->second;
+    if (!m && clashTopics_.count(t.Guid) && IsUntouchedClashTopic(t)) {
+      ++summary_.ClashesLeft;  // the result itself speaks for it
+      return;
+    }
     const std::size_t backups = db_.BackupCount();
     const bool isNew = !m;
     std::unique_ptr<Marker> owned;
@@ -444,6 +466,7 @@ class Importer {
     auto note = [&](std::size_t n, const std::string& what) {
       if (n) summary_.Notes.push_back(std::to_string(n) + " " + what);
     };
+    note(summary_.ClashesLeft, "clash topic(s) came back untouched: left to their clash results");
     note(unknownStatuses_, "topic status(es) name none of our conditions: kept as text, condition None");
     note(notPlan_, "viewpoint(s) are not a plan view: no pin placed");
     note(extraViewpoints_, "topic(s) have more than one viewpoint: only the first is used");
@@ -538,6 +561,7 @@ class Importer {
   ImportSummary& summary_;
   std::unordered_map<std::string, Marker*> markers_;
   std::unordered_map<std::string, databases::DbEntity*> byGuid_;
+  std::set<std::string> clashTopics_;  // topic GUIDs of the drawing's exported clash results
   BcfTopicRecords* recordsHolder_ = nullptr;
   std::unordered_map<std::string, BcfTopicRecord> records_;
   std::vector<BcfTopicRecord> recordOrder_;

@@ -16,6 +16,14 @@
 // creation date and author, priority, due date and assignee) is kept in the drawing's
 // BcfTopicRecords for the next export. Snapshot images, further viewpoints, cameras other
 // than plan views and components not in the drawing are not kept; the summary says so.
+//
+// With clashes, the clash results follow the markers as topics of their own (ClashTopics.h).
+// A clash topic that comes back changes nothing while it is untouched (no comments, status
+// still "Open") and its result is still in the drawing: the result speaks for it. A clash
+// topic that someone answered, or whose result is gone (another drawing, a later check
+// that no longer finds it), becomes a review marker like any topic: pinned at the crossing
+// point and linked to the targets it names. From then on the marker carries the topic's GUID
+// and the export leaves the result's own topic out, so no topic is written twice.
 
 #include <cstddef>
 #include <string>
@@ -32,16 +40,18 @@ struct ExportOptions {
   std::string ProjectName;                // the drawing's name
   std::string DefaultAuthor = kUnknownAuthor;  // creator of a topic with nothing else to go by
   math::DateTime Now;                     // creation date of a topic with nothing else to go by
+  bool Clashes = false;                   // also one topic per clash result
 };
 
 // The markers of `db` as BCF topics: first in the marker panel's order, then the markers the
-// organisation does not list, in ID order.
+// organisation does not list, in ID order; with options.Clashes then the clash results.
 BcfFile ExportMarkers(const databases::Database& db, const ExportOptions& options);
 
 struct ImportSummary {
   std::size_t Added = 0;
   std::size_t Updated = 0;         // topics whose GUID a marker already had
   std::size_t Unchanged = 0;       // among those, the ones that changed nothing
+  std::size_t ClashesLeft = 0;     // untouched clash topics of the drawing's own results
   std::vector<std::string> Notes;  // one line each: what could not be kept
 };
 

@@ -159,12 +159,19 @@ void Interference::Write(tools::DictionaryWriter& writer) {
   writer.WriteUInt32("CGColor", CGColor());
 }
 
+namespace {
+
+// The amounts are listed only while they hold computed values.
+Parameter<Interference> AmountParameter(const char* name, std::int32_t (Interference::*get)() const) {
+  auto p = ReadOnly<std::int32_t>(name, kInterference, get);
+  p.Listed = [](const Interference& i) { return i.AmountEnable(); };
+  return p;
+}
+
+}  // namespace
+
 const ParameterTable<Interference>& Interference::Parameters() {
-  auto amountListed = [](const Interference& i) { return i.AmountEnable(); };
-  auto plus = ReadOnly<std::int32_t>("InterferenceAmountPlus", kInterference, &Interference::AmountPlus);
-  plus.Listed = amountListed;
-  auto minus = ReadOnly<std::int32_t>("InterferenceAmountMinus", kInterference, &Interference::AmountMinus);
-  minus.Listed = amountListed;
+  // Built once, on the first call.
   static const ParameterTable<Interference> table{
       MakeParameter<std::int16_t, Interference>("PenColor", kDesign, &Interference::PenColor,
                                                 &Interference::SetPenColor),
@@ -182,8 +189,8 @@ const ParameterTable<Interference>& Interference::Parameters() {
       ReadOnly<std::string>("InterferenceXPoint", kInterference, &Interference::XPoint),
       ReadOnly<std::string>("InterferenceYPoint", kInterference, &Interference::YPoint),
       ReadOnly<std::string>("InterferenceZPoint", kInterference, &Interference::ZPoint),
-      plus,
-      minus,
+      AmountParameter("InterferenceAmountPlus", &Interference::AmountPlus),
+      AmountParameter("InterferenceAmountMinus", &Interference::AmountMinus),
       ReadOnly<double>("InterferenceTarget1Clearance", kSettings, &Interference::Clearance1),
       ReadOnly<double>("InterferenceTarget2Clearance", kSettings, &Interference::Clearance2),
       ReadOnly<bool>("InterferenceContainsInsulation", kSettings, &Interference::Insulation),
@@ -413,24 +420,20 @@ bool Interference::NotifyDeletedLinkage(const std::string& linkageName, database
 
 void Interference::ReplacedEntityID(const databases::ReplacedInformation& info) {
   CommonEntity::ReplacedEntityID(info);
-  bool changed = false;
-  if (target1ExternalID == 0) {
-    const std::uint32_t id = info.GetNewID(target1EntityID);
-    if (id != target1EntityID) {
-      SetTarget1EntityID(id);
-      AddLinkageItem(PrmName::InterferenceTagets(id), TargetEntity1());
-      changed = true;
-    }
-  }
-  if (target2ExternalID == 0) {
-    const std::uint32_t id = info.GetNewID(target2EntityID);
-    if (id != target2EntityID) {
-      SetTarget2EntityID(id);
-      AddLinkageItem(PrmName::InterferenceTagets(id), TargetEntity2());
-      changed = true;
-    }
-  }
-  if (changed) ReCreate(true);
+  // The base handling points the target links at the new IDs under their old names; each
+  // link is named for its target's ID, so the item of the old name gives way to the new one.
+  const std::uint32_t old1 = target1EntityID, old2 = target2EntityID;
+  const std::uint32_t new1 = target1ExternalID == 0 ? info.GetNewID(old1) : old1;
+  const std::uint32_t new2 = target2ExternalID == 0 ? info.GetNewID(old2) : old2;
+  if (new1 == old1 && new2 == old2) return;
+  SetTarget1EntityID(new1);
+  SetTarget2EntityID(new2);
+  // All old names go before any new one is added: two targets may trade IDs.
+  if (new1 != old1) RemoveLinkageItem(PrmName::InterferenceTagets(old1));
+  if (new2 != old2) RemoveLinkageItem(PrmName::InterferenceTagets(old2));
+  if (new1 != old1) AddLinkageItem(PrmName::InterferenceTagets(new1), TargetEntity1());
+  if (new2 != old2) AddLinkageItem(PrmName::InterferenceTagets(new2), TargetEntity2());
+  ReCreate(true);
 }
 
 void Interference::DeleteRange(entities::DeleteRangeArg& arg) {

@@ -137,28 +137,22 @@ bool InterferenceExclude::NotifyDeletedLinkage(const std::string& linkageName, d
 
 void InterferenceExclude::ReplacedEntityID(const databases::ReplacedInformation& info) {
   SystemEntity::ReplacedEntityID(info);
-  bool report = false;
-  if (target1ExternalID == 0) {
-    const std::uint32_t id = info.GetNewID(target1EntityID);
-    if (id != target1EntityID) {
-      SetTarget1EntityID(id);
-      if (const entities::Entity* t = TargetEntity1()) {
-        AddLinkageItem(PrmName::InterferenceTagets(id), t);
-        report = true;
-      }
-    }
-  }
-  if (target2ExternalID == 0) {
-    const std::uint32_t id = info.GetNewID(target2EntityID);
-    if (id != target2EntityID) {
-      SetTarget2EntityID(id);
-      if (const entities::Entity* t = TargetEntity2()) {
-        AddLinkageItem(PrmName::InterferenceTagets(id), t);
-        report = true;
-      }
-    }
-  }
-  if (report) SetList(false);
+  const std::uint32_t old1 = target1EntityID, old2 = target2EntityID;
+  const std::uint32_t new1 = target1ExternalID == 0 ? info.GetNewID(old1) : old1;
+  const std::uint32_t new2 = target2ExternalID == 0 ? info.GetNewID(old2) : old2;
+  if (new1 == old1 && new2 == old2) return;
+  SetTarget1EntityID(new1);
+  SetTarget2EntityID(new2);
+  // A target found under its new ID is linked under the new ID's name, and the item of its
+  // old name (which the base handling pointed at the new ID) goes; the old names go first,
+  // as two targets may trade IDs.
+  const entities::Entity* t1 = new1 != old1 ? TargetEntity1() : nullptr;
+  const entities::Entity* t2 = new2 != old2 ? TargetEntity2() : nullptr;
+  if (t1) RemoveLinkageItem(PrmName::InterferenceTagets(old1));
+  if (t2) RemoveLinkageItem(PrmName::InterferenceTagets(old2));
+  if (t1) AddLinkageItem(PrmName::InterferenceTagets(new1), t1);
+  if (t2) AddLinkageItem(PrmName::InterferenceTagets(new2), t2);
+  if (t1 || t2) SetList(false);
 }
 
 }  // namespace plinth::entities::drawing

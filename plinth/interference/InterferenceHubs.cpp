@@ -6,6 +6,7 @@
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/entities/ISleeve.h"
 #include "plinth/host/entities/PrmName.h"
+#include "plinth/host/tools/DictionaryIO.h"
 #include "plinth/interference/Interference.h"
 
 namespace plinth::entities::drawing {
@@ -14,7 +15,10 @@ namespace {
 
 using entities::PrmName;
 
-constexpr const char* kPenIDs[] = {"Design.PenColor", "Design.PenWidth", "Design.PenPattern"};
+constexpr const char* kDesign = "Design";
+constexpr const char* kPenColorKey = "PenColor";
+constexpr const char* kPenWidthKey = "PenWidth";
+constexpr const char* kPenPatternKey = "PenPattern";
 
 bool IsTargetLink(const std::string& name) { return name.starts_with(PrmName::InterferenceTagetPrefix); }
 
@@ -58,23 +62,44 @@ bool AnyLeft(const databases::DbEntity& hub, const databases::DbEntity* leaving,
 
 std::unique_ptr<databases::DbEntity> InterferenceSleeve::Clone() const { return CloneOf(*this); }
 
+void InterferenceSleeve::Copy(const databases::DbEntity& source) {
+  SystemEntity::Copy(source);
+  if (const auto* s = dynamic_cast<const InterferenceSleeve*>(&source); s && s != this) {
+    penColor = s->penColor;
+    penWidth = s->penWidth;
+    penPattern = s->penPattern;
+  }
+}
+
+void InterferenceSleeve::Read(tools::DictionaryReader& reader) {
+  SystemEntity::Read(reader);
+  reader.ReadInt16(kPenColorKey, penColor);
+  reader.ReadInt16(kPenWidthKey, penWidth);
+  reader.ReadInt16(kPenPatternKey, penPattern);
+}
+
+void InterferenceSleeve::Write(tools::DictionaryWriter& writer) {
+  SystemEntity::Write(writer);
+  if (penColor != 0) writer.WriteInt16(kPenColorKey, penColor);
+  if (penWidth != 0) writer.WriteInt16(kPenWidthKey, penWidth);
+  if (penPattern != 0) writer.WriteInt16(kPenPatternKey, penPattern);
+}
+
 bool InterferenceSleeve::CheckParameters(std::vector<std::string>*) { return true; }
 
-std::vector<std::string> InterferenceSleeve::GetPropertyIDs(const databases::GetPropertyIDsArg& arg) {
-  std::vector<std::string> ids = SystemEntity::GetPropertyIDs(arg);
-  ids.insert(ids.end(), std::begin(kPenIDs), std::end(kPenIDs));
-  return ids;
+const ParameterTable<InterferenceSleeve>& InterferenceSleeve::Parameters() {
+  using S = InterferenceSleeve;
+  static const ParameterTable<S> table{
+      MakeParameter<std::int16_t, S>(kPenColorKey, kDesign, &S::PenColor, &S::SetPenColor),
+      MakeParameter<std::int16_t, S>(kPenWidthKey, kDesign, &S::PenWidth, &S::SetPenWidth),
+      MakeParameter<std::int16_t, S>(kPenPatternKey, kDesign, &S::PenPattern, &S::SetPenPattern),
+  };
+  return table;
 }
 
-databases::DbEntity::PropertyState InterferenceSleeve::GetPropertyState(const std::string& propertyID) {
-  const PropertyState base = SystemEntity::GetPropertyState(propertyID);
-  if (base != PropertyState::NotDecided) return base;
-  // A hub holds no pens of its own, so there is nothing to edit: the listed pen IDs are
-  // shown read-only.
-  for (const char* id : kPenIDs)
-    if (propertyID == id) return PropertyState::ReadOnly;
-  return PropertyState::NotDecided;
-}
+void InterferenceSleeve::SetPenColor(std::int16_t value) { ChangeField(*this, penColor, value); }
+void InterferenceSleeve::SetPenWidth(std::int16_t value) { ChangeField(*this, penWidth, value); }
+void InterferenceSleeve::SetPenPattern(std::int16_t value) { ChangeField(*this, penPattern, value); }
 
 bool InterferenceSleeve::NotifyLinkage(const std::string& linkageName, databases::DbEntity* sender,
                                        const std::string& parameter1, const std::string& parameter2) {

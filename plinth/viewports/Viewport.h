@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "plinth/frame/Parameters.h"
 #include "plinth/frame/TypeKeys.h"
 #include "plinth/host/drawing/DrawEntity.h"
 #include "plinth/host/drawing/Viewport.h"
@@ -17,6 +18,30 @@
 #include "plinth/viewports/ViewportData.h"
 
 namespace plinth::entities::drawing {
+
+template <>
+struct EnumNames<primitives::TextAlignment> {
+  static constexpr const auto& Table = primitives::TextAlignmentNames;
+};
+template <>
+struct EnumNames<primitives::TextDecoration> {
+  static constexpr const auto& Table = primitives::TextDecorationNames;
+};
+template <>
+struct EnumNames<ViewportAlignment> {
+  static constexpr std::pair<std::string_view, ViewportAlignment> Table[] = {
+      {"LeftBottom", ViewportAlignment::LeftBottom}, {"Bottom", ViewportAlignment::Bottom},
+      {"RightBottom", ViewportAlignment::RightBottom}, {"Left", ViewportAlignment::Left},
+      {"Center", ViewportAlignment::Center}, {"Right", ViewportAlignment::Right},
+      {"LeftTop", ViewportAlignment::LeftTop}, {"Top", ViewportAlignment::Top},
+      {"RightTop", ViewportAlignment::RightTop}};
+};
+template <>
+struct EnumNames<ViewportNamePrintType> {
+  static constexpr std::pair<std::string_view, ViewportNamePrintType> Table[] = {
+      {"ViewportNameAndScale", ViewportNamePrintType::ViewportNameAndScale},
+      {"ViewportName", ViewportNamePrintType::ViewportName}};
+};
 
 // A window placed on a paper layout through which the model is shown at a view and a
 // scale, with what is hidden in it and how its frame and name are printed. It is the
@@ -29,7 +54,7 @@ namespace plinth::entities::drawing {
 // ViewportRecord.cpp (record synchronisation, events, drawing hooks), ViewportVisibility.cpp
 // (masks, lists, clip box, switches, external keys), ViewportGeometry.cpp (frame, view,
 // scale, offset, fit, stacking) and ViewportHollow.cpp (clip polygon, hollow ranges).
-class Viewport : public entities::SystemEntity, public entities::ILinkExternalEntity {
+class Viewport : public WithParameters<entities::SystemEntity, Viewport>, public entities::ILinkExternalEntity {
  public:
   using Alignment = ViewportAlignment;
   using Record = plinth::drawing::Viewport;
@@ -39,6 +64,10 @@ class Viewport : public entities::SystemEntity, public entities::ILinkExternalEn
   static constexpr double MinimumScale = 1e-06;
   // Shown when a fit would need a scale finer than 1/10000.
   static constexpr const char* FitErrorMessage = "Can not fit drawings scaled less than 1/10000.";
+  static constexpr const char* EmptyNameMessage = "Name cannot be specified empty character string";
+  static constexpr const char* CommaInNameMessage = "Cannot use ',' for name";
+  static constexpr const char* BarInNameMessage = "Cannot use '|' for name";
+  static constexpr const char* ScaleMessage = "Scale cannot be specified numerical value less than 0";
 
   Viewport() = default;
 
@@ -61,6 +90,11 @@ class Viewport : public entities::SystemEntity, public entities::ILinkExternalEn
   void CopyBasicData(Viewport& source);
   // All fields, for comparisons of whole states.
   const ViewportData& Data() const { return d; }
+
+  // --- parameters (one declaration per parameter, in ViewportParameters.cpp) ---------------
+  static const ParameterTable<Viewport>& Parameters();
+  // Validates the name (unless it follows the layout) and the scale, a NaN scale included.
+  bool CheckParameters(std::vector<std::string>* errs) override;
 
   // --- record synchronisation and drawing hooks -------------------------------------------
   void UpdateFromDatabase();
@@ -85,13 +119,14 @@ class Viewport : public entities::SystemEntity, public entities::ILinkExternalEn
   // The printed frame (its outlines when hollow ranges cut it) and the name label.
   primitives::PrimitiveList GetFramePrimitives();
 
-  // --- naming (simple forms; the naming parameters build on them) -------------------------
+  // --- naming ------------------------------------------------------------------------------
   std::string Name() const { return d.name.value_or(std::string()); }
   // An empty name makes the name follow the layout's; another name ends that.
   void SetName(const std::string& name);
   bool DependOnLayout() const { return d.dependOnLayout; }
+  // Takes the name of the layout record; called by the layout after a rename.
   void UpdateNameDependOnLayout();
-  // "Name 1/d [ViewName]", d the scale denominator rounded to 3 decimal places.
+  // "Name 1/d [ViewName]", d the scale denominator rounded to 3 decimal places (0 at scale 0).
   std::string Title() const;
   // The referenced viewport names as one CSV text.
   std::string ReferenceViewportNames() const;
@@ -279,6 +314,7 @@ class Viewport : public entities::SystemEntity, public entities::ILinkExternalEn
   void SetScaleDenominator(double value);
   // The model point at the frame centre (unchanged at scale 0).
   math::Point Center() const;
+  // Moves the offset so that `center` shows at the frame centre; nothing at scale 0.
   void SetCenter(const math::Point& center);
   // The live offset: the record's while it exists.
   math::Point Offset() const;

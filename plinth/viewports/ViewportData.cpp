@@ -136,8 +136,9 @@ void Viewport::Copy(const databases::DbEntity& source) {
   const bool ownBaseAngleSwitch = d.enabledPointReviseBaseAngle;
   d = s->d;
   d.enabledPointReviseBaseAngle = ownBaseAngleSwitch;
-  // An absent hidden-line settings record stays absent (it reads as the defaults), so that
-  // an undo gives back exactly the state that was stored.
+  // The hidden-line settings are an object after a copy, the defaults when the source has
+  // none; whether they are saved travels with autoHiddenLineSettingsStored.
+  d.autoHiddenLineSettings = s->AutoHiddenLineSettings();
 }
 
 std::unique_ptr<databases::DbEntity> Viewport::CloneByCopyPaste() const {
@@ -215,7 +216,8 @@ void Viewport::Write(tools::DictionaryWriter& writer) {
                               Bit(d.enabledArchitectureBaseLine, 3) | Bit(d.enabledFloorHeightLine, 4) |
                               Bit(d.lock, 5) | Bit(d.nonBackground, 6) | Bit(d.pointReviseOnPaper, 7));
   writer.WriteByte(kBits2, Bit(d.autoHiddenLine, 0));
-  if (d.autoHiddenLineSettings) d.autoHiddenLineSettings->Write(writer, kAutoHiddenLineSettings);
+  if (d.autoHiddenLineSettings && d.autoHiddenLineSettingsStored)
+    d.autoHiddenLineSettings->Write(writer, kAutoHiddenLineSettings);
   writer.WriteBoolean(kFramePrint, d.enablePrint);
   writer.WriteInt16(kFramePenColor, d.framePenColor);
   writer.WriteInt16(kFramePenWidth, d.framePenWidth);
@@ -327,6 +329,7 @@ void Viewport::Read(tools::DictionaryReader& reader) {
   d.autoHiddenLine = bits2 & 0x01;
   if (!d.autoHiddenLineSettings) d.autoHiddenLineSettings.emplace();
   d.autoHiddenLineSettings->Read(reader, kAutoHiddenLineSettings);
+  d.autoHiddenLineSettingsStored = true;
   reader.ReadBoolean(kFramePrint, d.enablePrint);
   reader.ReadInt16(kFramePenColor, d.framePenColor);
   reader.ReadInt16(kFramePenWidth, d.framePenWidth);

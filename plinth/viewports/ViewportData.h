@@ -117,6 +117,9 @@ struct ViewportData {
   bool nonBackground = false;
   bool autoHiddenLine = false;
   std::optional<tools::AutoHiddenLineSettings> autoHiddenLineSettings;
+  // The settings came from a file or a setter and are saved; a copy keeps this, so that an
+  // undo gives back the key set that was stored.
+  bool autoHiddenLineSettingsStored = false;
   std::int32_t sortNo = 0;
   ViewportAlignment baseAlignment = ViewportAlignment::LeftBottom;
   std::optional<plinth::drawing::FloorMask> floorMask;

@@ -331,6 +331,8 @@ math::Point Viewport::Center() const {
 }
 
 void Viewport::SetCenter(const math::Point& center) {
+  // At scale 0 the frame shows no model point to centre on: the offset stays.
+  if (d.scale == 0.0) return;
   const math::Point p = (center * d.view.Matrix()) * d.scale;
   SetOffset(FrameCenter(d.range) - p);
 }

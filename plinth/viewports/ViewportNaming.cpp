@@ -1,5 +1,5 @@
-// Viewport: the name, the title and the referenced viewport names in their simple forms;
-// the naming parameters and the names editor build on these.
+// Viewport: the name (typed or following the layout), the title, the referenced viewport
+// names and the primitives of the printed frame and name label.
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/drawing/Layout.h"
 #include "plinth/host/math/StringConvert.h"
@@ -129,7 +129,7 @@ primitives::PrimitiveList Viewport::GetFramePrimitives() {
       label.Background = true;
       const double m = ViewportNameMargin();
       const double x0 = d.range.X, y0 = d.range.Y;
-      const double x1 = x0 + d.range.Width, y1 = y0 + d.range.Height, xm = (x0 + x1) * 0.5;
+      const double x1 = x0 + d.range.Width, y1 = y0 + d.range.Height, xm = (x0 + x1) * 0.5, ym = (y0 + y1) * 0.5;
       switch (ViewportNamePosition()) {
         case primitives::TextAlignment::LeftTop: label.Point = {x0 + m, y1 - m, 0}; break;
         case primitives::TextAlignment::Top: label.Point = {xm, y1 - m, 0}; break;
@@ -137,7 +137,11 @@ primitives::PrimitiveList Viewport::GetFramePrimitives() {
         case primitives::TextAlignment::LeftBottom: label.Point = {x0 + m, y0 + m, 0}; break;
         case primitives::TextAlignment::Bottom: label.Point = {xm, y0 + m, 0}; break;
         case primitives::TextAlignment::RightBottom: label.Point = {x1 - m, y0 + m, 0}; break;
-        default: label.Point = {xm, (y0 + y1) * 0.5, 0}; break;  // the middle row: at the centre
+        // The middle row sits on the frame's horizontal centre line, the side positions held
+        // inward by the margin like the corners, the centre exactly in the middle.
+        case primitives::TextAlignment::Left: label.Point = {x0 + m, ym, 0}; break;
+        case primitives::TextAlignment::Center: label.Point = {xm, ym, 0}; break;
+        case primitives::TextAlignment::Right: label.Point = {x1 - m, ym, 0}; break;
       }
       list.Add(std::move(label));
     }

@@ -238,6 +238,9 @@ void Viewport::AddToDatabaseEvent(databases::DatabaseEventArg e) {
 void Viewport::RemoveToDatabaseEvent(databases::DatabaseEventArg) {
   databases::Database* db = Db();
   if (!db) return;
+  // What the host changed in the record (scroll, masks) is kept with the entity, so that an
+  // undo of the delete brings it back.
+  UpdateMember();
   if (Record* r = db->Viewports()[ID()]) {
     if (Layout* layout = LayoutRecord()) layout->ViewportList.Remove(ID());
     r->ClearDrawEntity();

@@ -344,7 +344,9 @@ void Viewport::SetSectionViewMarkIDs(const tools::UInt32Collection* ids) {
 }
 
 void Viewport::SetClip(const pd::ViewportClip* clip) {
-  if (pd::ViewportClip::Equals(clip, Ptr(d.clip))) return;
+  // Presence counts: a stored empty clip box equals no clip box in value, but removing it
+  // is still a change.
+  if (clip ? (d.clip && d.clip->Equals(*clip)) : !d.clip) return;
   UpdateMember();
   Backup();
   d.clip = clip ? std::optional<pd::ViewportClip>(clip->Clone()) : std::nullopt;
@@ -463,6 +465,7 @@ void Viewport::SetAutoHiddenLineSettings(const tools::AutoHiddenLineSettings* se
   Backup();
   if (!d.autoHiddenLineSettings) d.autoHiddenLineSettings.emplace();
   d.autoHiddenLineSettings->Copy(*settings);
+  d.autoHiddenLineSettingsStored = true;
   if (Record* r = HostRecord()) {
     r->AutoHiddenLineSettings.Copy(*d.autoHiddenLineSettings);
     if (d.autoHiddenLine) {

@@ -5,9 +5,18 @@
 #include "CliFixture.h"
 #include "plinth/app/SampleDrawing.h"
 #include "plinth/host/databases/Database.h"
+#include "plinth/host/tools/DictionaryIO.h"
 
 namespace plinth::test {
 namespace {
+
+// The entity's stored dictionary, for comparisons.
+tools::Dictionary Stored(databases::DbEntity& e) {
+  tools::Dictionary d;
+  tools::DictionaryWriter w(d);
+  e.Write(w);
+  return d;
+}
 
 // Every name an entity lists answers GetParameter; a settable one accepts its own value
 // without a snapshot, a read-only one refuses any value and keeps what it shows.
@@ -21,6 +30,7 @@ TEST(ListedParameters, EveryListedNameAnswersAndReadOnlyOnesRefuseValues) {
       std::optional<std::string> value;
       ASSERT_TRUE(e->GetParameter(info.Name, value)) << e->EntityType() << " " << info.Name;
       const std::size_t backups = db.BackupCount();
+      const tools::Dictionary before = Stored(*e);
       if (info.Settable) {
         EXPECT_TRUE(e->SetParameter(info.Name, value.value_or(""))) << e->EntityType() << " " << info.Name;
       } else {
@@ -30,7 +40,12 @@ TEST(ListedParameters, EveryListedNameAnswersAndReadOnlyOnesRefuseValues) {
         e->GetParameter(info.Name, after);
         EXPECT_EQ(after, value) << info.Name;
       }
-      EXPECT_EQ(db.BackupCount(), backups) << e->EntityType() << " " << info.Name;
+      // For a viewport a snapshot is wrong only when nothing stored changed (its own scale
+      // still remembers the scroll position; its own name ends a name that followed the
+      // layout); every other class takes none for its own value.
+      if (e->EntityType() != "Drawing.Viewport.Viewport" || Stored(*e) == before) {
+        EXPECT_EQ(db.BackupCount(), backups) << e->EntityType() << " " << info.Name;
+      }
     }
   }
   EXPECT_GT(listed, 0u);

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "plinth/app/Cli.h"
 
 namespace plinth::test {
@@ -94,6 +96,50 @@ TEST_F(ViewportCommands, AFitReachesTheFileAndBadInputIsRefused) {
   EXPECT_EQ(tooFar.code, 1);
   EXPECT_NE(tooFar.err.find("line 2: viewport #" + plant + " cannot move that far"), std::string::npos) << tooFar.err;
   EXPECT_EQ(Tool({"viewports", file_}).out, before);
+}
+
+TEST_F(ViewportCommands, NamesTitlesPropertiesAndMessages) {
+  const std::string listing = Tool({"viewports", file_}).out;
+  const std::string plan = ViewportID(listing, "Plan 1F");
+  const std::string plant = ViewportID(listing, "Plant room");
+  const std::string detail = ViewportID(listing, "Detail B");
+  EXPECT_NE(listing.find("  refers to \"Detail A\", \"Detail B\"\n"), std::string::npos) << listing;
+
+  const ToolRun r = Tool({"run", file_, "-"}, "set " + plant + " Name \"\"\nset " + detail +
+                                                  " Name \"A,B\"\nset " + plan +
+                                                  " Lock True\nviewports\nprops " + plan + "\ncheck\n");
+  EXPECT_NE(r.code, 0);  // two invalid viewports
+  // The plant room now takes its layout's name and title.
+  EXPECT_NE(r.out.find("  title \"Level 1 1/50 [Plan]\"\n  name follows the layout\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  ViewportPlacement.LocationX  read-only  \"20\"\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  Viewport.Lock  editable  \"True\"\n"), std::string::npos);
+  EXPECT_NE(r.out.find("  FramePrint.FramePenColor  -  \"7\"\n"), std::string::npos);
+  EXPECT_NE(r.out.find("#" + detail + " Drawing.Viewport.Viewport: Cannot use ',' for name\n"), std::string::npos)
+      << r.out;
+}
+
+TEST_F(ViewportCommands, JsonListing) {
+  const ToolRun r = Tool({"viewports", file_, "--json"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const nlohmann::json j = nlohmann::json::parse(r.out);
+  // The same viewports as the lines, in the same order.
+  std::istringstream lines(Tool({"viewports", file_}).out);
+  std::vector<std::string> names;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("viewport #", 0) == 0) {
+      const std::size_t open = line.find('"');
+      names.push_back(line.substr(open + 1, line.find('"', open + 1) - open - 1));
+    }
+  ASSERT_EQ(j["viewports"].size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(j["viewports"][i]["name"], names[i]);
+  const nlohmann::json* plan = nullptr;
+  for (const auto& v : j["viewports"])
+    if (v["name"] == "Plan 1F") plan = &v;
+  ASSERT_NE(plan, nullptr);
+  EXPECT_EQ((*plan)["title"], "Plan 1F 1/100 [Plan]");
+  EXPECT_EQ((*plan)["scaleDenominator"], 100.0);
+  EXPECT_EQ((*plan)["dependOnLayout"], false);
+  EXPECT_EQ((*plan)["referencedViewportNames"], (std::vector<std::string>{"Detail A", "Detail B"}));
 }
 
 }  // namespace

@@ -64,6 +64,37 @@ TEST_F(BcfCommands, ExportThenImportIntoTheSameDrawingChangesNothing) {
   EXPECT_EQ(Bytes(drawing_), before);  // nothing changed, nothing saved
 }
 
+TEST_F(BcfCommands, ClashTopicsKeepTheirGuidsFromExportToExport) {
+  ASSERT_EQ(Tool({"clash", drawing_}).code, 0);
+  auto topicGuids = [&](const std::string& name) {
+    const std::string out = (dir_ / name).string();
+    const Outcome r = Tool({"bcf-export", drawing_, out, "--clashes"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "wrote " + out + " (BCF 3.0): 8 topics (4 of type Clash)\n");
+    bcf::ContainerEntries entries;
+    bcf::BcfFile file;
+    std::string error;
+    EXPECT_TRUE(bcf::ReadContainer(out, bcf::IsBcfEntryNeeded, entries, error)) << error;
+    EXPECT_TRUE(bcf::ReadBcfFile(entries, file, error)) << error;
+    std::vector<std::string> guids;
+    for (const bcf::BcfTopic& t : file.Topics) guids.push_back(t.Guid + " " + t.Title);
+    return guids;
+  };
+  // Each run of the tool opens the drawing anew.
+  const std::vector<std::string> first = topicGuids("a.bcf");
+  EXPECT_EQ(topicGuids("b.bcf"), first);
+
+  const std::string before = Bytes(drawing_);
+  const Outcome r = Tool({"bcf-import", drawing_, (dir_ / "a.bcf").string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("0 markers added, 4 updated (4 unchanged)\n"
+                       "  note: 4 clash topic(s) came back untouched: left to their clash results\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(Bytes(drawing_), before);
+  EXPECT_NE(Tool({"bcf-export", "--help"}).out.find("--clashes"), std::string::npos);
+}
+
 TEST_F(BcfCommands, ImportSavesNewMarkersAndShowsThem) {
   const fs::path sample = fs::path(__FILE__).parent_path() / "data/testcases/3.0/Labels.bcf";
   Outcome r = Tool({"bcf-import", drawing_, sample.string()});

@@ -5,7 +5,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
+#include "plinth/app/ClashCommands.h"
 #include "plinth/app/SampleDrawing.h"
 #include "plinth/bcf/BcfExchange.h"
 #include "plinth/bcf/BcfTopicRecords.h"
@@ -133,6 +135,8 @@ ExportOptions Options(BcfVersion version) {
 TEST_F(Bcf, EveryWrittenFileValidatesAgainstTheOfficialSchemas) {
   databases::Database db;
   BuildRichDrawing(db);
+  std::ostringstream checked;  // four clash results, written as topics too
+  app::ClashCheckCommand(db, checked);
   // Topics of other tools, with priorities, due dates, assignees and foreign statuses.
   for (const char* sample :
        {"2.1/MaximumInformation.bcf", "3.0/DueDate.bcf", "3.0/Minimum information.bcf"}) {
@@ -143,7 +147,9 @@ TEST_F(Bcf, EveryWrittenFileValidatesAgainstTheOfficialSchemas) {
   for (const BcfVersion version : {BcfVersion::V2_1, BcfVersion::V3_0}) {
     SCOPED_TRACE(VersionText(version));
     const fs::path schemas = kData / VersionText(version);
-    const ContainerEntries entries = WriteBcfFile(ExportMarkers(db, Options(version)));
+    ExportOptions options = Options(version);
+    options.Clashes = true;
+    const ContainerEntries entries = WriteBcfFile(ExportMarkers(db, options));
     // 2.1 restricts statuses, types, labels and stages through the written extension schema,
     // which redefines the official markup.xsd next to it.
     const fs::path extensionDir = dir_ / ("ext-" + VersionText(version));
@@ -172,8 +178,8 @@ TEST_F(Bcf, EveryWrittenFileValidatesAgainstTheOfficialSchemas) {
         EXPECT_EQ(ValidateAgainstSchema(bytes, (extensionDir / "extensions.xsd").string()), "");
       }
     }
-    EXPECT_EQ(markups, 9u);
-    EXPECT_EQ(viewpoints, 4u);  // the bare marker has nothing to show
+    EXPECT_EQ(markups, 9u + 4u);
+    EXPECT_EQ(viewpoints, 4u + 4u);  // the bare marker has nothing to show
   }
 }
 

@@ -74,6 +74,22 @@ TEST_F(Exclusions, RenumberingFollowsOnlyTargetsFoundUnderTheirNewIDs) {
   EXPECT_TRUE(panel.Excludes().empty());
 }
 
+TEST_F(Exclusions, RenumberingKeepsOneLinkPerTargetNamedForItsID) {
+  for (int round = 0; round < 2; ++round) {
+    const std::uint32_t copyID = db.Add(pipe2->Clone());
+    db.EndStep();
+    databases::ReplacedInformation info;
+    info.Add(exclude->Target2EntityID(), copyID);
+    exclude->ReplacedEntityID(info);
+    db.EndStep();
+    std::vector<std::pair<std::string, std::uint32_t>> links;
+    for (const auto& item : exclude->GetLinkageItems()) links.emplace_back(item.Name, item.ID);
+    EXPECT_EQ(links, (std::vector<std::pair<std::string, std::uint32_t>>{
+                         {PrmName::InterferenceTagets(pipe1->ID()), pipe1->ID()},
+                         {PrmName::InterferenceTagets(copyID), copyID}}));
+  }
+}
+
 TEST_F(Exclusions, NumberResetTakesNoSnapshotButReachesTheFile) {
   db.MarkSaved();
   const std::size_t backups = db.BackupCount();
@@ -157,6 +173,40 @@ TEST_F(Hubs, NoticesFromOtherEntitiesAndPenProperties) {
   EXPECT_FALSE(Hub()->NotifyLinkage("Other", sleeveA, "", ""));
   EXPECT_EQ(Hub()->GetPropertyIDs({}),
             (std::vector<std::string>{"Design.PenColor", "Design.PenWidth", "Design.PenPattern"}));
+  for (const char* id : {"Design.PenColor", "Design.PenWidth", "Design.PenPattern"})
+    EXPECT_EQ(Hub()->GetPropertyState(id), databases::DbEntity::PropertyState::Editable) << id;
+  EXPECT_EQ(Hub()->GetPropertyState("Design.CGColor"), databases::DbEntity::PropertyState::NotDecided);
+  // The pen is kept as given, undoably, and stored only once it is set.
+  auto written = [&] {
+    tools::Dictionary d;
+    tools::DictionaryWriter w(d);
+    Hub()->Write(w);
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < d.Count(); ++i)
+      if (std::string(d.At(i).Key).starts_with("Pen")) keys.push_back(std::string(d.At(i).Key) + "=" + d.ValueText(i));
+    return keys;
+  };
+  EXPECT_TRUE(written().empty());
+  const std::size_t backups = db.BackupCount();
+  EXPECT_TRUE(Hub()->SetParameter("PenColor", "3"));
+  EXPECT_TRUE(Hub()->SetParameter("PenPattern", "2"));
+  EXPECT_FALSE(Hub()->SetParameter("PenWidth", "wide"));
+  EXPECT_GT(db.BackupCount(), backups);
+  std::optional<std::string> value;
+  ASSERT_TRUE(Hub()->GetParameter("PenColor", value));
+  EXPECT_EQ(value, "3");
+  EXPECT_EQ(written(), (std::vector<std::string>{"PenColor=3", "PenPattern=2"}));
+  ed::InterferenceSleeve read;
+  tools::Dictionary d;
+  tools::DictionaryWriter w(d);
+  Hub()->Write(w);
+  tools::DictionaryReader r(d);
+  read.Read(r);
+  EXPECT_EQ(read.PenColor(), 3);
+  EXPECT_EQ(read.PenPattern(), 2);
+  db.EndStep();
+  db.Undo();
+  EXPECT_EQ(Hub()->PenColor(), 0);
   std::vector<std::string> errs;
   EXPECT_TRUE(Hub()->CheckParameters(&errs));
   EXPECT_TRUE(errs.empty());

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "plinth/host/entities/PrmName.h"
+#include "tests/interference/AllocationCount.h"
 #include "tests/interference/ClashFixture.h"
 
 namespace plinth::test {
@@ -107,6 +111,59 @@ TEST_F(InterferenceRecord, RenumberedTargetReplacesItsPanelRow) {
   gone.Add(newID, 777);
   result->ReplacedEntityID(gone);
   EXPECT_TRUE(panel.Rows().empty());
+}
+
+// The linkage items of an entity: name -> linked ID.
+std::map<std::string, std::uint32_t> Links(const databases::DbEntity& e) {
+  std::map<std::string, std::uint32_t> out;
+  for (const databases::LinkageItem& item : e.GetLinkageItems()) out.emplace(item.Name, item.ID);
+  EXPECT_EQ(out.size(), e.GetLinkageItems().size()) << "a name given twice";
+  return out;
+}
+
+TEST_F(InterferenceRecord, RenumberingLeavesOneLinkPerTargetNamedForItsID) {
+  auto expected = [&] {
+    return std::map<std::string, std::uint32_t>{
+        {PrmName::InterferenceTagets(result->Target1EntityID()), result->Target1EntityID()},
+        {PrmName::InterferenceTagets(result->Target2EntityID()), result->Target2EntityID()}};
+  };
+  // Target 2 renumbered twice in a row, each time onto a copy in its place.
+  for (int round = 0; round < 2; ++round) {
+    const std::uint32_t newID = db.Add(pipe2->Clone());
+    db.EndStep();
+    databases::ReplacedInformation info;
+    info.Add(result->Target2EntityID(), newID);
+    result->ReplacedEntityID(info);
+    db.EndStep();
+    ASSERT_EQ(result->Target2EntityID(), newID);
+    EXPECT_EQ(Links(*result), expected());
+  }
+  // The two targets trade IDs.
+  const std::uint32_t a = result->Target1EntityID(), b = result->Target2EntityID();
+  databases::ReplacedInformation trade;
+  trade.Add(a, b);
+  trade.Add(b, a);
+  result->ReplacedEntityID(trade);
+  db.EndStep();
+  ASSERT_EQ(result->Target1EntityID(), b);
+  EXPECT_EQ(Links(*result), expected());
+}
+
+TEST_F(InterferenceRecord, ParameterTableIsBuiltOnce) {
+  const auto* first = &ed::Interference::Parameters();
+  const std::size_t before = test::AllocationCount();
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(&ed::Interference::Parameters(), first);
+  EXPECT_EQ(test::AllocationCount(), before);
+  // The amounts are still listed only while they hold values.
+  auto listed = [&] {
+    const auto ids = result->GetPropertyIDs({});
+    return std::count(ids.begin(), ids.end(), "Interference.InterferenceAmountPlus") +
+           std::count(ids.begin(), ids.end(), "Interference.InterferenceAmountMinus");
+  };
+  result->SetAmountEnable(false);
+  EXPECT_EQ(listed(), 0);
+  result->SetAmountEnable(true);
+  EXPECT_EQ(listed(), 2);
 }
 
 TEST_F(InterferenceRecord, ExternalTargets) {

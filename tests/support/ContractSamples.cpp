@@ -180,13 +180,18 @@ std::map<std::string, ContractSample, std::less<>> BuildSamples() {
                x.Clearance1() == y.Clearance1() && x.CrossPoint() == y.CrossPoint();
       }};
 
-  // The hubs keep nothing but the base part (their linkage items), which a copy from any
-  // class takes: a filled hub is a new one, and a change links another entity.
+  // The hubs keep little beyond the base part (their linkage items), which a copy from any
+  // class takes; the sleeve hub also keeps a pen. A change links another entity.
   const auto hubSample = [](auto make) {
     return ContractSample{make, [](DbEntity& e) { e.AddLinkageItem("InterferenceTagets[99]", 99); }, {}};
   };
-  samples[std::string(ed::InterferenceSleeve::TypeKey)] =
-      hubSample([]() -> std::unique_ptr<DbEntity> { return std::make_unique<ed::InterferenceSleeve>(); });
+  samples[std::string(ed::InterferenceSleeve::TypeKey)] = hubSample([]() -> std::unique_ptr<DbEntity> {
+    auto hub = std::make_unique<ed::InterferenceSleeve>();
+    hub->SetPenColor(3);
+    hub->SetPenWidth(2);
+    hub->SetPenPattern(1);
+    return hub;
+  });
   samples[std::string(ed::InterferenceBeamPenetrationArea::TypeKey)] =
       hubSample([]() -> std::unique_ptr<DbEntity> {
         return std::make_unique<ed::InterferenceBeamPenetrationArea>();
@@ -468,7 +473,10 @@ std::map<std::string, ContractSample, std::less<>> BuildSamples() {
       [](DbEntity& a, DbEntity& b) {
         ed::ViewportData x = As<ed::Viewport>(a).Data();
         ed::ViewportData y = As<ed::Viewport>(b).Data();
-        if (!x.autoHiddenLineSettings) x.autoHiddenLineSettings.emplace();
+        for (ed::ViewportData* z : {&x, &y}) {
+          if (!z->autoHiddenLineSettings) z->autoHiddenLineSettings.emplace();
+          z->autoHiddenLineSettingsStored = true;
+        }
         if (!x.printViewportNameData) x.printViewportNameData.emplace();
         return x == y;
       }};

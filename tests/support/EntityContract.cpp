@@ -123,8 +123,14 @@ void CheckSettingCurrentValuesTakesNoSnapshot(const std::string& typeKey) {
     std::optional<std::string> value;
     ASSERT_TRUE(e->GetParameter(name, value)) << id;
     const std::size_t backups = db.BackupCount();
+    const tools::Dictionary before = Written(*e);
     EXPECT_TRUE(e->SetParameter(name, value.value_or(""))) << id << " = " << value.value_or("");
-    EXPECT_EQ(db.BackupCount(), backups) << id << " took a snapshot for its own value";
+    // A viewport's parameters do more than assign (its own scale remembers the scroll
+    // position, its own name ends a name that followed the layout): for it alone a snapshot
+    // is wrong only when the stored state stayed the same.
+    if (typeKey != "Drawing.Viewport.Viewport" || Written(*e) == before) {
+      EXPECT_EQ(db.BackupCount(), backups) << id << " took a snapshot for its own value";
+    }
   }
 }
 

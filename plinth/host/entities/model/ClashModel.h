@@ -17,6 +17,8 @@ namespace plinth::entities {
 // that moves both ends; it reads as the zero vector); every change is undoable.
 class StraightRun : public CommonEntity {
  public:
+  // Model runs carry a GUID, by which other tools name them (IFC, BCF).
+  bool EnableGUID() const override { return true; }
   const math::Point& EndPoint() const { return endPoint_; }
   double Width() const { return width_; }
   double Height() const { return height_; }

@@ -23,6 +23,8 @@ class FacilityBox : public CommonEntity {
   FacilityBox(std::string name, const math::Box& box) : name_(std::move(name)), box_(box) {}
 
   std::string EntityType() const override { return std::string(TypeKey); }
+  // Model entities carry a GUID, by which other tools name them (IFC, BCF).
+  bool EnableGUID() const override { return true; }
   std::unique_ptr<databases::DbEntity> Clone() const override;
   void Copy(const databases::DbEntity& source) override;
   void Read(tools::DictionaryReader& reader) override;
