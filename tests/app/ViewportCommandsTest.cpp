@@ -113,7 +113,8 @@ TEST_F(ViewportCommands, NamesTitlesPropertiesAndMessages) {
   EXPECT_NE(r.out.find("  title \"Level 1 1/50 [Plan]\"\n  name follows the layout\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("  ViewportPlacement.LocationX  read-only  \"20\"\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("  Viewport.Lock  editable  \"True\"\n"), std::string::npos);
-  EXPECT_NE(r.out.find("  FramePrint.FramePenColor  -  \"7\"\n"), std::string::npos);
+  // The sample's plan prints its frame, so its frame pens can be edited.
+  EXPECT_NE(r.out.find("  FramePrint.FramePenColor  editable  \"7\"\n"), std::string::npos);
   EXPECT_NE(r.out.find("#" + detail + " Drawing.Viewport.Viewport: Cannot use ',' for name\n"), std::string::npos)
       << r.out;
 }
