@@ -56,7 +56,8 @@ void Import(Session& s, const Invocation& inv, std::ostream& out) {
   std::string error;
   if (!bcf::ImportBcf(s.db, path, summary, error)) throw Failure(path + ": " + error);
   out << "imported " << EscapeText(path) << ": " << Plural(summary.Added, "marker", "markers")
-      << " added, " << summary.Updated << " updated (" << summary.Unchanged << " unchanged)\n";
+      << " added, " << summary.Updated - summary.Unchanged << " updated, " << summary.Unchanged
+      << " unchanged\n";
   for (const std::string& note : summary.Notes) out << "  note: " << note << "\n";
 }
 

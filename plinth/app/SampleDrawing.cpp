@@ -1,6 +1,7 @@
 #include "plinth/app/SampleDrawing.h"
 #include "plinth/app/ClashCommands.h"
 
+#include "plinth/app/SampleDocumentSettings.h"
 #include "plinth/app/SampleLayouts.h"
 #include "plinth/app/SampleSectionMarks.h"
 #include "plinth/app/SampleSheets.h"
@@ -249,6 +250,7 @@ void BuildSampleDrawing(databases::Database& db) {
   AddSampleClashModel(db);
   AddSampleSectionMarks(db);
   AddSampleSheetPrinting(db);
+  AddSampleDocumentSettings(db);
 
   db.EndStep();
   db.History().Clear();

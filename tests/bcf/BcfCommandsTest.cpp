@@ -60,7 +60,7 @@ TEST_F(BcfCommands, ExportThenImportIntoTheSameDrawingChangesNothing) {
   const std::string before = Bytes(drawing_);
   r = Tool({"bcf-import", drawing_, out});
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out, "imported " + out + ": 0 markers added, 4 updated (4 unchanged)\n");
+  EXPECT_EQ(r.out, "imported " + out + ": 0 markers added, 0 updated, 4 unchanged\n");
   EXPECT_EQ(Bytes(drawing_), before);  // nothing changed, nothing saved
 }
 
@@ -87,7 +87,7 @@ TEST_F(BcfCommands, ClashTopicsKeepTheirGuidsFromExportToExport) {
   const std::string before = Bytes(drawing_);
   const Outcome r = Tool({"bcf-import", drawing_, (dir_ / "a.bcf").string()});
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_NE(r.out.find("0 markers added, 4 updated (4 unchanged)\n"
+  EXPECT_NE(r.out.find("0 markers added, 0 updated, 4 unchanged\n"
                        "  note: 4 clash topic(s) came back untouched: left to their clash results\n"),
             std::string::npos)
       << r.out;

@@ -38,6 +38,7 @@ void Database::Insert(std::unique_ptr<DbEntity> entity, std::uint32_t id) {
   entities_.emplace(id, std::move(entity));
   if (id >= nextID_) nextID_ = std::uint64_t{id} + 1;
   if (e.WritesHostState()) hostStateWriters_.insert(id);
+  if (e.ListensToDocumentFile()) documentFileListeners_.insert(id);
   IndexLinks(e);
 }
 
@@ -47,6 +48,7 @@ std::unique_ptr<DbEntity> Database::Detach(std::uint32_t id) {
   std::unique_ptr<DbEntity> entity = std::move(it->second);
   entities_.erase(it);
   hostStateWriters_.erase(id);
+  documentFileListeners_.erase(id);
   if (auto g = guids_.find(entity->guid_); g != guids_.end() && g->second == id) guids_.erase(g);
   entity->database_ = nullptr;
   return entity;
@@ -115,6 +117,7 @@ void Database::Close() {
   entities_.clear();
   dependents_.clear();
   hostStateWriters_.clear();
+  documentFileListeners_.clear();
   guids_.clear();
   changes_ = {};
 }
@@ -249,6 +252,22 @@ std::vector<std::uint32_t> Database::ExternalIDs() const {
   for (const auto& [id, ref] : externals_) ids.push_back(id);
   std::sort(ids.begin(), ids.end());
   return ids;
+}
+
+std::vector<std::uint32_t> Database::AttachedExternalIDs() const {
+  std::vector<std::uint32_t> ids;
+  for (const auto& [id, ref] : externals_)
+    if (ref.status != 0) ids.push_back(id);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+void Database::DocumentFileChanged() {
+  // Copied first: an entity's event may add or remove entities.
+  const std::vector<std::uint32_t> listeners(documentFileListeners_.begin(),
+                                             documentFileListeners_.end());
+  for (std::uint32_t id : listeners)
+    if (DbEntity* e = FindEntity(id)) e->DocumentFileChangedEvent();
 }
 
 drawing::MarkerPanel& Database::OpenMarkerPanel() {

@@ -572,6 +572,8 @@ Result SaveAsNew(Database& db, const std::string& path, bool replace) {
 void Saved(Database& db, const std::string& path) {
   db.Document().SetFileName(path);
   db.MarkSaved();
+  // The file's name and last write time are shown by the drawing (its system information).
+  db.DocumentFileChanged();
 }
 
 Result Save(Database& db, const std::string& path, Scope scope) {
