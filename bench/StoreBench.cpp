@@ -3,12 +3,16 @@
 // kind of drawing: 0 = bench entities (21 to 101 keys of mixed types, lists included),
 // 1 = real layers of the library (16 to 20 keys, a third with group names).
 //
-//   SaveDrawing      entity Write + encode + insert, into a new file (temporary + rename)
+//   SaveDrawing      entity Write + encode + insert, into a new file (temporary + rename);
+//                    a large drawing's rows are inserted on a second thread while the next
+//                    are encoded
 //   RawInsert        insert of the already encoded rows, one transaction, same pragmas
 //   SaveInPlace      SaveDrawing over an existing drawing (delete all rows + insert)
 //   SaveOneRow       one changed entity saved into its own file (changed rows only)
-//   OpenDrawing      select + decode + create by type key + Read + add to the database
-//   OpenOneThread    OpenDrawing with every row made on the caller's thread
+//   OpenDrawing      select + decode + create by type key + Read + add to the database;
+//                    a large drawing is read over ranges of IDs on several connections
+//   OpenOneThread    OpenDrawing with every row read through one statement and made on
+//                    the caller's thread
 //   OpenLazyFloor    select + copy of every row, as an open that makes entities only on
 //                    demand would at least cost (an experiment, not a way of opening)
 //   RawSelect        select of the same rows, touching every column

@@ -12,6 +12,7 @@
 #include "plinth/app/ClashCommands.h"
 #include "plinth/app/LayoutCommands.h"
 #include "plinth/app/SectionMarksCommands.h"
+#include "plinth/app/SettingsCommands.h"
 #include "plinth/app/TextEscape.h"
 #include "plinth/app/ViewportCommands.h"
 #include "plinth/app/internal/CliSupport.h"
@@ -156,6 +157,7 @@ const std::map<std::string, Command>& Commands() {
          .handler = Run},
     };
     for (Command& c : BcfCommands()) list.push_back(std::move(c));
+    for (Command& c : SettingsCommands()) list.push_back(std::move(c));
     // Rows come from several files: a name declared twice would silently hide one of them.
     std::map<std::string, Command> byName;
     for (Command& c : list) {

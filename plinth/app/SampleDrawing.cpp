@@ -1,6 +1,7 @@
 #include "plinth/app/SampleDrawing.h"
 #include "plinth/app/ClashCommands.h"
 
+#include "plinth/app/SampleDocumentSettings.h"
 #include "plinth/app/SampleLayouts.h"
 #include "plinth/app/SampleSectionMarks.h"
 #include "plinth/app/SampleViewports.h"
@@ -247,6 +248,7 @@ void BuildSampleDrawing(databases::Database& db) {
   AddSampleViewports(db, AddSampleLayouts(db));
   AddSampleClashModel(db);
   AddSampleSectionMarks(db);
+  AddSampleDocumentSettings(db);
 
   db.EndStep();
   db.History().Clear();

@@ -227,11 +227,9 @@ void Layer::CopyGroupNamesTo(HostLayer& record) const {
 void Layer::AddToDatabaseEvent(databases::DatabaseEventArg) {
   databases::Database* db = GetDatabase();
   if (!db) return;
-  HostLayer record;
-  record.ID = ID();
+  HostLayer& record = db->Layers().NewLayer(ID());
   FillRecord(record);
-  HostLayer* added = db->Layers().AddLayer(std::move(record));
-  FillRecordTail(*added);
+  FillRecordTail(record);
 }
 
 void Layer::RemoveToDatabaseEvent(databases::DatabaseEventArg) {
@@ -258,6 +256,9 @@ void Layer::RestoreToDatabaseEvent(databases::DatabaseEventArg) {
 }
 
 void Layer::RefreshDerivedRecords() {
+  // Only the flag of a layer bound to a purpose follows another entity: every record write
+  // of this layer sets it, and for any other layer it is false whatever the drawing holds.
+  if (category != LayerCategory::Purpose || purposeID == 0) return;
   if (HostLayer* record = HostRecord()) record->EnabledSinglePen = EnabledSinglePen();
 }
 

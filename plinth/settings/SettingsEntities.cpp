@@ -4,6 +4,7 @@
 #include "plinth/settings/ArchitectureBaseLine.h"
 #include "plinth/settings/CustomPatterns.h"
 #include "plinth/settings/CustomPropertySettings.h"
+#include "plinth/settings/DocumentSettings.h"
 #include "plinth/settings/ExternalPropertySettings.h"
 #include "plinth/settings/FloorHeight.h"
 #include "plinth/settings/SystematicOrder.h"
@@ -14,6 +15,7 @@ void RegisterSettingsEntities(EntityRegistry& registry) {
   registry.Register<ArchitectureBaseLine>();
   registry.Register<CustomPatterns>();
   registry.Register<CustomPropertySettings>();
+  registry.Register<DocumentSettings>();
   registry.Register<ExternalPropertySettings>();
   registry.Register<FloorHeight>();
   registry.Register<SystematicOrder>();

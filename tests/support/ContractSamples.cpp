@@ -19,6 +19,7 @@
 #include "plinth/settings/ArchitectureBaseLine.h"
 #include "plinth/settings/CustomPatterns.h"
 #include "plinth/settings/CustomPropertySettings.h"
+#include "plinth/settings/DocumentSettings.h"
 #include "plinth/settings/ExternalPropertySettings.h"
 #include "plinth/settings/FloorHeight.h"
 #include "plinth/settings/SystematicOrder.h"
@@ -103,6 +104,30 @@ std::map<std::string, ContractSample, std::less<>> BuildSamples() {
         drawing.Add({"Checked by", tools::CustomPropertySetting::ValueTypes::Boolean, std::nullopt, {}});
         c.SetDrawingInfoPropertySettings(drawing);
       },
+      {}};
+
+  samples[std::string(ed::DocumentSettings::TypeKey)] = {
+      [] {
+        auto e = std::make_unique<ed::DocumentSettings>();
+        tools::SettingsProvider settings;
+        settings.SetString("PrintStamp", "Issued for tender");
+        settings.SetString("SearchPanelBeamComfirmed.0", "12|40");
+        settings.SetString("SearchPanelBeamComfirmed.3", "7");
+        settings.SetString("SearchPanelFirePenetrationComfirmed.0", "15");
+        settings.SetString("SearchPanelFirePenetrationComfirmed2.0", "9");
+        e->SetSettings(settings);
+        const tools::CustomProperties values{{"Project", "Office tower"}, {"Client", ""}};
+        e->SetDocumentInfoProperty(&values);
+        const tools::ExternalDocumentPropertySetting link{
+            "titles.csv", tools::ExternalDocumentPropertySetting::Status::Linked};
+        e->SetExternalDocumentPropertySetting(&link);
+        tools::ExternalDocumentPropertyData data;
+        data.SetDocumentInfoProperty("Site", "Osaka");
+        data.SetDrawingInfoProperty("Plans", "Level 1", "Sheet", "M-101");
+        e->SetExternalDocumentPropertyData(&data);
+        return e;
+      },
+      [](DbEntity& e) { As<ed::DocumentSettings>(e).AddBeamComfirmed({0, 41}); },
       {}};
 
   samples[std::string(ed::ExternalPropertySettings::TypeKey)] = {

@@ -7,6 +7,20 @@
 
 namespace plinth::databases {
 
+namespace {
+
+// Asks for the start of an object's memory ahead of its use.
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(p);
+  __builtin_prefetch(static_cast<const char*>(p) + 64);
+#else
+  (void)p;
+#endif
+}
+
+}  // namespace
+
 Database::Database() : history_(*this) {
   document_.database_ = this;
   std::random_device rd;
@@ -38,6 +52,7 @@ void Database::Insert(std::unique_ptr<DbEntity> entity, std::uint32_t id) {
   entities_.emplace(id, std::move(entity));
   if (id >= nextID_) nextID_ = std::uint64_t{id} + 1;
   if (e.WritesHostState()) hostStateWriters_.insert(id);
+  if (e.ListensToDocumentFile()) documentFileListeners_.insert(id);
   IndexLinks(e);
 }
 
@@ -47,6 +62,7 @@ std::unique_ptr<DbEntity> Database::Detach(std::uint32_t id) {
   std::unique_ptr<DbEntity> entity = std::move(it->second);
   entities_.erase(it);
   hostStateWriters_.erase(id);
+  documentFileListeners_.erase(id);
   if (auto g = guids_.find(entity->guid_); g != guids_.end() && g->second == id) guids_.erase(g);
   entity->database_ = nullptr;
   return entity;
@@ -72,12 +88,15 @@ bool Database::AddWhileOpening(std::unique_ptr<DbEntity> entity, std::uint32_t i
 }
 
 bool Database::AddAllWhileOpening(std::vector<OpenedEntity> entities, std::uint32_t* badID) {
-  std::sort(entities.begin(), entities.end(),
-            [](const OpenedEntity& a, const OpenedEntity& b) { return a.first < b.first; });
+  const auto byID = [](const OpenedEntity& a, const OpenedEntity& b) { return a.first < b.first; };
+  // A file's rows come in ID order already.
+  if (!std::is_sorted(entities.begin(), entities.end(), byID))
+    std::sort(entities.begin(), entities.end(), byID);
+  const bool empty = entities_.empty();
   for (std::size_t i = 0; i < entities.size(); ++i) {
     const std::uint32_t id = entities[i].first;
     const bool twice = i > 0 && entities[i - 1].first == id;
-    if (!entities[i].second || id == 0 || twice || entities_.count(id) != 0) {
+    if (!entities[i].second || id == 0 || twice || (!empty && entities_.count(id) != 0)) {
       if (badID) *badID = id;
       return false;
     }
@@ -85,17 +104,28 @@ bool Database::AddAllWhileOpening(std::vector<OpenedEntity> entities, std::uint3
   entities_.reserve(entities_.size() + entities.size());
   std::vector<DbEntity*> added;
   added.reserve(entities.size());
-  for (OpenedEntity& opened : entities) {
-    added.push_back(opened.second.get());
-    Insert(std::move(opened.second), opened.first);
+  // The entities were made on other threads: fetching the next ones early hides the wait
+  // for their memory.
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0; i < entities.size(); ++i) {
+    if (i + kAhead < entities.size()) Prefetch(entities[i + kAhead].second.get());
+    added.push_back(entities[i].second.get());
+    Insert(std::move(entities[i].second), entities[i].first);
   }
-  for (DbEntity* e : added) e->AddToDatabaseEvent({DatabaseEventArg::AddOpening});
-  RefreshDerivedRecords();
+  for (std::size_t i = 0; i < added.size(); ++i) {
+    if (i + kAhead < added.size()) Prefetch(added[i + kAhead]);
+    added[i]->AddToDatabaseEvent({DatabaseEventArg::AddOpening});
+  }
+  // In ID order, as the events: look-ups of records kept by ID follow one another.
+  if (entities_.size() == added.size())
+    for (DbEntity* e : added) e->RefreshDerivedRecords();
+  else
+    RefreshDerivedRecords();
   return true;
 }
 
 void Database::RefreshDerivedRecords() {
-  for (auto& [id, e] : entities_) e->RefreshDerivedRecords();
+  for (DbEntity* e : Entities()) e->RefreshDerivedRecords();
 }
 
 bool Database::Delete(std::uint32_t id) {
@@ -115,6 +145,7 @@ void Database::Close() {
   entities_.clear();
   dependents_.clear();
   hostStateWriters_.clear();
+  documentFileListeners_.clear();
   guids_.clear();
   changes_ = {};
 }
@@ -139,10 +170,15 @@ std::vector<DbEntity*> Database::FindEntities(
 }
 
 std::vector<DbEntity*> Database::Entities() const {
+  // Sorted by the IDs next to the pointers: no entity is touched to compare.
+  std::vector<std::pair<std::uint32_t, DbEntity*>> byID;
+  byID.reserve(entities_.size());
+  for (const auto& [id, e] : entities_) byID.emplace_back(id, e.get());
+  std::sort(byID.begin(), byID.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<DbEntity*> out;
-  out.reserve(entities_.size());
-  for (const auto& [id, e] : entities_) out.push_back(e.get());
-  std::sort(out.begin(), out.end(), [](const DbEntity* a, const DbEntity* b) { return a->ID() < b->ID(); });
+  out.reserve(byID.size());
+  for (const auto& [id, e] : byID) out.push_back(e);
   return out;
 }
 
@@ -249,6 +285,22 @@ std::vector<std::uint32_t> Database::ExternalIDs() const {
   for (const auto& [id, ref] : externals_) ids.push_back(id);
   std::sort(ids.begin(), ids.end());
   return ids;
+}
+
+std::vector<std::uint32_t> Database::AttachedExternalIDs() const {
+  std::vector<std::uint32_t> ids;
+  for (const auto& [id, ref] : externals_)
+    if (ref.status != 0) ids.push_back(id);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+void Database::DocumentFileChanged() {
+  // Copied first: an entity's event may add or remove entities.
+  const std::vector<std::uint32_t> listeners(documentFileListeners_.begin(),
+                                             documentFileListeners_.end());
+  for (std::uint32_t id : listeners)
+    if (DbEntity* e = FindEntity(id)) e->DocumentFileChangedEvent();
 }
 
 drawing::MarkerPanel& Database::OpenMarkerPanel() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -30,6 +31,7 @@
 #include "plinth/host/tools/FloorHeightSetting.h"
 #include "plinth/host/tools/FrameExternalReferenceSetting.h"
 #include "plinth/host/tools/MarkerManagementInfos.h"
+#include "plinth/host/tools/SettingsProvider.h"
 #include "plinth/host/tools/UInt32Collection.h"
 
 namespace plinth::databases {
@@ -148,12 +150,21 @@ class Database {
   std::size_t ExternalReferenceStatusQueries() const { return statusQueries_; }
   Database* ExternalDatabase(std::uint32_t externalID) const;
   std::vector<std::uint32_t> ExternalIDs() const;
+  // The external IDs of the references attached now (status not 0), ascending.
+  std::vector<std::uint32_t> AttachedExternalIDs() const;
   // The external ID under which this database is referenced, 0 for the own drawing.
   std::uint32_t ExternalID() const { return externalID_; }
 
   // --- shared state ------------------------------------------------------------------------
   databases::Document& Document() { return document_; }
   const databases::Document& Document() const { return document_; }
+  // Tells the entities that listen to the document's file (DbEntity::ListensToDocumentFile),
+  // in ascending ID order, that it was opened or saved (DbEntity::DocumentFileChangedEvent):
+  // its name or last write time may be new.
+  void DocumentFileChanged();
+  // The document's settings as the entities published them.
+  tools::SettingsProvider& DocumentSettings() { return documentSettings_; }
+  const tools::SettingsProvider& DocumentSettings() const { return documentSettings_; }
   // The floor heights the drawing uses now.
   tools::FloorHeightSetting& FloorHeightSetting() { return floorHeightSetting_; }
   const tools::FloorHeightSetting& FloorHeightSetting() const { return floorHeightSetting_; }
@@ -299,6 +310,7 @@ class Database {
   UndoHistory history_;
   ChangeSet changes_;
   std::unordered_set<std::uint32_t> hostStateWriters_;
+  std::set<std::uint32_t> documentFileListeners_;
   struct ExternalReference {
     std::unique_ptr<Database> database;
     int status = 2;
@@ -326,6 +338,7 @@ class Database {
   tools::ExternalPropertySettings externalPropertySettings_;
   tools::ExternalPropertyData externalPropertyData_;
   tools::ExternalDocumentPropertyData externalDocumentPropertyData_;
+  tools::SettingsProvider documentSettings_;
   mutable std::size_t statusQueries_ = 0;
   std::uint32_t currentLayoutID_ = 0;
   std::vector<std::uint32_t> layoutOrder_;

@@ -94,6 +94,12 @@ class DbEntity {
   // Write gives can change without this entity being marked changed. The changed-rows save
   // looks at such entities every time.
   virtual bool WritesHostState() const { return false; }
+  // Whether the entity shows facts of the document's file and so hears
+  // DocumentFileChangedEvent; asked once, when the entity enters a database.
+  virtual bool ListensToDocumentFile() const { return false; }
+  // The document's file was opened or saved (Database::DocumentFileChanged): its name or
+  // last write time may have changed. Changes none of the entity's stored state.
+  virtual void DocumentFileChangedEvent() {}
 
   // --- host services ---------------------------------------------------------------------
   // Has every entity of the database copy what it keeps for the viewport `sourceViewportID`

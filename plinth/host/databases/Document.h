@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "plinth/host/entities/MarkerPinPropertyItem.h"
+#include "plinth/host/math/DateTime.h"
 #include "plinth/host/tools/EntityKeys.h"
 
 namespace plinth::databases {
@@ -17,6 +19,14 @@ class Document {
  public:
   const std::string& FileName() const { return fileName_; }
   void SetFileName(std::string fileName) { fileName_ = std::move(fileName); }
+  // The file-name part of FileName ("plan.plinth"), and the folder that holds the file
+  // ("/work/jobs" for "/work/jobs/plan.plinth"; a relative name is taken from the working
+  // folder); "" without a file name.
+  std::string FileTitle() const;
+  std::string FileFolder() const;
+  // When the file at FileName was last written, in local time, read from the file system
+  // now; none without a file name or when the file cannot be examined.
+  std::optional<math::DateTime> LastFileWriteTime() const;
   // The revision mark the file held when this document last read or wrote it: a save to
   // the file refuses when the file holds another mark (another program saved meanwhile).
   const std::string& FileRevision() const { return fileRevision_; }

@@ -17,10 +17,12 @@ bool DateTime::IsValid() const {
          Minute <= 59 && Second >= 0 && Second <= 59;
 }
 
-DateTime DateTime::Now() {
-  const std::time_t now = std::time(nullptr);
+DateTime DateTime::Now() { return FromUnixTime(static_cast<long long>(std::time(nullptr))); }
+
+DateTime DateTime::FromUnixTime(long long seconds) {
+  const std::time_t moment = static_cast<std::time_t>(seconds);
   std::tm local{};
-  localtime_r(&now, &local);
+  if (!localtime_r(&moment, &local)) return {};
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
           local.tm_hour,        local.tm_min,     local.tm_sec > 59 ? 59 : local.tm_sec};
 }

@@ -21,6 +21,8 @@ struct DateTime {
   bool IsValid() const;
   // The current local time of this machine.
   static DateTime Now();
+  // The local time of a moment given in seconds since 1970-01-01 00:00:00 UTC.
+  static DateTime FromUnixTime(long long seconds);
   static int DaysInMonth(int year, int month);  // 0 for a month outside 1..12
 };
 

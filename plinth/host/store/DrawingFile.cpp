@@ -16,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "plinth/host/store/RowInserter.h"
 #include "plinth/host/store/RowReader.h"
 #include "plinth/host/store/Sqlite.h"
 #include "plinth/host/store/UnknownEntity.h"
@@ -49,7 +50,6 @@ std::string CreateSchemaSql() {
 }
 static_assert(kFormatVersion == 1, "the format version above is written out");
 
-constexpr const char* kSelectRows = "SELECT id, type, data FROM entities ORDER BY id";
 constexpr const char* kInsertRow = "INSERT INTO entities(id, type, data) VALUES(?1, ?2, ?3)";
 constexpr const char* kUpsertRow =
     "INSERT OR REPLACE INTO entities(id, type, data) VALUES(?1, ?2, ?3)";
@@ -180,12 +180,13 @@ FileCheck CheckDrawing(Connection& c) {
 // Reads every row into a new entity, then adds them all to the database; stops at the first
 // damaged row, adding nothing.
 Result LoadRows(Connection& c, const std::string& path, Database& db, const EntityFactory& factory) {
-  Statement rows(c, kSelectRows);
-  if (!rows.Ok()) return Fail(path, "cannot read: " + c.Error());
   std::vector<Database::OpenedEntity> read;
   std::uint32_t id = 0;
   try {
-    if (auto why = MakeEntitiesOfRows(c, rows, factory, read)) return Fail(path, *why);
+    const auto sameFile = [](Connection& other) { return CheckDrawing(other).kind == FileCheck::Drawing; };
+    if (auto why = MakeEntitiesOfFile(c, path, sameFile, factory, read)) return Fail(path, *why);
+    // Every row is read: other programs may save again while the entities are added.
+    c.Exec("COMMIT");
     std::uint32_t badID = 0;
     if (!db.AddAllWhileOpening(std::move(read), &badID)) {
       id = badID;
@@ -199,48 +200,55 @@ Result LoadRows(Connection& c, const std::string& path, Database& db, const Enti
   }
 }
 
-// Writes entity rows through one prepared statement, reusing its buffers from row to row.
+// Encodes the entity's row into `dictionary`: answers the reason of a failure, or nullopt
+// with `typeKey` and `data` (valid until the dictionary next changes) set.
+std::optional<std::string> EncodeRow(DbEntity& entity, tools::Dictionary& dictionary,
+                                     std::string& typeKey, std::string_view& data) {
+  const auto id = [&entity] { return std::to_string(entity.ID()); };
+  typeKey = entity.EntityType();
+  if (typeKey.empty()) return "entity " + id() + " has no type key";
+  if (const auto* unknown = dynamic_cast<const UnknownEntity*>(&entity)) {
+    data = unknown->Encoded();
+    return std::nullopt;
+  }
+  dictionary.Clear();
+  tools::DictionaryWriter writer(dictionary);
+  try {
+    entity.WriteStored(writer);
+  } catch (const std::exception& e) {
+    return "entity " + id() + " (" + typeKey + ") could not be written: " + e.what();
+  } catch (...) {
+    return "entity " + id() + " (" + typeKey + ") could not be written";
+  }
+  data = dictionary.Encoded();
+  return std::nullopt;
+}
+
+// Writes changed entity rows through one prepared statement, reusing its buffers from row
+// to row.
 class RowWriter {
  public:
   RowWriter(Connection& c, const char* sql) : connection_(c), statement_(c, sql) {}
 
   bool Ok() const { return statement_.Ok(); }
 
-  // Writes the entity's row; answers the reason of a failure, or nullopt. With `stored`
-  // (a prepared kSelectRowData), a row that the file already holds byte for byte is left
-  // alone, and `written` tells which happened.
-  std::optional<std::string> Put(DbEntity& entity, Statement* stored = nullptr,
-                                 bool* written = nullptr) {
+  // Writes the entity's row; answers the reason of a failure, or nullopt. A row that the
+  // file already holds byte for byte (`stored`, a prepared kSelectRowData) is left alone,
+  // and `written` tells which happened.
+  std::optional<std::string> Put(DbEntity& entity, Statement& stored, bool& written) {
     const auto id = [&entity] { return std::to_string(entity.ID()); };
-    const std::string typeKey = entity.EntityType();
-    if (typeKey.empty()) return "entity " + id() + " has no type key";
     std::string_view data;
-    if (const auto* unknown = dynamic_cast<const UnknownEntity*>(&entity)) {
-      data = unknown->Encoded();
-    } else {
-      dictionary_.Clear();
-      tools::DictionaryWriter writer(dictionary_);
-      try {
-        entity.WriteStored(writer);
-      } catch (const std::exception& e) {
-        return "entity " + id() + " (" + typeKey + ") could not be written: " + e.what();
-      } catch (...) {
-        return "entity " + id() + " (" + typeKey + ") could not be written";
-      }
-      data = dictionary_.Encoded();
-    }
-    if (stored) {
-      stored->BindInt64(1, entity.ID());
-      const Statement::Step step = stored->Next();
-      const bool same = step == Statement::Step::Row && stored->Text(0) == typeKey &&
-                        stored->TypeOf(1) == sqlite::ColumnType::Blob && stored->Blob(1) == data;
-      stored->Reset();
-      if (step == Statement::Step::Error) return "cannot read entity " + id() + ": " + connection_.Error();
-      if (written) *written = !same;
-      if (same) return std::nullopt;
-    }
+    if (auto why = EncodeRow(entity, dictionary_, typeKey_, data)) return why;
+    stored.BindInt64(1, entity.ID());
+    const Statement::Step step = stored.Next();
+    const bool same = step == Statement::Step::Row && stored.Text(0) == typeKey_ &&
+                      stored.TypeOf(1) == sqlite::ColumnType::Blob && stored.Blob(1) == data;
+    stored.Reset();
+    if (step == Statement::Step::Error) return "cannot read entity " + id() + ": " + connection_.Error();
+    written = !same;
+    if (same) return std::nullopt;
     statement_.BindInt64(1, entity.ID());
-    statement_.BindText(2, typeKey);
+    statement_.BindText(2, typeKey_);
     statement_.BindBlob(3, data);
     const bool done = statement_.Next() == Statement::Step::Done;
     statement_.Reset();
@@ -252,6 +260,7 @@ class RowWriter {
   Connection& connection_;
   Statement statement_;
   tools::Dictionary dictionary_;
+  std::string typeKey_;
 };
 
 enum class Scope { Everything, ChangesOnly };
@@ -306,12 +315,21 @@ Result WriteRows(Connection& c, Database& db, const std::string& path, Scope sco
   factsWritten = false;
   if (scope == Scope::Everything) {
     if (!tableIsEmpty && !c.Exec("DELETE FROM entities")) return sqlFailure();
-    RowWriter rows(c, kInsertRow);
+    const std::vector<DbEntity*> entities = db.Entities();
+    RowInserter rows(c, kInsertRow, entities.size());
     if (!rows.Ok()) return sqlFailure();
-    for (DbEntity* e : db.Entities()) {
-      if (auto why = rows.Put(*e)) return Fail(path, *why);
-      ++rowsWritten;
+    tools::Dictionary dictionary;
+    std::string typeKey;
+    std::optional<std::string> failure;
+    for (DbEntity* e : entities) {
+      std::string_view data;
+      failure = EncodeRow(*e, dictionary, typeKey, data);
+      if (failure || !rows.Add(e->ID(), typeKey, data)) break;
     }
+    // An insert that failed came before the row that could not be encoded.
+    if (std::optional<std::string> inserting = rows.Finish()) failure = std::move(inserting);
+    if (failure) return Fail(path, *failure);
+    rowsWritten = entities.size();
   } else {
     const databases::ChangeSet& changes = db.Changes();
     std::vector<std::uint32_t> ids(changes.Added.begin(), changes.Added.end());
@@ -329,7 +347,7 @@ Result WriteRows(Connection& c, Database& db, const std::string& path, Scope sco
       // The database says what is there now, whatever the history of the ID.
       if (DbEntity* e = db.FindEntity(id)) {
         bool written = false;
-        if (auto why = rows.Put(*e, &stored, &written)) return Fail(path, *why);
+        if (auto why = rows.Put(*e, stored, written)) return Fail(path, *why);
         if (written) ++rowsWritten;
       } else {
         remove.BindInt64(1, id);
@@ -523,7 +541,7 @@ Result WriteNewFile(Database& db, const std::string& path, const std::string& te
   Connection c;
   if (!c.OpenReadWrite(temp)) return Fail(path, "cannot write: " + c.Error());
   // The rollback journal stays in memory: a failed new file is removed, never rolled back.
-  if (!c.Exec("PRAGMA journal_mode = MEMORY") || !c.Exec("PRAGMA cache_size = -65536") ||
+  if (!c.Exec("PRAGMA journal_mode = MEMORY") ||
       !c.Exec("BEGIN IMMEDIATE") || !c.Exec(CreateSchemaSql().c_str()))
     return Fail(path, "cannot write: " + c.Error());
   std::size_t rowsWritten = 0;
@@ -572,6 +590,8 @@ Result SaveAsNew(Database& db, const std::string& path, bool replace) {
 void Saved(Database& db, const std::string& path) {
   db.Document().SetFileName(path);
   db.MarkSaved();
+  // The file's name and last write time are shown by the drawing (its system information).
+  db.DocumentFileChanged();
 }
 
 Result Save(Database& db, const std::string& path, Scope scope) {
@@ -623,6 +643,9 @@ Result OpenDrawing(const std::string& path, Database& db, const EntityFactory& f
   Connection c;
   const bool writable = ::access(path.c_str(), W_OK) == 0 && c.OpenReadWrite(path);
   if (!writable && !c.OpenReadOnly(path)) return Fail(path, "cannot open: " + c.Error());
+  // One read transaction: the checks, the facts and every row see the same file, and
+  // other programs cannot commit a save while it lasts.
+  if (!c.Exec("BEGIN")) return Fail(path, "cannot open: " + c.Error());
   const FileCheck check = CheckDrawing(c);
   switch (check.kind) {
     case FileCheck::Drawing: break;

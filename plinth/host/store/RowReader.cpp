@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -58,7 +59,7 @@ std::optional<std::string> MakeEntity(tools::Dictionary& dictionary, std::int64_
     if (entity) {
       tools::DictionaryReader reader(dictionary);
       entity->Read(reader);
-      entity->KeepUnreadEntries(reader.UnreadEntries());
+      if (!reader.ReadAll()) entity->KeepUnreadEntries(reader.UnreadEntries());
     } else {
       entity = UnknownEntity::Make(std::string(typeKey), std::string(data), &why);
       if (!entity) return row() + " is damaged: " + why;
@@ -70,6 +71,23 @@ std::optional<std::string> MakeEntity(tools::Dictionary& dictionary, std::int64_
   } catch (...) {
     return row() + " could not be read";
   }
+}
+
+// Why the statement's current row (id, type key, data) cannot be made into an entity, or
+// nullopt with its type key and data set.
+std::optional<std::string> RowProblem(const Statement& rows, std::string_view& typeKey,
+                                      std::string_view& data) {
+  const std::int64_t id = rows.Int64(0);
+  const auto damaged = [id](const char* what) {
+    return "entity row " + std::to_string(id) + " is damaged: " + what;
+  };
+  if (id < 1 || id > std::numeric_limits<std::uint32_t>::max()) return damaged("ID out of range");
+  if (rows.TypeOf(1) != sqlite::ColumnType::Text) return damaged("type key is not text");
+  typeKey = rows.Text(1);
+  if (typeKey.empty()) return damaged("empty type key");
+  if (rows.TypeOf(2) != sqlite::ColumnType::Blob) return damaged("entity data is not a blob");
+  data = rows.Blob(2);
+  return std::nullopt;
 }
 
 void Process(Batch& batch, tools::Dictionary& dictionary, const EntityFactory& factory) {
@@ -163,9 +181,191 @@ class Workshop {
   std::vector<std::thread> workers_;
 };
 
+constexpr const char* kSelectRange =
+    "SELECT id, type, data FROM entities WHERE id BETWEEN ?1 AND ?2 ORDER BY id";
+// Files whose IDs span fewer than this many are read through one statement.
+constexpr std::int64_t kRangedSpan = 8192;
+// IDs per thread at least, for files of fewer IDs than threads * this.
+constexpr std::int64_t kRowsPerThread = 1024;
+// Ranges per thread: enough that uneven ranges still share the work out.
+constexpr std::int64_t kRangesPerThread = 8;
+
+// One range of IDs and the entities of its rows.
+struct Range {
+  std::int64_t first = 0, last = 0;
+  std::vector<Database::OpenedEntity> made;
+  std::optional<std::string> failure;  // of the first row of the range that failed
+  bool left = false;  // given up by a thread whose connection could not read it
+};
+
+// Reads the ranges handed out one by one, each through its own statement on `c`, until
+// none is left or a range before the next one failed.
+class RangeReading {
+ public:
+  RangeReading(std::vector<Range>& ranges, const EntityFactory& factory)
+      : ranges_(ranges), factory_(factory), failedAt_(ranges.size()) {}
+
+  // Reads ranges through `c`. With `mayLeave`, a range that `c` finds locked is left for
+  // ReadLeft and this thread stops: a program waiting to save keeps new readers out, and
+  // only the caller's connection, inside its transaction, is sure to read.
+  void Work(sqlite::Connection& c, bool mayLeave) {
+    Statement rows(c, kSelectRange);
+    tools::Dictionary dictionary;
+    for (;;) {
+      const std::size_t i = next_.fetch_add(1);
+      if (i >= ranges_.size() || i > failedAt_.load()) return;
+      Range& range = ranges_[i];
+      range.failure = Read(c, rows, dictionary, range);
+      if (range.failure && mayLeave && c.LastErrorKind() == sqlite::ErrorKind::Busy) {
+        range.failure.reset();
+        range.made.clear();
+        range.left = true;
+        return;
+      }
+      if (range.failure) {
+        std::size_t at = failedAt_.load();
+        while (i < at && !failedAt_.compare_exchange_weak(at, i)) {
+        }
+      }
+    }
+  }
+
+  // Whether every range has been handed out: a thread that comes late need not start.
+  bool AllHandedOut() const { return next_.load() >= ranges_.size(); }
+
+  // Reads the ranges that other threads left, through the caller's connection.
+  void ReadLeft(sqlite::Connection& c) {
+    Statement rows(c, kSelectRange);
+    tools::Dictionary dictionary;
+    for (Range& range : ranges_) {
+      if (!range.left) continue;
+      range.left = false;
+      range.failure = Read(c, rows, dictionary, range);
+    }
+  }
+
+  // Every range not yet handed out fails with `why`.
+  void FailAll(const std::string& why) {
+    std::size_t i;
+    while ((i = next_.fetch_add(1)) < ranges_.size()) ranges_[i].failure = why;
+  }
+
+ private:
+  std::optional<std::string> Read(sqlite::Connection& c, Statement& rows,
+                                  tools::Dictionary& dictionary, Range& range) {
+    if (!rows.Ok()) return "cannot read: " + c.Error();
+    rows.BindInt64(1, range.first);
+    rows.BindInt64(2, range.last);
+    std::optional<std::string> failure;
+    for (;;) {
+      const Statement::Step step = rows.Next();
+      if (step == Statement::Step::Done) break;
+      if (step == Statement::Step::Error) {
+        failure = "cannot read: " + c.Error();
+        break;
+      }
+      std::string_view typeKey, data;
+      if ((failure = RowProblem(rows, typeKey, data))) break;
+      const std::int64_t id = rows.Int64(0);
+      std::unique_ptr<DbEntity> entity;
+      if ((failure = MakeEntity(dictionary, id, typeKey, data, factory_, entity))) break;
+      range.made.emplace_back(static_cast<std::uint32_t>(id), std::move(entity));
+    }
+    rows.Reset();
+    return failure;
+  }
+
+  std::vector<Range>& ranges_;
+  const EntityFactory& factory_;
+  std::atomic<std::size_t> next_{0};
+  std::atomic<std::size_t> failedAt_;  // the first range known to have failed
+};
+
+// The journal mode of the connection's main file ("delete", "wal", ...).
+std::string JournalMode(sqlite::Connection& c) {
+  Statement s(c, "PRAGMA journal_mode");
+  if (!s.Ok() || s.Next() != Statement::Step::Row) return {};
+  return std::string(s.Text(0));
+}
+
 }  // namespace
 
 void SetRowReaderThreads(unsigned threads) { g_threads = threads; }
+
+std::optional<std::string> MakeEntitiesOfFile(sqlite::Connection& connection, const std::string& path,
+                                              const std::function<bool(sqlite::Connection&)>& sameFile,
+                                              const EntityFactory& factory,
+                                              std::vector<Database::OpenedEntity>& made) {
+  const unsigned threads = ThreadCount();
+  std::int64_t low = 0, high = -1;
+  if (threads > 1) {
+    Statement bounds(connection, "SELECT min(id), max(id) FROM entities");
+    if (!bounds.Ok()) return "cannot read: " + connection.Error();
+    const Statement::Step step = bounds.Next();
+    if (step == Statement::Step::Error) return "cannot read: " + connection.Error();
+    if (step == Statement::Step::Row && bounds.TypeOf(0) == sqlite::ColumnType::Integer &&
+        bounds.TypeOf(1) == sqlite::ColumnType::Integer) {
+      low = bounds.Int64(0);
+      high = bounds.Int64(1);
+    }
+  }
+  // Other connections see what this one sees only while its read transaction keeps
+  // writers out, which a WAL file does not; IDs out of range are met by stepping.
+  const bool ranged = threads > 1 && low >= 1 && high <= std::numeric_limits<std::uint32_t>::max() &&
+                      high - low >= kRangedSpan && JournalMode(connection) != "wal";
+  if (!ranged) {
+    Statement rows(connection, "SELECT id, type, data FROM entities ORDER BY id");
+    if (!rows.Ok()) return "cannot read: " + connection.Error();
+    return MakeEntitiesOfRows(connection, rows, factory, made);
+  }
+
+  // A thread with a connection of its own pays for itself over a few thousand rows.
+  const unsigned used = static_cast<unsigned>(
+      std::clamp<std::int64_t>((high - low + 1) / kRowsPerThread, 2, threads));
+  const std::int64_t count = std::min<std::int64_t>(used * kRangesPerThread, high - low + 1);
+  const std::int64_t span = (high - low) / count + 1;
+  std::vector<Range> ranges(static_cast<std::size_t>(count));
+  for (std::int64_t i = 0; i < count; ++i) {
+    ranges[static_cast<std::size_t>(i)].first = low + i * span;
+    ranges[static_cast<std::size_t>(i)].last = std::min(high, low + (i + 1) * span - 1);
+  }
+  RangeReading reading(ranges, factory);
+  std::vector<std::thread> workers;
+  try {
+    for (unsigned t = 1; t < used; ++t)
+      workers.emplace_back([&] {
+        // Without a connection of its own, a thread leaves its share to the others.
+        if (reading.AllHandedOut()) return;
+        sqlite::Connection own;
+        if (!own.OpenReadOnly(path)) return;
+        own.SetBusyTimeout(0);
+        // The file at the path must still be the drawing checked through `connection`.
+        if (reading.AllHandedOut()) return;
+        if (!sameFile(own)) {
+          if (own.LastErrorKind() != sqlite::ErrorKind::Busy)
+            reading.FailAll("cannot read: the file changed while it was read");
+          return;
+        }
+        reading.Work(own, true);
+      });
+  } catch (const std::system_error&) {
+    // No more threads: the others and this one do the work.
+  }
+  reading.Work(connection, false);
+  for (std::thread& t : workers) t.join();
+  reading.ReadLeft(connection);
+
+  // The first failure in row order, as reading the rows one by one would meet it.
+  std::size_t total = 0;
+  for (Range& r : ranges) {
+    if (r.failure) return r.failure;
+    total += r.made.size();
+  }
+  made.reserve(made.size() + total);
+  for (Range& r : ranges)
+    for (Database::OpenedEntity& e : r.made) made.push_back(std::move(e));
+  return std::nullopt;
+}
 
 std::optional<std::string> MakeEntitiesOfRows(sqlite::Connection& connection, Statement& rows,
                                               const EntityFactory& factory,
@@ -181,34 +381,18 @@ std::optional<std::string> MakeEntitiesOfRows(sqlite::Connection& connection, St
       break;
     }
     const std::int64_t id = rows.Int64(0);
-    const auto damaged = [id](const char* what) {
-      return "entity row " + std::to_string(id) + " is damaged: " + what;
-    };
-    if (id < 1 || id > std::numeric_limits<std::uint32_t>::max()) {
-      stepFailure = damaged("ID out of range");
-      break;
-    }
-    if (rows.TypeOf(1) != sqlite::ColumnType::Text) {
-      stepFailure = damaged("type key is not text");
-      break;
-    }
-    const std::string_view typeKey = rows.Text(1);
-    if (typeKey.empty()) {
-      stepFailure = damaged("empty type key");
-      break;
-    }
-    if (rows.TypeOf(2) != sqlite::ColumnType::Blob) {
-      stepFailure = damaged("entity data is not a blob");
-      break;
-    }
-    const std::string_view data = rows.Blob(2);
+    std::string_view typeKey, data;
+    if ((stepFailure = RowProblem(rows, typeKey, data))) break;
     const std::size_t at = batch.bytes.size();
     batch.bytes.append(typeKey);
     batch.bytes.append(data);
     batch.rows.push_back({id, at, typeKey.size(), at + typeKey.size(), data.size()});
     if (batch.rows.size() == kBatchRows) {
+      const std::size_t bytes = batch.bytes.size();
       workshop.Hand(std::move(batch), true);
       batch = Batch();
+      // The next batch is about as large: no copying as it grows.
+      batch.bytes.reserve(bytes + bytes / 4);
     }
   }
   if (!batch.rows.empty()) workshop.Hand(std::move(batch), false);

@@ -5,9 +5,9 @@
 // Each row's dictionary is decoded and read into a new entity made by the factory from the
 // row's type key (a row of an unknown type key becomes a store::UnknownEntity). A row's
 // Read touches only its own entity, so the rows of a large file are made on several
-// threads while the caller's thread steps through the statement; nothing is added to a
-// database here, and the entities come back in row order.
+// threads; nothing is added to a database here, and the entities come back in row order.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +22,17 @@ namespace plinth::store {
 // `made`. Answers nullopt, or the message of the first failing row in row order (the same
 // message whatever the number of threads), without the file's path.
 std::optional<std::string> MakeEntitiesOfRows(sqlite::Connection& connection, sqlite::Statement& rows,
+                                              const databases::EntityFactory& factory,
+                                              std::vector<databases::Database::OpenedEntity>& made);
+
+// Makes one entity per row of the drawing that `connection` reads, in ID order, as
+// MakeEntitiesOfRows does. The caller holds a read transaction on `connection`, in which
+// the file's schema was checked. A large file is read over ranges of IDs on several
+// connections at once, each opened on `path` and accepted by `sameFile` (the check the
+// caller made) first; those see the same rows while the caller's transaction keeps
+// writers out, so a WAL file is read through `connection` alone.
+std::optional<std::string> MakeEntitiesOfFile(sqlite::Connection& connection, const std::string& path,
+                                              const std::function<bool(sqlite::Connection&)>& sameFile,
                                               const databases::EntityFactory& factory,
                                               std::vector<databases::Database::OpenedEntity>& made);
 

@@ -64,6 +64,10 @@ bool Connection::Close() {
   return rc == SQLITE_OK;
 }
 
+void Connection::SetBusyTimeout(int milliseconds) {
+  if (db_) sqlite3_busy_timeout(db_, milliseconds);
+}
+
 bool Connection::Exec(const char* sql) {
   return db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }

@@ -35,6 +35,8 @@ class Connection {
   bool Close();
   bool IsOpen() const { return db_ != nullptr; }
 
+  // How long a statement waits for another connection's lock before it fails as busy.
+  void SetBusyTimeout(int milliseconds);
   // Runs one or more fixed statements without parameters.
   bool Exec(const char* sql);
   // Runs a statement that answers one integer (a PRAGMA); false on error or no row.

@@ -102,8 +102,10 @@ inline std::size_t KeyTag(std::string_view key) {
 // Entries a dictionary takes through the filter before it switches to the index.
 constexpr std::size_t kFilterLimit = 128;
 
-// Small dictionaries answer an absent key by a scan rather than by building the index.
-constexpr std::size_t kScanLimit = 64;
+// Small dictionaries answer an absent key by a scan rather than by building the index: a
+// scan compares key lengths first, which costs less than hashing every key of an entity
+// that asks for a few keys it never wrote.
+constexpr std::size_t kScanLimit = 256;
 constexpr std::uint32_t kScanMisses = 4;
 constexpr std::size_t kMinimumIndex = 64;
 

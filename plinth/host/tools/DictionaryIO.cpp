@@ -50,6 +50,19 @@ std::size_t DictionaryReader::GrantListElements(std::size_t wanted) {
   return granted;
 }
 
+bool DictionaryReader::ReadAll() const {
+  const std::size_t n = dict_.Count();
+  const std::size_t inline_ = n < kInlineBits ? n : kInlineBits;
+  for (std::size_t w = 0; w * 64 < inline_; ++w) {
+    const std::size_t bits = inline_ - w * 64 < 64 ? inline_ - w * 64 : 64;
+    const std::uint64_t all = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+    if ((asked_[w] & all) != all) return false;
+  }
+  for (std::size_t i = kInlineBits; i < n; ++i)
+    if (!WasAsked(i)) return false;
+  return true;
+}
+
 Dictionary DictionaryReader::UnreadEntries() const {
   Dictionary out;
   for (std::size_t i = 0; i < dict_.Count(); ++i) {

@@ -46,6 +46,8 @@ class DictionaryReader {
   // The entries whose keys were never asked for by a Read (with any type), in stored
   // order: what this version does not know, to be written back unchanged with the row.
   Dictionary UnreadEntries() const;
+  // Whether every entry's key was asked for (UnreadEntries() would be empty).
+  bool ReadAll() const;
   // Grants up to `wanted` list elements from this reader's allowance, shared by every list
   // read through it (IndexedList), and answers how many: nested list counts together
   // never drive more elements than the dictionary's entries can back.

@@ -51,5 +51,25 @@ TEST(UnreadKeys, AReaderThatAskedNothingKeepsEverything) {
   EXPECT_TRUE(DictionaryReader(Dictionary{}).UnreadEntries().IsEmpty());
 }
 
+// ReadAll answers what UnreadEntries().IsEmpty() would, at the edges of the inline bits
+// (64 per word, 256 in all) and beyond them.
+TEST(UnreadKeys, ReadAllAgreesWithTheUnreadEntries) {
+  for (const std::size_t count : {0u, 1u, 63u, 64u, 65u, 256u, 257u, 300u}) {
+    for (const std::size_t skipped : {count, std::size_t{0}, count / 2, count - 1}) {
+      if (count == 0 && skipped != 0) continue;
+      SCOPED_TRACE(std::to_string(count) + " keys, skipping " + std::to_string(skipped));
+      Dictionary stored;
+      DictionaryWriter w(stored);
+      for (std::size_t i = 0; i < count; ++i) w.WriteInt32("K" + std::to_string(i), 1);
+      DictionaryReader r(stored);
+      std::int32_t v = 0;
+      for (std::size_t i = 0; i < count; ++i)
+        if (i != skipped) r.ReadInt32("K" + std::to_string(i), v);
+      EXPECT_EQ(r.ReadAll(), r.UnreadEntries().IsEmpty());
+      EXPECT_EQ(r.ReadAll(), skipped >= count);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace plinth::tools
