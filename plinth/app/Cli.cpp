@@ -11,6 +11,7 @@
 #include "plinth/app/BcfCommands.h"
 #include "plinth/app/ClashCommands.h"
 #include "plinth/app/LayoutCommands.h"
+#include "plinth/app/RenderCommands.h"
 #include "plinth/app/SectionMarksCommands.h"
 #include "plinth/app/SettingsCommands.h"
 #include "plinth/app/TextEscape.h"
@@ -157,6 +158,7 @@ const std::map<std::string, Command>& Commands() {
          .handler = Run},
     };
     for (Command& c : BcfCommands()) list.push_back(std::move(c));
+    for (Command& c : RenderCommands()) list.push_back(std::move(c));
     for (Command& c : SettingsCommands()) list.push_back(std::move(c));
     // Rows come from several files: a name declared twice would silently hide one of them.
     std::map<std::string, Command> byName;
@@ -184,7 +186,10 @@ Invocation ParseInvocation(const Command& c, const std::vector<std::string>& wor
       optionsEnd = true;
       continue;
     }
-    if (optionsEnd || w.size() < 3 || w.compare(0, 2, "--") != 0) {
+    // A short option ("-o") counts only where the command declares it.
+    const bool shortOption = w.size() == 2 && w[0] == '-' &&
+                             std::any_of(c.options.begin(), c.options.end(), [&](const Option& o) { return o.name == w; });
+    if (optionsEnd || (!shortOption && (w.size() < 3 || w.compare(0, 2, "--") != 0))) {
       inv.args.push_back(w);
       continue;
     }

@@ -4,6 +4,7 @@
 #include "plinth/app/SampleDocumentSettings.h"
 #include "plinth/app/SampleLayouts.h"
 #include "plinth/app/SampleSectionMarks.h"
+#include "plinth/app/SampleSheets.h"
 #include "plinth/app/SampleViewports.h"
 
 #include "plinth/host/entities/FindEntitiesByGroupID.h"
@@ -248,6 +249,7 @@ void BuildSampleDrawing(databases::Database& db) {
   AddSampleViewports(db, AddSampleLayouts(db));
   AddSampleClashModel(db);
   AddSampleSectionMarks(db);
+  AddSampleSheetPrinting(db);
   AddSampleDocumentSettings(db);
 
   db.EndStep();

@@ -83,7 +83,8 @@ TEST_F(ViewportCommands, UndoOfFitAndMoveRestoresTheRecords) {
 TEST_F(ViewportCommands, AFitReachesTheFileAndBadInputIsRefused) {
   const std::string plant = ViewportID(Tool({"viewports", file_}).out, "Plant room");
   ASSERT_EQ(Tool({"run", file_, "-"}, "fit " + plant + " --revise\nsave\n").code, 0);
-  EXPECT_NE(Tool({"viewports", file_}).out.find("\"Plant room 1/100 [Plan]\""), std::string::npos);
+  // The runs inside the clip box reach 10500 across the 100-high frame: 1/105, snapped to 1/150.
+  EXPECT_NE(Tool({"viewports", file_}).out.find("\"Plant room 1/150 [Plan]\""), std::string::npos);
   const ToolRun notViewport = Tool({"run", file_, "-"}, "fit 1\n");
   EXPECT_NE(notViewport.code, 0);
   EXPECT_NE(notViewport.err.find("no viewport with ID 1"), std::string::npos);
@@ -112,7 +113,8 @@ TEST_F(ViewportCommands, NamesTitlesPropertiesAndMessages) {
   EXPECT_NE(r.out.find("  title \"Level 1 1/50 [Plan]\"\n  name follows the layout\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("  ViewportPlacement.LocationX  read-only  \"20\"\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("  Viewport.Lock  editable  \"True\"\n"), std::string::npos);
-  EXPECT_NE(r.out.find("  FramePrint.FramePenColor  -  \"7\"\n"), std::string::npos);
+  // The sample's plan prints its frame, so its frame pens can be edited.
+  EXPECT_NE(r.out.find("  FramePrint.FramePenColor  editable  \"7\"\n"), std::string::npos);
   EXPECT_NE(r.out.find("#" + detail + " Drawing.Viewport.Viewport: Cannot use ',' for name\n"), std::string::npos)
       << r.out;
 }

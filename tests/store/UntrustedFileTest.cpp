@@ -99,10 +99,10 @@ TEST(UntrustedFile, MessagesEscapeWhatTheFileNames) {
   ASSERT_FALSE(r);
   EXPECT_EQ(r.Message.find('\n'), std::string::npos) << r.Message;
 
-  const std::string odd = dir.PathOf("line\nbreak\x01.plinth");
+  const std::string odd = dir.PathOf("line\nbreak\x01\x1b.plinth");
   const Result missing = OpenDrawing(odd, db, TestFactory());
   EXPECT_EQ(missing.Message.find('\n'), std::string::npos);
-  EXPECT_NE(missing.Message.find("line\\nbreak\\x01.plinth"), std::string::npos) << missing.Message;
+  EXPECT_NE(missing.Message.find("line\\nbreak\\x01\\x1B.plinth"), std::string::npos) << missing.Message;
 }
 
 }  // namespace

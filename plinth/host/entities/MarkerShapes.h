@@ -35,6 +35,14 @@ class MarkerShape : public CommonEntity {
   bool GetParameter(const std::string& name, std::optional<std::string>& value) override;
   bool SetParameter(const std::string& name, const std::string& value) override;
   std::vector<ParameterInfo> ListParameters() override;
+
+  // The shape's drawing in model coordinates, in its pen colour (see each shape).
+  virtual primitives::PrimitiveList ShapePrimitives() const = 0;
+  // The primitives on the surface, picked by their extent.
+  std::optional<plinth::drawing::DrawEntity> CreateDrawEntity(
+      const plinth::drawing::IDrawingSurface& surface) override;
+  // The extent of the shape's primitives.
+  math::Box GetBoundingBox() override;
 };
 
 // A pin standing at a point of a floor: the marker's main shape. It shows the colour of its
@@ -61,6 +69,9 @@ class Pin : public MarkerShape {
   void SetBaseFloor(const std::string& value);
   double Height() const { return height_; }
   void SetHeight(double value);
+  // A filled disc of PinRadius at the base point, seen from above.
+  primitives::PrimitiveList ShapePrimitives() const override;
+  static constexpr double PinRadius = 150.0;
 
  private:
   std::string baseFloor_;
@@ -85,6 +96,8 @@ class CloudMark : public MarkerShape {
   double Width() const { return width_; }
   double Height() const { return height_; }
   void SetSize(double width, double height);
+  // A closed scalloped outline around the rectangle.
+  primitives::PrimitiveList ShapePrimitives() const override;
 
  private:
   double width_ = 0.0;
@@ -108,6 +121,8 @@ class LineArrowed : public MarkerShape {
 
   const math::Point& EndPoint() const { return endPoint_; }
   void SetEndPoint(const math::Point& value);
+  // The line and a filled head at the end point.
+  primitives::PrimitiveList ShapePrimitives() const override;
 
  private:
   math::Point endPoint_;
@@ -129,6 +144,8 @@ class Text : public MarkerShape {
 
   const std::string& Content() const { return content_; }
   void SetContent(const std::string& value);
+  // The content at the base point, 3.5 high on the sheet, anchored at its lower left.
+  primitives::PrimitiveList ShapePrimitives() const override;
 
  private:
   std::string content_;

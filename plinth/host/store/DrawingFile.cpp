@@ -67,7 +67,7 @@ std::string Escaped(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   const auto hex = [&out](unsigned char c) {
-    static constexpr char kDigits[] = "0123456789abcdef";
+    static constexpr char kDigits[] = "0123456789ABCDEF";  // as the tool writes them
     out += "\\x";
     out += kDigits[c >> 4];
     out += kDigits[c & 15];

@@ -56,6 +56,14 @@ class StraightRun : public CommonEntity {
   std::vector<math::Point> GetBasePointForOverlapEntity() const override;
   bool IsNearShapeForOverlapEntity(const Entity& other) const override;
 
+  // The extent of the run's section swept from end to end (coverings left out).
+  math::Box GetBoundingBox() override;
+  // The run as the edges of its box in the entity's pen, picked by its extent.
+  std::optional<plinth::drawing::DrawEntity> CreateDrawEntity(
+      const plinth::drawing::IDrawingSurface& surface) override;
+  // The box the run fills: lower face through the axis, Width along it.
+  primitives::Cube DrawCube() const;
+
  protected:
   // The run's own solid, without coverings.
   ClashSolid Solid() const;

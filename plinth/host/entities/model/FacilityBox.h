@@ -33,6 +33,10 @@ class FacilityBox : public CommonEntity {
   bool SetParameter(const std::string& name, const std::string& value) override;
 
   math::Box GetBoundingBox() override { return box_; }
+  // The box's twelve edges in the entity's pen (a 0 pen value: the layer's), picked by
+  // its extent on the surface.
+  std::optional<plinth::drawing::DrawEntity> CreateDrawEntity(
+      const plinth::drawing::IDrawingSurface& surface) override;
   std::string Appellation() const override { return name_; }
 
   const std::string& Name() const { return name_; }

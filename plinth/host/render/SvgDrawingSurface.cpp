@@ -1,0 +1,207 @@
+#include "plinth/host/render/SvgDrawingSurface.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "plinth/host/application/Application.h"
+#include "plinth/host/render/SvgNumber.h"
+
+namespace plinth::render {
+
+namespace {
+
+class Writer {
+ public:
+  Writer(const SvgStyle& style, const SvgDrawingSurface::PenFilter& pens)
+      : style_(style),
+        colors_(style.Colors ? *style.Colors : application::Application::Current().Colors),
+        pens_(pens) {}
+
+  // "x,y" on the SVG canvas (Y down).
+  std::string At(double x, double y) const { return FormatNumber(x) + "," + FormatNumber(style_.SheetHeight - y); }
+  std::string At(const math::Point& p) const { return At(p.X, p.Y); }
+
+  std::string Points(const math::PointArray& points) const {
+    std::string text;
+    for (const math::Point& p : points) {
+      if (!text.empty()) text += ' ';
+      text += At(p);
+    }
+    return text;
+  }
+
+  primitives::PenStyle Pen(const primitives::PenStyle& pen) const { return pens_ ? pens_(pen) : pen; }
+
+  void Stroke(const SvgElement& e, const primitives::PenStyle& pen) const {
+    const render::Stroke s = style_.Pens.StrokeOf(Pen(pen), colors_, style_.Patterns);
+    e.Set("stroke", s.Color);
+    if (s.Opacity < 1.0) e.Set("stroke-opacity", s.Opacity);
+    e.Set("stroke-width", s.Width);
+    if (!s.Dash.empty()) {
+      std::string dashes;
+      for (double d : s.Dash) dashes += (dashes.empty() ? "" : " ") + FormatNumber(d);
+      e.Set("stroke-dasharray", dashes);
+    }
+  }
+
+  std::string Fill(std::int16_t color) const { return ColorText(colors_, color); }
+
+  void Draw(const SvgElement& g, const primitives::Polyline& p) const {
+    if (p.Points.empty()) return;
+    const SvgElement e = g.Add(p.Closed ? "polygon" : "polyline");
+    e.Set("points", Points(p.Points)).Set("fill", "none");
+    Stroke(e, p.Pen);
+  }
+
+  void Draw(const SvgElement& g, const primitives::Polygon& p) const {
+    if (p.Points.empty()) return;
+    const SvgElement e = g.Add("polygon");
+    e.Set("points", Points(p.Points)).Set("fill", Fill(p.FillColor));
+    Stroke(e, p.Pen);
+  }
+
+  void Draw(const SvgElement& g, const primitives::Rectangle& r) const {
+    const auto c = r.Corners();
+    const SvgElement e = g.Add("polygon");
+    e.Set("points", Points({c.begin(), c.end()})).Set("fill", "none");
+    Stroke(e, r.Pen);
+  }
+
+  // The distinct edges of the cube as seen on paper, in corner order; edges that the view
+  // collapses into a point, or lays onto an edge already drawn, are left out.
+  void Draw(const SvgElement& g, const primitives::Cube& c) const {
+    static constexpr int kEdges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                                          {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    const auto corners = c.Corners();
+    std::set<std::pair<std::string, std::string>> seen;
+    std::string d;
+    for (const auto& edge : kEdges) {
+      std::string a = At(corners[edge[0]]), b = At(corners[edge[1]]);
+      if (a == b) continue;
+      if (b < a) std::swap(a, b);
+      if (!seen.insert({a, b}).second) continue;
+      d += (d.empty() ? "M" : " M") + At(corners[edge[0]]) + " L" + At(corners[edge[1]]);
+    }
+    if (d.empty()) return;
+    const SvgElement e = g.Add("path");
+    e.Set("d", d).Set("fill", "none");
+    Stroke(e, c.Pen);
+  }
+
+  void Draw(const SvgElement& g, const primitives::Text& t) const {
+    if (t.Setting.String.empty()) return;
+    const auto box = t.Corners();
+    const primitives::PenStyle pen = Pen(t.Pen);
+    if (t.Background) g.Add("polygon").Set("points", Points({box.begin(), box.end()})).Set("fill", "#ffffff");
+    const double boxWidth = (box[1] - box[0]).Length(), boxHeight = (box[3] - box[0]).Length();
+    switch (t.Decoration) {
+      case primitives::TextDecoration::Box: {
+        const SvgElement e = g.Add("polygon");
+        e.Set("points", Points({box.begin(), box.end()})).Set("fill", "none");
+        Stroke(e, t.Pen);
+        break;
+      }
+      case primitives::TextDecoration::RoundBox: {
+        // The box with corners rounded by a quarter of its height, in the text's direction.
+        const SvgElement e = g.Add("rect");
+        std::string transform = "translate(" + At(box[3]) + ")";
+        if (FormatNumber(t.Angle()) != "0") transform += " rotate(" + FormatNumber(-t.Angle()) + ")";
+        e.Set("transform", transform).Set("width", boxWidth).Set("height", boxHeight);
+        e.Set("rx", boxHeight * 0.25).Set("fill", "none");
+        Stroke(e, t.Pen);
+        break;
+      }
+      case primitives::TextDecoration::Circle: {
+        // The circle through the box's corners.
+        const math::Point centre = (box[0] + box[2]) * 0.5;
+        const SvgElement e = g.Add("circle");
+        e.Set("cx", centre.X).Set("cy", style_.SheetHeight - centre.Y).Set("r", (box[2] - box[0]).Length() * 0.5);
+        e.Set("fill", "none");
+        Stroke(e, t.Pen);
+        break;
+      }
+      case primitives::TextDecoration::Underline: {
+        const SvgElement e = g.Add("polyline");
+        e.Set("points", Points({box[0], box[1]})).Set("fill", "none");
+        Stroke(e, t.Pen);
+        break;
+      }
+      case primitives::TextDecoration::Normal:
+        break;
+    }
+    // Text-local frame: origin at the anchor, X along the writing direction, Y down. The
+    // anchor's column picks the text anchor; its row places the first baseline.
+    const primitives::TextSetting& s = t.Setting;
+    std::vector<std::string> lines{""};
+    for (char ch : s.String) {
+      if (ch == '\n') lines.emplace_back();
+      else if (ch != '\r') lines.back() += ch;
+    }
+    const double size = s.Size;
+    const double height = size * static_cast<double>(lines.size());
+    const double bottom = -height * 0.5 * primitives::VerticalPart(s.Position);  // box bottom, Y up
+    std::string transform = "translate(" + At(t.Point) + ")";
+    const double angle = t.Angle();
+    if (FormatNumber(angle) != "0") transform += " rotate(" + FormatNumber(-angle) + ")";
+    if (FormatNumber(s.Magnification) != "1") transform += " scale(" + FormatNumber(s.Magnification) + " 1)";
+    const SvgElement e = g.Add("text");
+    e.Set("transform", transform);
+    e.Set("font-family", s.FamilyName);
+    e.Set("font-size", size);
+    if (s.Bold) e.Set("font-weight", "bold");
+    if (s.Italic) e.Set("font-style", "italic");
+    static constexpr const char* kAnchors[3] = {"start", "middle", "end"};
+    e.Set("text-anchor", kAnchors[primitives::HorizontalPart(s.Position)]);
+    if (s.Spacing != 0.0) e.Set("letter-spacing", s.Spacing * size);
+    e.Set("fill", Fill(pen.Color));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      // Baseline of line i (from the top), Y up: the box's top less (i + 1) line heights.
+      const double baseline = bottom + height - size * static_cast<double>(i + 1);
+      if (lines.size() == 1) {
+        e.Set("y", -baseline);
+        e.AddText(lines[i]);
+      } else {
+        e.Add("tspan").Set("x", 0.0).Set("y", -baseline).AddText(lines[i]);
+      }
+    }
+  }
+
+  void Draw(const SvgElement& g, const drawing::InterferenceMarkItem& m, const math::Point& offset) const {
+    static constexpr double kRadius = 2.5;
+    const double x = m.Point.X + offset.X, y = m.Point.Y + offset.Y;
+    const primitives::PenStyle pen{m.PenColor, 2, static_cast<std::int16_t>(m.IsLackOfSeparation ? 2 : 1)};
+    const SvgElement circle = g.Add("circle");
+    circle.Set("cx", FormatNumber(x)).Set("cy", FormatNumber(style_.SheetHeight - y)).Set("r", kRadius);
+    circle.Set("fill", "#ffffff");
+    Stroke(circle, pen);
+    const SvgElement number = g.Add("text");
+    number.Set("x", FormatNumber(x)).Set("y", FormatNumber(style_.SheetHeight - y + 1.0));
+    number.Set("font-family", "Arial").Set("font-size", 2.8).Set("text-anchor", "middle");
+    number.Set("fill", Fill(Pen(pen).Color));
+    number.AddText(std::to_string(m.Number));
+  }
+
+ private:
+  const SvgStyle& style_;
+  const application::ColorTable& colors_;
+  const SvgDrawingSurface::PenFilter& pens_;
+};
+
+}  // namespace
+
+SvgDrawingSurface::SvgDrawingSurface(const drawing::IDrawingSurface& shown, SvgElement group, const SvgStyle& style)
+    : shown_(shown), group_(group), style_(style) {}
+
+void SvgDrawingSurface::Draw(const drawing::DrawEntity& drawEntity, const PenFilter& pens) {
+  if (drawEntity.DrawItems().empty() && drawEntity.MarkItems().empty()) return;
+  const Writer w(style_, pens);
+  const SvgElement g = group_.Add("g");
+  g.Set("data-entity", std::to_string(drawEntity.ID()));
+  for (const primitives::Primitive& p : drawEntity.DrawItems())
+    std::visit([&](const auto& item) { w.Draw(g, item); }, p);
+  const math::Point offset = TransformOffset();
+  for (const drawing::InterferenceMarkItem& m : drawEntity.MarkItems()) w.Draw(g, m, offset);
+}
+
+}  // namespace plinth::render

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "plinth/host/drawing/DrawEntity.h"
+#include "plinth/host/drawing/DrawingSurface.h"
+#include "plinth/host/render/PenTables.h"
+#include "plinth/host/render/SvgDocument.h"
+
+namespace plinth::application {
+class ColorTable;
+}
+namespace plinth::tools {
+class CustomPatterns;
+}
+
+namespace plinth::render {
+
+// What the SVG surface draws with: the colour table, the pen tables, the drawing's custom
+// line patterns (may be null) and the sheet's height (paper Y points up, SVG's Y down).
+struct SvgStyle {
+  const application::ColorTable* Colors = nullptr;  // null: the current application's
+  PenTables Pens = PenTables::Standard();
+  const tools::CustomPatterns* Patterns = nullptr;
+  double SheetHeight = 0.0;
+};
+
+// An SVG drawing surface: it shows another surface (a layout sheet, or a viewport through
+// its record) for printing, with that surface's type, IDs and transform, and writes the
+// drawing items of draw entities into an SVG group as paper-space elements.
+//
+// Items: polylines and polygons as <polyline>/<polygon>, rectangles as four-corner polygons,
+// cubes as the path of their distinct edges as seen on paper, texts as <text> with their
+// font, size, width ratio, alignment and angle (a background box and the decoration first:
+// box, rounded box, the circle through the box's corners, or underline), clash marks as a numbered circle (dashed for a lack of separation) at
+// their point moved by the surface's offset. Hidden pick points are not drawn.
+class SvgDrawingSurface : public drawing::IDrawingSurface {
+ public:
+  // Changes the pen of one draw item before it is stroked (layer pens, print designs).
+  using PenFilter = std::function<primitives::PenStyle(const primitives::PenStyle&)>;
+
+  SvgDrawingSurface(const drawing::IDrawingSurface& shown, SvgElement group, const SvgStyle& style);
+
+  drawing::DrawingSurfaceType Type() const override { return shown_.Type(); }
+  std::uint32_t LayoutID() const override { return shown_.LayoutID(); }
+  std::uint32_t ViewportID() const override { return shown_.ViewportID(); }
+  math::Matrix TransformMatrix() const override { return shown_.TransformMatrix(); }
+  math::Matrix TransformReverseMatrix() const override { return shown_.TransformReverseMatrix(); }
+  double TransformScale() const override { return shown_.TransformScale(); }
+  math::Point TransformOffset() const override { return shown_.TransformOffset(); }
+  drawing::CreateDrawEntityMode CreateDrawEntityMode() const override { return drawing::CreateDrawEntityMode::Print; }
+  std::optional<double> BaseViewportScale() const override { return shown_.BaseViewportScale(); }
+
+  // Writes the draw entity's items as one group (with a data-entity attribute naming its
+  // ID) into the surface's group; an entity with nothing to draw writes nothing.
+  void Draw(const drawing::DrawEntity& drawEntity, const PenFilter& pens = {});
+
+ private:
+  const drawing::IDrawingSurface& shown_;
+  SvgElement group_;
+  const SvgStyle& style_;
+};
+
+}  // namespace plinth::render
