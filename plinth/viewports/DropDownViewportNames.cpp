@@ -120,8 +120,9 @@ void DropDownViewportNames::Dispose(bool disposing) {
 
 std::string DropDownViewportNamesEditor::ValueToDisplayText(const std::string& value) const {
   if (value.empty()) return "Nothing";
+  const std::vector<std::string> names = SplitNames(value);
   std::string text;
-  for (const std::string& name : SplitNames(value)) text += (text.empty() ? "" : ",") + name;
+  for (std::size_t i = 0; i < names.size(); ++i) text += (i ? "," : "") + names[i];
   return text;
 }
 

@@ -124,7 +124,8 @@ class Viewport : public WithParameters<entities::SystemEntity, Viewport>, public
   // An empty name makes the name follow the layout's; another name ends that.
   void SetName(const std::string& name);
   bool DependOnLayout() const { return d.dependOnLayout; }
-  // Takes the name of the layout record; called by the layout after a rename.
+  // Takes the name of the layout record and passes it to the section view marks; called by
+  // the layout after a rename.
   void UpdateNameDependOnLayout();
   // "Name 1/d [ViewName]", d the scale denominator rounded to 3 decimal places (0 at scale 0).
   std::string Title() const;

@@ -27,7 +27,6 @@ void Viewport::SetName(const std::string& name) {
     Backup();
     d.dependOnLayout = true;
     UpdateNameDependOnLayout();
-    PassNameToSectionMarks(Db(), SectionViewMarkIDs(), Name());
     return;
   }
   if (!d.dependOnLayout && d.name == name) return;
@@ -55,6 +54,8 @@ void Viewport::UpdateNameDependOnLayout() {
     r->UpdateDrawEntity = true;
     RequestRedrawLayout();
   }
+  // A rename of the layout renames the viewport: its marks must not keep the old name.
+  PassNameToSectionMarks(db, SectionViewMarkIDs(), Name());
 }
 
 std::string Viewport::Title() const {

@@ -30,6 +30,8 @@ TEST(DropDownViewportNamesEditor, DisplayText) {
   EXPECT_EQ(editor.ValueToDisplayText("A,B"), "A,B");
   EXPECT_EQ(editor.ValueToDisplayText("\"A\",\"B\""), "A,B");
   EXPECT_EQ(editor.ValueToDisplayText("\"A,B"), "\"A,B");  // not CSV: shown as it is
+  EXPECT_EQ(editor.ValueToDisplayText(",A"), ",A");  // an empty first name keeps its place
+  EXPECT_EQ(editor.ValueToDisplayText(",,"), ",,");
 }
 
 TEST_F(DropDownFixture, OpensWithTheLayoutTicksAndSize) {
@@ -111,6 +113,25 @@ TEST_F(DropDownFixture, OpeningAnotherCommitsTheOneBeforeAndDisposingDeliversNot
   second.Dispose();
   EXPECT_FALSE(second.Visible());
   EXPECT_EQ(delivered.size(), 1u);
+  EXPECT_EQ(application::FormManager::Current().DropDownCount(), 0u);
+}
+
+// The owner may drop the editor, and with it the window, on the new value: the rest of the
+// close must not touch the window.
+TEST_F(DropDownFixture, AHandlerMayDeleteTheEditor) {
+  auto owned = std::make_unique<ed::DropDownViewportNamesEditor>();
+  owned->Items = {"1F"};
+  owned->ShowDropDown(nullptr, {0, 0, 50, 20}, "1F", [&](const std::string& v) {
+    delivered.push_back(v);
+    owned.reset();
+  });
+  ed::DropDownViewportNames& w = *owned->CurrentDropDown();
+  bool closedAfterDelete = false;
+  w.Closed.push_back([&] { closedAfterDelete = true; });
+  w.HandleKey(forms::Keys::Enter);
+  EXPECT_EQ(owned, nullptr);
+  EXPECT_EQ(delivered, std::vector<std::string>{"1F"});
+  EXPECT_FALSE(closedAfterDelete);
   EXPECT_EQ(application::FormManager::Current().DropDownCount(), 0u);
 }
 

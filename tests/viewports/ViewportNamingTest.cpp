@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "plinth/host/drawing/Layout.h"
+#include "plinth/section_marks/SectionViewMark.h"
 #include "tests/viewports/ViewportFixture.h"
 
 namespace plinth::test {
@@ -28,6 +29,30 @@ TEST_F(ViewportFixture, TheCurrentNameTakesNoSnapshot) {
   v.SetName("Plan");
   EXPECT_TRUE(v.SetParameter("NameForProperty", "Plan"));
   EXPECT_EQ(db.BackupCount(), backups);
+}
+
+// The layout calls UpdateNameDependOnLayout after its rename: the marks of the section
+// follow the new name like they follow a typed one, and the undo gives both back.
+TEST_F(ViewportFixture, ALayoutRenameReachesTheSectionMarks) {
+  ed::Viewport& v = Add();
+  auto owned = std::make_unique<ed::SectionViewMark>();
+  ed::SectionViewMark& mark = *owned;
+  const tools::UInt32Collection marks{db.Add(std::move(owned))};
+  v.SetSectionViewMarkIDs(&marks);
+  db.Layouts()[1]->Name = "1F";
+  v.SetName("");
+  EXPECT_EQ(mark.TargetViewportName(), "1F");
+  db.EndStep();
+
+  db.Layouts()[1]->Name = "2F";
+  v.UpdateNameDependOnLayout();
+  db.EndStep();
+  EXPECT_EQ(v.Name(), "2F");
+  EXPECT_EQ(RecordOf(v).Title, "2F 1/100 [Plan]");
+  EXPECT_EQ(mark.TargetViewportName(), "2F");
+  ASSERT_TRUE(db.Undo());
+  EXPECT_EQ(v.Name(), "1F");
+  EXPECT_EQ(mark.TargetViewportName(), "1F");
 }
 
 // Every position of the label, on the frame (10, 20) 200 x 100 with the margin 2: the

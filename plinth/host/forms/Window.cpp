@@ -10,6 +10,7 @@ void ComponentContainer::Dispose() {
 }
 
 Window::~Window() {
+  *alive_ = false;
   // The toolkit must not keep a view of a window that is gone.
   if (!disposed_) Platform::Current().Destroy(*this);
 }
@@ -53,16 +54,18 @@ bool Window::HandleKey(Keys key) {
 }
 
 void Window::RaiseShown() {
+  const std::shared_ptr<bool> alive = alive_;
   OnShown();
-  for (const auto& f : Shown) f();
+  for (std::size_t i = 0; *alive && i < Shown.size(); ++i) Shown[i]();
 }
 
 void Window::RaiseClosed() {
   // A toolkit may report one close twice (closed, then destroyed): the window's own
   // handling decides what a second report means.
+  const std::shared_ptr<bool> alive = alive_;
   visible_ = false;
   OnClosed();
-  for (const auto& f : Closed) f();
+  for (std::size_t i = 0; *alive && i < Closed.size(); ++i) Closed[i]();
 }
 
 bool Window::ProcessDialogKey(Keys) { return false; }

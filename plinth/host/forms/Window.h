@@ -98,6 +98,9 @@ class Window {
   Rect bounds_;
   std::vector<CheckedListBox*> controls_;
   Window* owner_ = nullptr;
+  // False once the window is gone: a handler called while it is shown or closed may delete
+  // it (its owner drops it on the new value), and nothing of it may be touched after.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool visible_ = false;
   bool disposed_ = false;
 };
