@@ -51,10 +51,15 @@ std::string ApplyParameter(DbEntity& e, const std::string& what, const std::stri
   if (!e.GetParameter(name, current))
     throw Failure(what + " has no parameter " + QuoteText(name) + " (params lists them)");
   const std::vector<DbEntity::ParameterInfo> infos = e.ListParameters();
-  if (const DbEntity::ParameterInfo* info = FindInfo(infos, name); info && !info->Settable)
-    throw Failure(what + ": " + EscapeText(name) + " is read-only");
-  if (!e.SetParameter(name, value))
+  const DbEntity::ParameterInfo* info = FindInfo(infos, name);
+  if (info && !info->Settable) throw Failure(what + ": " + EscapeText(name) + " is read-only");
+  if (!e.SetParameter(name, value)) {
+    // A name the entity answers but does not list (a property with no definition) refuses
+    // every value: saying the value is wrong would mislead.
+    if (!info)
+      throw Failure(what + ": " + EscapeText(name) + " takes no value (not among the parameters params lists)");
     throw Failure(what + ": " + QuoteText(value) + " is not a valid value for " + EscapeText(name));
+  }
   std::optional<std::string> now;
   e.GetParameter(name, now);
   return now.value_or("");

@@ -91,6 +91,15 @@ TEST_F(SettingsCommands, SavesOnTheCommandLineEscapesTextsAndRefusesUndefinedNam
   r = RunTool({"drawing-info", file_, "Drawn by", "x", "--layout", "1"});
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("no layout with ID 1"), std::string::npos) << r.err;
+
+  // Through `set`, a document-information name with no definition is refused as such, not
+  // as a bad value.
+  const std::string head = RunTool({"settings", file_}).out;
+  const std::string id = head.substr(std::string("document settings #").size(),
+                                     head.find('\n') - std::string("document settings #").size());
+  r = RunTool({"set", file_, id, "DocumentInfoProperty_Nope", "x"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("DocumentInfoProperty_Nope takes no value"), std::string::npos) << r.err;
 }
 
 }  // namespace
