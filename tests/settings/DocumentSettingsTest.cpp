@@ -204,7 +204,9 @@ TEST_F(DocumentSettingsTest, FirePenetrationPairsAcrossReferencesAnswerExactlyWh
   const std::vector<tools::EntityKey> compartments{wall, refWall, refWall2};
   std::vector<Pair> confirmed;
   for (std::size_t n = 0; n < steps.size(); ++n) {
-    const auto& [penetration, compartment] = steps[n].pair;
+    // Plain locals: clang 14 cannot capture a structured binding in a lambda.
+    const tools::EntityKey penetration = steps[n].pair.first;
+    const tools::EntityKey compartment = steps[n].pair.second;
     if (steps[n].add) {
       settings->AddFirePenetrationComfirmed(penetration, compartment);
       confirmed.push_back(steps[n].pair);
