@@ -11,6 +11,7 @@
 #include "plinth/host/tools/DictionaryIO.h"
 #include "plinth/host/tools/IndexedList.h"
 #include "plinth/host/tools/PositionText.h"
+#include "plinth/interference/TargetLinks.h"
 #include "plinth/layers/Layer.h"
 
 namespace plinth::entities::drawing {
@@ -428,11 +429,8 @@ void Interference::ReplacedEntityID(const databases::ReplacedInformation& info) 
   if (new1 == old1 && new2 == old2) return;
   SetTarget1EntityID(new1);
   SetTarget2EntityID(new2);
-  // All old names go before any new one is added: two targets may trade IDs.
-  if (new1 != old1) RemoveLinkageItem(PrmName::InterferenceTagets(old1));
-  if (new2 != old2) RemoveLinkageItem(PrmName::InterferenceTagets(old2));
-  if (new1 != old1) AddLinkageItem(PrmName::InterferenceTagets(new1), TargetEntity1());
-  if (new2 != old2) AddLinkageItem(PrmName::InterferenceTagets(new2), TargetEntity2());
+  RelinkRenumberedTargets(*this, {new1 != old1, old1, new1, TargetEntity1()},
+                          {new2 != old2, old2, new2, TargetEntity2()});
   ReCreate(true);
 }
 

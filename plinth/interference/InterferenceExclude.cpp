@@ -4,6 +4,7 @@
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/entities/PrmName.h"
 #include "plinth/host/tools/DictionaryIO.h"
+#include "plinth/interference/TargetLinks.h"
 #include "plinth/layers/Layer.h"
 
 namespace plinth::entities::drawing {
@@ -143,15 +144,11 @@ void InterferenceExclude::ReplacedEntityID(const databases::ReplacedInformation&
   if (new1 == old1 && new2 == old2) return;
   SetTarget1EntityID(new1);
   SetTarget2EntityID(new2);
-  // A target found under its new ID is linked under the new ID's name, and the item of its
-  // old name (which the base handling pointed at the new ID) goes; the old names go first,
-  // as two targets may trade IDs.
+  // Only a target found under its new ID is linked anew (the base handling pointed the item
+  // of its old name at the new ID).
   const entities::Entity* t1 = new1 != old1 ? TargetEntity1() : nullptr;
   const entities::Entity* t2 = new2 != old2 ? TargetEntity2() : nullptr;
-  if (t1) RemoveLinkageItem(PrmName::InterferenceTagets(old1));
-  if (t2) RemoveLinkageItem(PrmName::InterferenceTagets(old2));
-  if (t1) AddLinkageItem(PrmName::InterferenceTagets(new1), t1);
-  if (t2) AddLinkageItem(PrmName::InterferenceTagets(new2), t2);
+  RelinkRenumberedTargets(*this, {t1 != nullptr, old1, new1, t1}, {t2 != nullptr, old2, new2, t2});
   if (t1 || t2) SetList(false);
 }
 
