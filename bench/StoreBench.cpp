@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "bench/LayerDrawing.h"
+#include "bench/RawSqlite.h"
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/entities/HostEntityFactory.h"
 #include "plinth/host/store/DrawingFile.h"
@@ -229,22 +230,8 @@ plinth::databases::EntityFactory Factory(std::int64_t kind) {
   };
 }
 
-// The temporary folder of this run, removed at exit.
-const fs::path& WorkDir() {
-  struct Dir {
-    fs::path path = fs::temp_directory_path() / ("plinth-bench-" + std::to_string(::getpid()));
-    Dir() { fs::create_directories(path); }
-    ~Dir() { fs::remove_all(path); }
-  };
-  static Dir dir;
-  return dir.path;
-}
-
-struct Row {
-  std::uint32_t id;
-  std::string type;
-  std::string data;
-};
+using plinth::bench::WorkDir;
+using Row = plinth::bench::RawRow;
 
 // The drawing of n entities, its encoded rows and a saved file of it, made once per size.
 struct Fixture {
@@ -266,26 +253,12 @@ Fixture& FixtureOf(const benchmark::State& state) {
     plinth::bench::AddLayers(f->db, n);
   else
     for (std::uint32_t id = 1; id <= n; ++id) f->db.AddWhileOpening(MakeEntity(rnd), id);
-  for (DbEntity* e : f->db.Entities()) {
-    plinth::tools::Dictionary d;
-    DictionaryWriter w(d);
-    e->Write(w);
-    f->rows.push_back({e->ID(), e->EntityType(), d.Encode()});
-    f->bytes += f->rows.back().data.size();
-  }
+  f->rows = plinth::bench::EncodedRows(f->db);
+  f->bytes = plinth::bench::DataBytes(f->rows);
   f->file = (WorkDir() / ("open-" + std::to_string(n) + "-" + std::to_string(kind) + ".plinth")).string();
   plinth::store::SaveDrawing(f->db, f->file);
   return *f;
 }
-
-const char* kSchema =
-    "PRAGMA application_id = 1347178068;"
-    "PRAGMA user_version = 1;"
-    "CREATE TABLE meta(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;"
-    "CREATE TABLE entities("
-    " id INTEGER PRIMARY KEY CHECK (id BETWEEN 1 AND 4294967295),"
-    " type TEXT NOT NULL,"
-    " data BLOB NOT NULL);";
 
 void Counters(benchmark::State& state, const Fixture& f) {
   state.counters["entities"] = static_cast<double>(f.rows.size());
@@ -312,25 +285,8 @@ void BM_RawInsert(benchmark::State& state) {
     state.PauseTiming();
     fs::remove(path);
     state.ResumeTiming();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    sqlite3_exec(db, "PRAGMA journal_mode = MEMORY", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO entities(id, type, data) VALUES(?1, ?2, ?3)", -1, &insert,
-                       nullptr);
-    for (const Row& row : f.rows) {
-      sqlite3_bind_int64(insert, 1, row.id);
-      sqlite3_bind_text(insert, 2, row.type.data(), static_cast<int>(row.type.size()), SQLITE_STATIC);
-      sqlite3_bind_blob(insert, 3, row.data.data(), static_cast<int>(row.data.size()), SQLITE_STATIC);
-      if (sqlite3_step(insert) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
-      sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-      state.SkipWithError(sqlite3_errmsg(db));
-    sqlite3_close(db);
+    if (const std::string error = plinth::bench::RawInsert(path, f.rows); !error.empty())
+      state.SkipWithError(error.c_str());
   }
   Counters(state, f);
 }
@@ -430,27 +386,8 @@ void BM_CloseDrawing(benchmark::State& state) {
 
 void BM_RawSelect(benchmark::State& state) {
   Fixture& f = FixtureOf(state);
-  for (auto _ : state) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(f.file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(db, "SELECT id, type, data FROM entities ORDER BY id", -1, &select, nullptr);
-    std::size_t rows = 0, sum = 0;
-    while (sqlite3_step(select) == SQLITE_ROW) {
-      sum += static_cast<std::size_t>(sqlite3_column_int64(select, 0));
-      const unsigned char* type = sqlite3_column_text(select, 1);
-      sum += static_cast<std::size_t>(sqlite3_column_bytes(select, 1));
-      const void* data = sqlite3_column_blob(select, 2);
-      sum += static_cast<std::size_t>(sqlite3_column_bytes(select, 2));
-      benchmark::DoNotOptimize(type);
-      benchmark::DoNotOptimize(data);
-      ++rows;
-    }
-    sqlite3_finalize(select);
-    sqlite3_close(db);
-    benchmark::DoNotOptimize(sum);
-    if (rows != f.rows.size()) state.SkipWithError("row count");
-  }
+  for (auto _ : state)
+    if (plinth::bench::RawSelect(f.file) != f.rows.size()) state.SkipWithError("row count");
   Counters(state, f);
 }
 

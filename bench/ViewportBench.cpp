@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RawSqlite.h"
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/store/DrawingFile.h"
 #include "plinth/host/tools/Dictionary.h"
@@ -57,21 +58,8 @@ std::unique_ptr<ed::Viewport> MakeViewport(std::uint32_t i) {
   return v;
 }
 
-const fs::path& WorkDir() {
-  struct Dir {
-    fs::path path = fs::temp_directory_path() / ("plinth-viewport-bench-" + std::to_string(::getpid()));
-    Dir() { fs::create_directories(path); }
-    ~Dir() { fs::remove_all(path); }
-  };
-  static Dir dir;
-  return dir.path;
-}
-
-struct Row {
-  std::uint32_t id;
-  std::string type;
-  std::string data;
-};
+using plinth::bench::WorkDir;
+using Row = plinth::bench::RawRow;
 
 struct Fixture {
   Database db;
@@ -84,23 +72,14 @@ Fixture& TheFixture() {
   static const std::unique_ptr<Fixture> f = [] {
     auto fx = std::make_unique<Fixture>();
     for (std::uint32_t i = 1; i <= kViewports; ++i) fx->db.AddWhileOpening(MakeViewport(i), i);
-    for (DbEntity* e : fx->db.Entities()) {
-      plinth::tools::Dictionary d;
-      plinth::tools::DictionaryWriter w(d);
-      e->Write(w);
-      fx->rows.push_back({e->ID(), e->EntityType(), d.Encode()});
-      fx->bytes += fx->rows.back().data.size();
-    }
+    fx->rows = plinth::bench::EncodedRows(fx->db);
+    fx->bytes = plinth::bench::DataBytes(fx->rows);
     fx->file = (WorkDir() / "viewports.plinth").string();
     plinth::store::SaveDrawing(fx->db, fx->file);
     return fx;
   }();
   return *f;
 }
-
-const char* kSchema =
-    "CREATE TABLE meta(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;"
-    "CREATE TABLE entities(id INTEGER PRIMARY KEY, type TEXT NOT NULL, data BLOB NOT NULL);";
 
 void Counters(benchmark::State& state, const Fixture& f) {
   state.counters["viewports"] = static_cast<double>(f.rows.size());
@@ -127,23 +106,8 @@ void BM_ViewportRawInsert(benchmark::State& state) {
     state.PauseTiming();
     fs::remove(path);
     state.ResumeTiming();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    sqlite3_exec(db, "PRAGMA journal_mode = MEMORY", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO entities(id, type, data) VALUES(?1, ?2, ?3)", -1, &insert, nullptr);
-    for (const Row& row : f.rows) {
-      sqlite3_bind_int64(insert, 1, row.id);
-      sqlite3_bind_text(insert, 2, row.type.data(), static_cast<int>(row.type.size()), SQLITE_STATIC);
-      sqlite3_bind_blob(insert, 3, row.data.data(), static_cast<int>(row.data.size()), SQLITE_STATIC);
-      if (sqlite3_step(insert) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
-      sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError(sqlite3_errmsg(db));
-    sqlite3_close(db);
+    if (const std::string error = plinth::bench::RawInsert(path, f.rows); !error.empty())
+      state.SkipWithError(error.c_str());
   }
   Counters(state, f);
 }
@@ -178,25 +142,8 @@ void BM_ViewportOpen(benchmark::State& state) {
 
 void BM_ViewportRawSelect(benchmark::State& state) {
   Fixture& f = TheFixture();
-  for (auto _ : state) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(f.file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(db, "SELECT id, type, data FROM entities ORDER BY id", -1, &select, nullptr);
-    std::size_t rows = 0, sum = 0;
-    while (sqlite3_step(select) == SQLITE_ROW) {
-      sum += static_cast<std::size_t>(sqlite3_column_int64(select, 0));
-      benchmark::DoNotOptimize(sqlite3_column_text(select, 1));
-      sum += static_cast<std::size_t>(sqlite3_column_bytes(select, 1));
-      benchmark::DoNotOptimize(sqlite3_column_blob(select, 2));
-      sum += static_cast<std::size_t>(sqlite3_column_bytes(select, 2));
-      ++rows;
-    }
-    sqlite3_finalize(select);
-    sqlite3_close(db);
-    benchmark::DoNotOptimize(sum);
-    if (rows != f.rows.size()) state.SkipWithError("row count");
-  }
+  for (auto _ : state)
+    if (plinth::bench::RawSelect(f.file) != f.rows.size()) state.SkipWithError("row count");
   Counters(state, f);
 }
 
