@@ -22,6 +22,7 @@
 #include "plinth/host/store/UnknownEntity.h"
 #include "plinth/host/tools/Dictionary.h"
 #include "plinth/host/tools/DictionaryIO.h"
+#include "plinth/host/tools/TextEscape.h"
 
 namespace plinth::store {
 
@@ -61,54 +62,8 @@ constexpr const char* kSchemaObjects = "SELECT type, name, tbl_name, sql FROM sq
 // The temporary file of a save to a new path: the path and this suffix with 8 hex digits.
 constexpr std::string_view kSavingSuffix = ".saving-";
 
-// The text with control characters, backslashes and bytes that are not UTF-8 written as
-// escapes, so that a name taken from a file can never break a message line.
-std::string Escaped(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  const auto hex = [&out](unsigned char c) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";  // as the tool writes them
-    out += "\\x";
-    out += kDigits[c >> 4];
-    out += kDigits[c & 15];
-  };
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      if (c == '\n') out += "\\n";
-      else if (c == '\t') out += "\\t";
-      else if (c == '\\') out += "\\\\";
-      else if (c < 0x20 || c == 0x7f) hex(c);
-      else out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    // A well-formed UTF-8 sequence is kept as it is.
-    const std::size_t n = c >= 0xf0 && c < 0xf5 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
-    bool valid = n != 0 && i + n <= text.size();
-    for (std::size_t k = 1; valid && k < n; ++k)
-      valid = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
-    if (valid && n == 3) {
-      const auto c1 = static_cast<unsigned char>(text[i + 1]);
-      valid = !(c == 0xe0 && c1 < 0xa0) && !(c == 0xed && c1 >= 0xa0);
-    }
-    if (valid && n == 4) {
-      const auto c1 = static_cast<unsigned char>(text[i + 1]);
-      valid = !(c == 0xf0 && c1 < 0x90) && !(c == 0xf4 && c1 >= 0x90);
-    }
-    if (!valid) {
-      hex(c);
-      ++i;
-      continue;
-    }
-    out.append(text.substr(i, n));
-    i += n;
-  }
-  return out;
-}
-
 Result Fail(const std::string& path, const std::string& what) {
-  return Result::Failure(Escaped(path) + ": " + Escaped(what));
+  return Result::Failure(tools::EscapeText(path) + ": " + tools::EscapeText(what));
 }
 
 std::string ErrnoText(int error) { return std::strerror(error); }

@@ -1,8 +1,8 @@
-#include "plinth/app/TextEscape.h"
+#include "plinth/host/tools/TextEscape.h"
 
 #include <cstdint>
 
-namespace plinth::app {
+namespace plinth::tools {
 
 namespace {
 
@@ -89,4 +89,4 @@ std::string QuoteText(std::string_view text) { return "\"" + Escape(text, true, 
 
 std::string EscapeControls(std::string_view text) { return Escape(text, false, false); }
 
-}  // namespace plinth::app
+}  // namespace plinth::tools
