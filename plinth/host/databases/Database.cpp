@@ -30,6 +30,7 @@ Database::Database() : history_(*this) {
 Database::~Database() {
   history_.Clear();
   entities_.clear();
+  ordered_.clear();
 }
 
 void Database::Attach(DbEntity& entity, std::uint32_t id) {
@@ -50,6 +51,12 @@ void Database::Insert(std::unique_ptr<DbEntity> entity, std::uint32_t id) {
   DbEntity& e = *entity;
   Attach(e, id);
   entities_.emplace(id, std::move(entity));
+  if (orderedValid_ && (ordered_.empty() || id > orderedLastID_)) {
+    ordered_.push_back(&e);
+    orderedLastID_ = id;
+  } else {
+    orderedValid_ = false;
+  }
   if (id >= nextID_) nextID_ = std::uint64_t{id} + 1;
   if (e.WritesHostState()) hostStateWriters_.insert(id);
   if (e.ListensToDocumentFile()) documentFileListeners_.insert(id);
@@ -61,6 +68,12 @@ std::unique_ptr<DbEntity> Database::Detach(std::uint32_t id) {
   if (it == entities_.end()) return nullptr;
   std::unique_ptr<DbEntity> entity = std::move(it->second);
   entities_.erase(it);
+  if (orderedValid_ && !ordered_.empty() && ordered_.back() == entity.get()) {
+    ordered_.pop_back();
+    orderedLastID_ = ordered_.empty() ? 0 : ordered_.back()->ID();
+  } else {
+    orderedValid_ = false;
+  }
   hostStateWriters_.erase(id);
   documentFileListeners_.erase(id);
   if (auto g = guids_.find(entity->guid_); g != guids_.end() && g->second == id) guids_.erase(g);
@@ -143,6 +156,9 @@ void Database::Close() {
   history_.Clear();
   for (DbEntity* e : Entities()) e->RemoveToDatabaseEvent({DatabaseEventArg::RemoveClosing});
   entities_.clear();
+  ordered_.clear();
+  orderedLastID_ = 0;
+  orderedValid_ = true;
   dependents_.clear();
   hostStateWriters_.clear();
   documentFileListeners_.clear();
@@ -170,16 +186,20 @@ std::vector<DbEntity*> Database::FindEntities(
 }
 
 std::vector<DbEntity*> Database::Entities() const {
-  // Sorted by the IDs next to the pointers: no entity is touched to compare.
-  std::vector<std::pair<std::uint32_t, DbEntity*>> byID;
-  byID.reserve(entities_.size());
-  for (const auto& [id, e] : entities_) byID.emplace_back(id, e.get());
-  std::sort(byID.begin(), byID.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<DbEntity*> out;
-  out.reserve(byID.size());
-  for (const auto& [id, e] : byID) out.push_back(e);
-  return out;
+  if (!orderedValid_) {
+    // Sorted by the IDs next to the pointers: no entity is touched to compare.
+    std::vector<std::pair<std::uint32_t, DbEntity*>> byID;
+    byID.reserve(entities_.size());
+    for (const auto& [id, e] : entities_) byID.emplace_back(id, e.get());
+    std::sort(byID.begin(), byID.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    ordered_.clear();
+    ordered_.reserve(byID.size());
+    for (const auto& [id, e] : byID) ordered_.push_back(e);
+    orderedLastID_ = byID.empty() ? 0 : byID.back().first;
+    orderedValid_ = true;
+  }
+  return ordered_;
 }
 
 void Database::CopyViewportInfoOfEntity(std::uint32_t sourceViewportID,

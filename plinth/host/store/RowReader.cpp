@@ -299,7 +299,10 @@ std::optional<std::string> MakeEntitiesOfFile(sqlite::Connection& connection, co
   const unsigned threads = ThreadCount();
   std::int64_t low = 0, high = -1;
   if (threads > 1) {
-    Statement bounds(connection, "SELECT min(id), max(id) FROM entities");
+    // Two subqueries: each finds its end of the table by the key alone, where one query
+    // asking for both would scan every row.
+    Statement bounds(connection,
+                     "SELECT (SELECT min(id) FROM entities), (SELECT max(id) FROM entities)");
     if (!bounds.Ok()) return "cannot read: " + connection.Error();
     const Statement::Step step = bounds.Next();
     if (step == Statement::Step::Error) return "cannot read: " + connection.Error();

@@ -8,7 +8,22 @@ namespace plinth::store::sqlite {
 
 Connection::~Connection() { Close(); }
 
+namespace {
+
+// Process-wide settings, made before SQLite starts: without memory statistics no allocation
+// takes SQLite's global mutex, which connections reading on several threads would contend for.
+void ConfigureOnce() {
+  static const bool configured = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);  // refused if SQLite already started: harmless
+    return sqlite3_initialize() == SQLITE_OK;
+  }();
+  (void)configured;
+}
+
+}  // namespace
+
 bool Connection::Open(const std::string& path, int flags) {
+  ConfigureOnce();
   Close();
   openError_.clear();
   sqlite3* db = nullptr;

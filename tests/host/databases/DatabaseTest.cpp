@@ -31,6 +31,42 @@ TEST(Database, GivesIDsThatAreNeverReused) {
   EXPECT_FALSE(db.Delete(99));
 }
 
+// Entities() answers in ID order whatever order entities came and went in: added with
+// rising IDs, the last or a middle one deleted, a deleted one brought back by undo, one
+// added out of turn while opening.
+TEST(Database, ListsEntitiesInIDOrderAfterAddsDeletesAndUndo) {
+  Database db;
+  const auto ids = [&db] {
+    std::vector<std::uint32_t> out;
+    for (const databases::DbEntity* e : db.Entities()) out.push_back(e->ID());
+    return out;
+  };
+  for (int i = 0; i < 5; ++i) AddProbe(db);
+  EXPECT_EQ(ids(), (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
+  db.BeginStep("delete last");
+  ASSERT_TRUE(db.Delete(5));
+  db.EndStep();
+  EXPECT_EQ(ids(), (std::vector<std::uint32_t>{1, 2, 3, 4}));
+  db.BeginStep("delete middle");
+  ASSERT_TRUE(db.Delete(2));
+  db.EndStep();
+  EXPECT_EQ(ids(), (std::vector<std::uint32_t>{1, 3, 4}));
+  AddProbe(db);
+  EXPECT_EQ(ids(), (std::vector<std::uint32_t>{1, 3, 4, 6}));
+  ASSERT_TRUE(db.Undo());  // the add of 6
+  ASSERT_TRUE(db.Undo());  // 2 comes back
+  EXPECT_EQ(ids(), (std::vector<std::uint32_t>{1, 2, 3, 4}));
+  ASSERT_TRUE(db.Undo());  // 5 comes back
+  EXPECT_EQ(ids(), (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
+  ASSERT_TRUE(db.AddWhileOpening(std::make_unique<ProbeEntity>(), 100));
+  ASSERT_TRUE(db.AddWhileOpening(std::make_unique<ProbeEntity>(), 50));
+  EXPECT_EQ(ids(), (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 50, 100}));
+  db.Close();
+  EXPECT_TRUE(ids().empty());
+  ASSERT_TRUE(db.AddWhileOpening(std::make_unique<ProbeEntity>(), 7));
+  EXPECT_EQ(ids(), (std::vector<std::uint32_t>{7}));
+}
+
 TEST(Database, RefusesNewEntitiesOnceEveryIDIsGiven) {
   Database db;
   ASSERT_TRUE(db.AddWhileOpening(std::make_unique<ProbeEntity>(), UINT32_MAX));
