@@ -220,8 +220,7 @@ void Layer::FillRecordTail(HostLayer& record) const {
 }
 
 void Layer::CopyGroupNamesTo(HostLayer& record) const {
-  record.GroupNames.Clear();
-  for (const auto& [key, value] : groupNames) record.GroupNames.Set(key, value);
+  record.GroupNames = groupNames;
 }
 
 void Layer::AddToDatabaseEvent(databases::DatabaseEventArg) {

@@ -21,7 +21,7 @@ class GroupNameDictionary {
 
   // The name under the key, or nullptr when the key has no entry.
   const std::string* Find(const std::string& key) const;
-  bool ContainsKey(const std::string& key) const { return index_.count(key) != 0; }
+  bool ContainsKey(const std::string& key) const { return Position(key) != kNone; }
   void Set(const std::string& key, const std::string& name);
   // The keys in their order.
   std::vector<std::string> Keys() const;
@@ -33,8 +33,14 @@ class GroupNameDictionary {
   bool operator==(const GroupNameDictionary& other) const { return entries_ == other.entries_; }
 
  private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  // A layer has a few group names, found fastest by looking at each; the index is built
+  // only once there are this many.
+  static constexpr std::size_t kIndexedFrom = 16;
+  std::size_t Position(const std::string& key) const;
+
   std::vector<Entry> entries_;
-  std::unordered_map<std::string, std::size_t> index_;  // key -> position in entries_
+  std::unordered_map<std::string, std::size_t> index_;  // key -> position, for many entries
 };
 
 }  // namespace plinth::tools

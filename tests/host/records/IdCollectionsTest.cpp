@@ -12,6 +12,7 @@
 #include "plinth/host/tools/EntityKeySet.h"
 #include "plinth/host/tools/EntityKeys.h"
 #include "plinth/host/tools/IdDictionary.h"
+#include "plinth/host/tools/LayerGroupNames.h"
 #include "plinth/host/tools/UInt32Collection.h"
 
 namespace plinth::tools {
@@ -210,6 +211,34 @@ TEST(EntityKeySet, WritesFullIDsInOrderAndReadsThemBack) {
   EXPECT_EQ(read.Keys(), set.Keys());
   read.Read(r, "Dup.");
   EXPECT_EQ(read.Keys(), (std::vector<EntityKey>{{0, 9}}));
+}
+
+// Group names keep the order keys were first set in and replace in place, below and above
+// the size from which they are indexed.
+TEST(GroupNameDictionary, KeepsOrderAndReplacesInPlaceAtAnySize) {
+  for (const int count : {1, 3, 15, 16, 40}) {
+    GroupNameDictionary names;
+    for (int i = count - 1; i >= 0; --i) names.Set("g" + std::to_string(i), "n" + std::to_string(i));
+    names.Set("g0", "renamed");
+    ASSERT_EQ(names.Count(), static_cast<std::size_t>(count)) << count;
+    EXPECT_EQ(names.Keys().front(), "g" + std::to_string(count - 1)) << count;
+    EXPECT_EQ(names.Keys().back(), "g0") << count;
+    ASSERT_NE(names.Find("g0"), nullptr);
+    EXPECT_EQ(*names.Find("g0"), "renamed") << count;
+    EXPECT_TRUE(names.ContainsKey("g" + std::to_string(count - 1))) << count;
+    EXPECT_FALSE(names.ContainsKey("g" + std::to_string(count))) << count;
+    EXPECT_EQ(names.Find("missing"), nullptr);
+    GroupNameDictionary copy = names;
+    copy.Set("extra", "x");
+    EXPECT_EQ(*copy.Find("extra"), "x");
+    EXPECT_EQ(copy.Count(), names.Count() + 1);
+    EXPECT_FALSE(names.ContainsKey("extra"));
+    names.Clear();
+    EXPECT_TRUE(names.IsEmpty());
+    EXPECT_FALSE(names.ContainsKey("g0"));
+    names.Set("g0", "again");
+    EXPECT_EQ(names.Keys(), std::vector<std::string>{"g0"});
+  }
 }
 
 }  // namespace
