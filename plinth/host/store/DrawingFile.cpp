@@ -271,19 +271,20 @@ Result WriteRows(Connection& c, Database& db, const std::string& path, Scope sco
   if (scope == Scope::Everything) {
     if (!tableIsEmpty && !c.Exec("DELETE FROM entities")) return sqlFailure();
     const std::vector<DbEntity*> entities = db.Entities();
-    RowInserter rows(c, kInsertRow, entities.size());
-    if (!rows.Ok()) return sqlFailure();
+    Statement insert(c, kInsertRow);
+    if (!insert.Ok()) return sqlFailure();
     tools::Dictionary dictionary;
     std::string typeKey;
-    std::optional<std::string> failure;
-    for (DbEntity* e : entities) {
-      std::string_view data;
-      failure = EncodeRow(*e, dictionary, typeKey, data);
-      if (failure || !rows.Add(e->ID(), typeKey, data)) break;
-    }
-    // An insert that failed came before the row that could not be encoded.
-    if (std::optional<std::string> inserting = rows.Finish()) failure = std::move(inserting);
-    if (failure) return Fail(path, *failure);
+    const RowEncoder encode = [&](std::size_t i, std::uint32_t& id, std::string_view& type,
+                                  std::string_view& data) -> std::optional<std::string> {
+      DbEntity& e = *entities[i];
+      id = e.ID();
+      if (std::optional<std::string> why = EncodeRow(e, dictionary, typeKey, data)) return why;
+      type = typeKey;
+      return std::nullopt;
+    };
+    if (std::optional<std::string> failure = InsertRows(c, insert, entities.size(), encode))
+      return Fail(path, *failure);
     rowsWritten = entities.size();
   } else {
     const databases::ChangeSet& changes = db.Changes();

@@ -1,11 +1,12 @@
 #include "plinth/host/store/RowInserter.h"
 
-#include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace plinth::store {
@@ -14,7 +15,7 @@ namespace {
 
 using sqlite::Statement;
 
-// Rows copied out of the encoder, one after another.
+// Encoded rows, one after another, up to the first row that could not be encoded.
 struct Batch {
   struct Row {
     std::uint32_t id;
@@ -24,14 +25,16 @@ struct Batch {
   };
   std::string bytes;
   std::vector<Row> rows;
+  std::optional<std::string> failure;  // of the row after the last one here
   void Clear() {
     bytes.clear();
     rows.clear();
+    failure.reset();
   }
 };
 
-// A batch is handed over at this many bytes or rows, whichever comes first; at most
-// kInFlight batches wait, so that a fast encoder does not hold a copy of the whole drawing.
+// A batch ends at this many bytes or rows, whichever comes first; at most kInFlight
+// batches wait, so that a fast encoder does not hold a copy of the whole drawing.
 constexpr std::size_t kBatchBytes = 256 * 1024;
 constexpr std::size_t kBatchRows = 512;
 constexpr std::size_t kInFlight = 8;
@@ -43,145 +46,158 @@ std::optional<std::string> InsertRow(sqlite::Connection& c, Statement& s, std::u
   s.BindText(2, typeKey);
   s.BindBlob(3, data);
   const bool done = s.Next() == Statement::Step::Done;
-  s.Reset();
+  s.Rewind();  // every parameter is bound again for the next row
   if (!done) return "cannot write entity " + std::to_string(id) + ": " + c.Error();
   return std::nullopt;
 }
 
-}  // namespace
-
-class RowInserter::Worker {
+// The encoded batches between the encoding threads and the inserting one. Whoever holds
+// the token encodes; the token and the batches change hands under the lock.
+class Pipeline {
  public:
-  Worker(sqlite::Connection& c, Statement& s) : connection_(c), statement_(s) {
-    thread_ = std::thread([this] { Run(); });
-  }
-  ~Worker() { Join(); }
+  Pipeline(std::size_t count, const RowEncoder& encode) : count_(count), encode_(encode) {}
+  ~Pipeline() { Stop(); }
 
-  bool Failed() const { return failed_.load(std::memory_order_relaxed); }
-
-  void Add(std::uint32_t id, std::string_view typeKey, std::string_view data) {
-    Batch::Row row{id, static_cast<std::uint32_t>(typeKey.size()), filling_.bytes.size(), data.size()};
-    filling_.bytes.append(typeKey);
-    filling_.bytes.append(data);
-    filling_.rows.push_back(row);
-    if (filling_.bytes.size() >= kBatchBytes || filling_.rows.size() >= kBatchRows) Hand();
-  }
-
-  // Hands the last rows over and waits until every row is inserted or one failed.
-  std::optional<std::string> Finish() {
-    if (!filling_.rows.empty()) Hand();
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      finished_ = true;
+  void StartHelper() {
+    try {
+      helper_ = std::thread([this] { Help(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the caller encodes every row itself.
     }
-    wake_.notify_all();
-    Join();
-    return failure_;
   }
 
- private:
-  void Hand() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    room_.wait(lock, [this] { return queued_.size() < kInFlight || Failed(); });
-    queued_.push_back(std::move(filling_));
-    if (spare_.empty()) {
-      filling_ = Batch();
-    } else {
-      filling_ = std::move(spare_.back());
-      spare_.pop_back();
-    }
-    lock.unlock();
-    wake_.notify_one();
-  }
-
-  void Run() {
+  // The caller's side: inserts every batch in order, encoding those nobody else has.
+  std::optional<std::string> InsertAll(sqlite::Connection& c, Statement& insert) {
     for (;;) {
-      Batch batch;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait(lock, [this] { return !queued_.empty() || finished_; });
-        if (queued_.empty()) return;
-        batch = std::move(queued_.front());
-        queued_.pop_front();
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return !queued_.empty() || encodedAll_ || !tokenHeld_; });
+      if (queued_.empty()) {
+        if (encodedAll_) return std::nullopt;
+        Batch batch = TakeToken();
+        lock.unlock();
+        EncodeBatch(batch);
+        lock.lock();
+        GiveBack(std::move(batch));
+        continue;  // the batch just queued is the first one
       }
-      room_.notify_one();
-      if (!Failed()) {
-        const std::string_view bytes(batch.bytes);
-        for (const Batch::Row& r : batch.rows) {
-          auto why = InsertRow(connection_, statement_, r.id, bytes.substr(r.offset, r.typeLength),
-                               bytes.substr(r.offset + r.typeLength, r.dataLength));
-          if (why) {
-            failure_ = std::move(why);
-            {
-              std::lock_guard<std::mutex> lock(mutex_);
-              failed_ = true;
-            }
-            room_.notify_all();
-            break;
-          }
-        }
-      }
+      Batch batch = std::move(queued_.front());
+      queued_.pop_front();
+      lock.unlock();
+      changed_.notify_all();  // room for the helper to encode ahead
+      const std::string_view bytes(batch.bytes);
+      for (const Batch::Row& r : batch.rows)
+        if (auto why = InsertRow(c, insert, r.id, bytes.substr(r.offset, r.typeLength),
+                                 bytes.substr(r.offset + r.typeLength, r.dataLength)))
+          return why;
+      if (batch.failure) return std::move(batch.failure);
       batch.Clear();
-      std::lock_guard<std::mutex> lock(mutex_);
+      lock.lock();
       spare_.push_back(std::move(batch));
     }
   }
 
-  void Join() {
-    if (!thread_.joinable()) return;
+  // Ends the helper's work and waits for it.
+  void Stop() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      finished_ = true;
+      stopped_ = true;
     }
-    wake_.notify_all();
-    thread_.join();
+    changed_.notify_all();
+    if (helper_.joinable()) helper_.join();
   }
 
-  sqlite::Connection& connection_;
-  Statement& statement_;
-  Batch filling_;  // the caller's
+ private:
+  void Help() {
+    for (;;) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] {
+        return stopped_ || encodedAll_ || (!tokenHeld_ && queued_.size() < kInFlight);
+      });
+      if (stopped_ || encodedAll_) return;
+      Batch batch = TakeToken();
+      lock.unlock();
+      EncodeBatch(batch);
+      lock.lock();
+      GiveBack(std::move(batch));
+      lock.unlock();
+      changed_.notify_all();
+    }
+  }
+
+  // Under the lock: the token, and a batch to fill.
+  Batch TakeToken() {
+    tokenHeld_ = true;
+    if (spare_.empty()) return Batch();
+    Batch batch = std::move(spare_.back());
+    spare_.pop_back();
+    return batch;
+  }
+
+  // Under the lock: queues the filled batch and hands the token back.
+  void GiveBack(Batch batch) {
+    encodedAll_ = next_ == count_;
+    queued_.push_back(std::move(batch));
+    tokenHeld_ = false;
+  }
+
+  // With the token, without the lock: encodes the next rows into `batch`.
+  void EncodeBatch(Batch& batch) {
+    try {
+      while (next_ < count_ && batch.rows.size() < kBatchRows && batch.bytes.size() < kBatchBytes) {
+        std::uint32_t id = 0;
+        std::string_view typeKey, data;
+        std::optional<std::string> why = encode_(next_, id, typeKey, data);
+        ++next_;
+        if (why) {
+          batch.failure = std::move(why);
+          next_ = count_;  // nothing after a row that cannot be encoded
+          return;
+        }
+        const std::size_t offset = batch.bytes.size();
+        batch.bytes.append(typeKey);
+        batch.bytes.append(data);
+        batch.rows.push_back({id, static_cast<std::uint32_t>(typeKey.size()), offset, data.size()});
+      }
+    } catch (const std::exception& e) {
+      batch.failure = std::string("cannot write: ") + e.what();
+      next_ = count_;
+    }
+  }
+
+  const std::size_t count_;
+  const RowEncoder& encode_;
+  std::size_t next_ = 0;  // the next row to encode; the token holder's
   std::mutex mutex_;
-  std::condition_variable wake_;  // the thread: rows queued, or finished
-  std::condition_variable room_;  // the caller: a batch may be queued
+  std::condition_variable changed_;
   std::deque<Batch> queued_;
   std::vector<Batch> spare_;
-  bool finished_ = false;
-  std::atomic<bool> failed_{false};
-  std::optional<std::string> failure_;  // written by the thread before failed_
-  std::thread thread_;
+  bool tokenHeld_ = false;
+  bool encodedAll_ = false;
+  bool stopped_ = false;
+  std::thread helper_;
 };
 
-RowInserter::RowInserter(sqlite::Connection& connection, const char* sql, std::size_t expectedRows)
-    : connection_(connection), statement_(connection, sql) {
-  if (!statement_.Ok() || expectedRows < kThreadedRows) return;
-  try {
-    worker_ = std::make_unique<Worker>(connection_, statement_);
-  } catch (const std::system_error&) {
-    // No thread to be had: the rows are inserted as they come.
+}  // namespace
+
+std::optional<std::string> InsertRows(sqlite::Connection& connection, Statement& insert,
+                                      std::size_t count, const RowEncoder& encode) {
+  std::optional<std::string> failure;
+  if (count < kThreadedRows) {
+    for (std::size_t i = 0; i < count && !failure; ++i) {
+      std::uint32_t id = 0;
+      std::string_view typeKey, data;
+      failure = encode(i, id, typeKey, data);
+      if (!failure) failure = InsertRow(connection, insert, id, typeKey, data);
+    }
+  } else {
+    Pipeline pipeline(count, encode);
+    pipeline.StartHelper();
+    failure = pipeline.InsertAll(connection, insert);
+    pipeline.Stop();
   }
-}
-
-RowInserter::~RowInserter() = default;
-
-bool RowInserter::Ok() const { return statement_.Ok(); }
-
-bool RowInserter::Add(std::uint32_t id, std::string_view typeKey, std::string_view data) {
-  if (failure_) return false;
-  if (worker_) {
-    if (worker_->Failed()) return false;
-    worker_->Add(id, typeKey, data);
-    return true;
-  }
-  failure_ = InsertRow(connection_, statement_, id, typeKey, data);
-  return !failure_;
-}
-
-std::optional<std::string> RowInserter::Finish() {
-  if (worker_) {
-    failure_ = worker_->Finish();
-    worker_.reset();
-  }
-  return failure_;
+  // The last row's bytes are gone: nothing stays bound to them.
+  insert.Reset();
+  return failure;
 }
 
 }  // namespace plinth::store

@@ -2,13 +2,14 @@
 
 // Inserting the rows of a whole drawing.
 //
-// Encoding the entities and stepping SQLite take turns on one thread otherwise; here the
-// caller encodes the next rows while a thread of the inserter's own steps the insert
-// statement for the rows already handed over. Only that thread uses the connection until
-// Finish() answers. A few rows are inserted on the caller's thread, as they come.
+// The caller's thread steps the insert statement from the start; for a large drawing a
+// helper thread encodes the rows ahead of it. Whichever thread finds no encoded row waiting
+// encodes the next ones itself, so a helper that is slow to start costs nothing. Rows are
+// encoded in order and never on two threads at once: entity code runs on one thread at a
+// time, with every hand-over through a lock.
 
 #include <cstdint>
-#include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,35 +18,19 @@
 
 namespace plinth::store {
 
-class RowInserter {
- public:
-  // `sql` inserts one row from the parameters ?1 (ID), ?2 (type key) and ?3 (data).
-  // `expectedRows` is how many rows will come: few rows need no thread.
-  RowInserter(sqlite::Connection& connection, const char* sql, std::size_t expectedRows);
-  // Waits for the thread when Finish() was not called.
-  ~RowInserter();
-  RowInserter(const RowInserter&) = delete;
-  RowInserter& operator=(const RowInserter&) = delete;
+// Encodes row `index` (0, 1, 2, ... in turn): sets its ID, type key and data, which stay
+// valid until the next call, or answers why the row cannot be encoded.
+using RowEncoder = std::function<std::optional<std::string>(
+    std::size_t index, std::uint32_t& id, std::string_view& typeKey, std::string_view& data)>;
 
-  // False when the statement could not be prepared (the connection's error says why).
-  bool Ok() const;
-  // Queues a row; its bytes are copied. Answers false once an insert has failed: the
-  // caller stops adding and asks Finish() why.
-  bool Add(std::uint32_t id, std::string_view typeKey, std::string_view data);
-  // Inserts what is queued and answers the failure of the first row that could not be
-  // inserted ("cannot write entity 12: ..."), or nullopt. The connection is the caller's
-  // again afterwards.
-  std::optional<std::string> Finish();
+// Encodes `count` rows with `encode` and steps `insert` (parameters ?1 ID, ?2 type key,
+// ?3 data) for each. Stops at the first failure and answers it: a row that cannot be
+// encoded ("entity 12 ... could not be written") after the rows before it went in, or an
+// insert that failed ("cannot write entity 12: ..."). The statement is left reset.
+std::optional<std::string> InsertRows(sqlite::Connection& connection, sqlite::Statement& insert,
+                                      std::size_t count, const RowEncoder& encode);
 
-  // Drawings of fewer rows are inserted on the caller's thread.
-  static constexpr std::size_t kThreadedRows = 1024;
-
- private:
-  class Worker;
-  sqlite::Connection& connection_;
-  sqlite::Statement statement_;
-  std::unique_ptr<Worker> worker_;  // null: rows are inserted as they come
-  std::optional<std::string> failure_;
-};
+// Drawings of fewer rows are encoded and inserted on the caller's thread alone.
+inline constexpr std::size_t kThreadedRows = 1024;
 
 }  // namespace plinth::store

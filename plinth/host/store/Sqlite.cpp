@@ -160,6 +160,8 @@ void Statement::Reset() {
   sqlite3_clear_bindings(stmt_);
 }
 
+void Statement::Rewind() { sqlite3_reset(stmt_); }
+
 ColumnType Statement::TypeOf(int column) const {
   switch (sqlite3_column_type(stmt_, column)) {
     case SQLITE_INTEGER: return ColumnType::Integer;

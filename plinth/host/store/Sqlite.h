@@ -80,6 +80,9 @@ class Statement {
   Step Next();
   // Makes the statement ready to run again and clears its bindings.
   void Reset();
+  // Makes the statement ready to run again with the same bindings, for a loop that binds
+  // every parameter anew each time (the bound bytes must stay valid until then).
+  void Rewind();
 
   // Columns of the current row count from 0. The views stay valid until the next step.
   ColumnType TypeOf(int column) const;
