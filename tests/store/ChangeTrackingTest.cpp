@@ -106,6 +106,54 @@ TEST(ChangeTracking, ChangesWithoutASnapshotReachTheChangedRowsSave) {
   EXPECT_FALSE(db.LayerMask().Display(layerID));
 }
 
+// A GUID given at open, to a row stored without one or with one another row holds, is a
+// change: the changed-rows save writes it, so the next open finds the GUID the session used.
+TEST(ChangeTracking, GuidsGivenAtOpenReachTheChangedRowsSave) {
+  TempDir dir;
+  const std::string path = SampleFile(dir);
+  std::vector<std::uint32_t> ids;
+  {
+    Database db;
+    ASSERT_TRUE(OpenDrawing(path, db, LibraryFactory()));
+    for (const databases::DbEntity* e : db.Entities())
+      if (e->EnableGUID()) ids.push_back(e->ID());
+  }
+  ASSERT_GE(ids.size(), 3u);
+  // The first loses its GUID; the second takes the third's.
+  const auto rewrite = [&path](std::uint32_t id, const std::string* guid) {
+    tools::Dictionary stored, changed;
+    ASSERT_TRUE(stored.Decode(RowData(path, id)));
+    for (std::size_t i = 0; i < stored.Count(); ++i) {
+      const auto entry = stored.At(i);
+      if (entry.Key != "DbEntity.GUID") changed.Put(entry.Key, entry.Type, entry.Bytes);
+      else if (guid) changed.Put(entry.Key, entry.Type, *guid);
+    }
+    const std::string bytes = changed.Encode();
+    ExecSql(path, "UPDATE entities SET data = ?1 WHERE id = " + std::to_string(id), &bytes);
+  };
+  tools::Dictionary third;
+  ASSERT_TRUE(third.Decode(RowData(path, ids[2])));
+  std::string shared;
+  for (std::size_t i = 0; i < third.Count(); ++i)
+    if (third.At(i).Key == "DbEntity.GUID") shared = std::string(third.At(i).Bytes);
+  ASSERT_FALSE(shared.empty());
+  rewrite(ids[0], nullptr);
+  rewrite(ids[1], &shared);
+  std::vector<std::string> session;
+  {
+    Database db;
+    ASSERT_TRUE(OpenDrawing(path, db, LibraryFactory()));
+    for (const std::uint32_t id : ids) session.push_back(db.FindEntity(id)->GUID());
+    EXPECT_FALSE(session[0].empty());
+    EXPECT_NE(session[1], session[2]);
+    const Result r = SaveDrawingChanges(db, path);
+    ASSERT_TRUE(r) << r.Message;
+  }
+  Database db;
+  ASSERT_TRUE(OpenDrawing(path, db, LibraryFactory()));
+  for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(db.FindEntity(ids[i])->GUID(), session[i]) << ids[i];
+}
+
 // The tool's `set` writes the changed row alone: a row stored in another (valid) key order
 // than this version writes stays byte for byte as it was.
 TEST(ChangeTracking, SetWritesOnlyTheChangedRow) {

@@ -40,8 +40,9 @@ void Database::Attach(DbEntity& entity, std::uint32_t id) {
   // A copy brings its source's GUID: it gets a GUID of its own when the source is here too.
   const auto held = entity.guid_.empty() ? guids_.end() : guids_.find(entity.guid_);
   if (entity.guid_.empty() || (held != guids_.end() && held->second != id)) {
-    // A stored GUID that had to be replaced is a change the next save must write.
-    if (!entity.guid_.empty()) OnChanged(id);
+    // A GUID given in place of none, or of one another entity holds, is a change the next
+    // save must write: otherwise each open would give another one.
+    OnChanged(id);
     entity.guid_ = NewGUID();
   }
   guids_[entity.guid_] = id;
@@ -85,8 +86,8 @@ std::uint32_t Database::Add(std::unique_ptr<DbEntity> entity) {
   if (!entity || nextID_ > UINT32_MAX) return 0;
   const auto id = static_cast<std::uint32_t>(nextID_);
   DbEntity& e = *entity;
-  Insert(std::move(entity), id);
   changes_.Added.insert(id);
+  Insert(std::move(entity), id);
   history_.RecordAdded(id);
   e.AddToDatabaseEvent({DatabaseEventArg::AddRestore});
   return id;

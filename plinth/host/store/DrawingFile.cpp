@@ -14,6 +14,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <unordered_set>
 #include <vector>
 
 #include "plinth/host/store/RowInserter.h"
@@ -628,7 +629,11 @@ Result OpenDrawing(const std::string& path, Database& db, const EntityFactory& f
   // earlier session. Without the fact (or with one that is not a number), the rows decide.
   if (const std::optional<std::uint64_t> next = ParseNextID(*nextID)) db.RaiseNextID(*next);
   db.Document().SetFileRevision(*revision);
+  // What opening itself changed (a GUID given to a row without one, or with one another row
+  // holds) stays for the next save to write.
+  const std::unordered_set<std::uint32_t> changedByOpening = db.Changes().Changed;
   Saved(db, path);
+  for (const std::uint32_t id : changedByOpening) db.MarkChanged(id);
   return r;
 }
 
