@@ -154,6 +154,23 @@ TEST(ChangeTracking, GuidsGivenAtOpenReachTheChangedRowsSave) {
   for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(db.FindEntity(ids[i])->GUID(), session[i]) << ids[i];
 }
 
+// Opening a drawing this version saved changes nothing, so that a save after it has no row
+// to look at beyond the host-state writers.
+TEST(ChangeTracking, OpeningASavedDrawingMarksNothingChanged) {
+  TempDir dir;
+  const std::string path = SampleFile(dir);
+  for (int open = 0; open < 2; ++open) {
+    Database db;
+    ASSERT_TRUE(OpenDrawing(path, db, LibraryFactory()));
+    const databases::ChangeSet& changes = db.Changes();
+    std::string changed;
+    for (const std::uint32_t id : changes.Changed) changed += std::to_string(id) + " ";
+    EXPECT_TRUE(changes.IsEmpty()) << "changed: " << changed << "added " << changes.Added.size()
+                                   << " removed " << changes.Removed.size();
+    ASSERT_TRUE(SaveDrawingChanges(db, path));
+  }
+}
+
 // The tool's `set` writes the changed row alone: a row stored in another (valid) key order
 // than this version writes stays byte for byte as it was.
 TEST(ChangeTracking, SetWritesOnlyTheChangedRow) {

@@ -51,6 +51,25 @@ std::optional<std::string> InsertRow(sqlite::Connection& c, Statement& s, std::u
   return std::nullopt;
 }
 
+// Encodes row `index`. An exception out of entity code is that row's failure, whichever
+// thread it came on: it must neither end the process on the helper nor reach the caller
+// from one path and not the other.
+std::optional<std::string> EncodeOne(const RowEncoder& encode, std::size_t index, std::uint32_t& id,
+                                     std::string_view& typeKey, std::string_view& data) {
+  id = 0;
+  const auto failed = [&id](const std::string& why) {
+    return (id != 0 ? "cannot write entity " + std::to_string(id) : std::string("cannot write")) +
+           ": " + why;
+  };
+  try {
+    return encode(index, id, typeKey, data);
+  } catch (const std::exception& e) {
+    return failed(e.what());
+  } catch (...) {
+    return failed("unknown error");
+  }
+}
+
 // The encoded batches between the encoding threads and the inserting one. Whoever holds
 // the token encodes; the token and the batches change hands under the lock.
 class Pipeline {
@@ -142,25 +161,25 @@ class Pipeline {
 
   // With the token, without the lock: encodes the next rows into `batch`.
   void EncodeBatch(Batch& batch) {
-    try {
-      while (next_ < count_ && batch.rows.size() < kBatchRows && batch.bytes.size() < kBatchBytes) {
-        std::uint32_t id = 0;
-        std::string_view typeKey, data;
-        std::optional<std::string> why = encode_(next_, id, typeKey, data);
-        ++next_;
-        if (why) {
-          batch.failure = std::move(why);
-          next_ = count_;  // nothing after a row that cannot be encoded
-          return;
+    while (next_ < count_ && batch.rows.size() < kBatchRows && batch.bytes.size() < kBatchBytes) {
+      std::uint32_t id = 0;
+      std::string_view typeKey, data;
+      std::optional<std::string> why = EncodeOne(encode_, next_, id, typeKey, data);
+      ++next_;
+      if (!why) {
+        try {
+          const std::size_t offset = batch.bytes.size();
+          batch.bytes.append(typeKey);
+          batch.bytes.append(data);
+          batch.rows.push_back({id, static_cast<std::uint32_t>(typeKey.size()), offset, data.size()});
+          continue;
+        } catch (const std::exception& e) {  // no memory for the copy
+          why = "cannot write entity " + std::to_string(id) + ": " + e.what();
         }
-        const std::size_t offset = batch.bytes.size();
-        batch.bytes.append(typeKey);
-        batch.bytes.append(data);
-        batch.rows.push_back({id, static_cast<std::uint32_t>(typeKey.size()), offset, data.size()});
       }
-    } catch (const std::exception& e) {
-      batch.failure = std::string("cannot write: ") + e.what();
-      next_ = count_;
+      batch.failure = std::move(why);
+      next_ = count_;  // nothing after a row that cannot be encoded
+      return;
     }
   }
 
@@ -186,7 +205,7 @@ std::optional<std::string> InsertRows(sqlite::Connection& connection, Statement&
     for (std::size_t i = 0; i < count && !failure; ++i) {
       std::uint32_t id = 0;
       std::string_view typeKey, data;
-      failure = encode(i, id, typeKey, data);
+      failure = EncodeOne(encode, i, id, typeKey, data);
       if (!failure) failure = InsertRow(connection, insert, id, typeKey, data);
     }
   } else {

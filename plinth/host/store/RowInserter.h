@@ -26,7 +26,9 @@ using RowEncoder = std::function<std::optional<std::string>(
 // Encodes `count` rows with `encode` and steps `insert` (parameters ?1 ID, ?2 type key,
 // ?3 data) for each. Stops at the first failure and answers it: a row that cannot be
 // encoded ("entity 12 ... could not be written") after the rows before it went in, or an
-// insert that failed ("cannot write entity 12: ..."). The statement is left reset.
+// insert that failed ("cannot write entity 12: ..."); an exception out of `encode` is its
+// row's failure ("cannot write entity 12: ..." with the ID set before it threw) and never
+// leaves this function. The statement is left reset.
 std::optional<std::string> InsertRows(sqlite::Connection& connection, sqlite::Statement& insert,
                                       std::size_t count, const RowEncoder& encode);
 
