@@ -430,6 +430,8 @@ bool Defaulted(std::int16_t& field, std::int16_t fallback) {
   field = fallback;
   return true;
 }
+// The value a stored field stands for: 0 stands for the default.
+std::int16_t Effective(std::int16_t field, std::int16_t fallback) { return field != 0 ? field : fallback; }
 }  // namespace
 
 std::int16_t Viewport::FramePenColor() {
@@ -449,21 +451,33 @@ std::int16_t Viewport::FramePenPattern() {
 
 void Viewport::SetFramePenColor(std::int16_t value) {
   if (value == 0) value = kDefaultFramePenColor;
-  if (FramePenColor() == value) return;
+  if (Effective(d.framePenColor, kDefaultFramePenColor) == value) {
+    FramePenColor();
+    return;
+  }
+  // The snapshot holds the stored value as it is, a 0 included, so undo gives it back.
   Backup();
   d.framePenColor = value;
 }
 
 void Viewport::SetFramePenWidth(std::int16_t value) {
   if (value == 0) value = kDefaultFramePenWidth;
-  if (FramePenWidth() == value) return;
+  if (Effective(d.framePenWidth, kDefaultFramePenWidth) == value) {
+    FramePenWidth();
+    return;
+  }
+  // The snapshot holds the stored value as it is, a 0 included, so undo gives it back.
   Backup();
   d.framePenWidth = value;
 }
 
 void Viewport::SetFramePenPattern(std::int16_t value) {
   if (value == 0) value = kDefaultFramePenPattern;
-  if (FramePenPattern() == value) return;
+  if (Effective(d.framePenPattern, kDefaultFramePenPattern) == value) {
+    FramePenPattern();
+    return;
+  }
+  // The snapshot holds the stored value as it is, a 0 included, so undo gives it back.
   Backup();
   d.framePenPattern = value;
 }

@@ -72,6 +72,25 @@ TEST(ViewportData, FramePenGettersReplaceTheUnsetValueAndStoreIt) {
   EXPECT_EQ(pattern, 1);
 }
 
+// A pen stored as 0 (the default) and then set: undo gives back the stored 0, not the
+// default a getter puts in its place.
+TEST_F(ViewportFixture, UndoingAFramePenChangeGivesBackTheStoredUnsetValue) {
+  ed::Viewport& v = Add();
+  const Dict before = Written(v);
+  std::int16_t stored = -1;
+  tools::DictionaryReader(before).ReadInt16("FramePenPattern", stored);
+  ASSERT_EQ(stored, 0);
+  for (const auto& set : std::vector<std::function<void()>>{
+           [&v] { v.SetFramePenColor(3); }, [&v] { v.SetFramePenWidth(5); },
+           [&v] { v.SetFramePenPattern(100); }}) {
+    db.BeginStep("pen");
+    set();
+    db.EndStep();
+    ASSERT_TRUE(db.Undo());
+    EXPECT_EQ(Written(v), before);
+  }
+}
+
 TEST(ViewportData, SavedOffsetFallsBackToTheOffsetInOlderFiles) {
   const Dict old = With([](tools::DictionaryWriter& w) { w.WritePoint("Offset", {3, 4, 0}); });
   auto a = ReadBack(old);
