@@ -424,8 +424,8 @@ void Interference::ReplacedEntityID(const databases::ReplacedInformation& info) 
   // The base handling points the target links at the new IDs under their old names; each
   // link is named for its target's ID, so the item of the old name gives way to the new one.
   const std::uint32_t old1 = target1EntityID, old2 = target2EntityID;
-  const std::uint32_t new1 = target1ExternalID == 0 ? info.GetNewID(old1) : old1;
-  const std::uint32_t new2 = target2ExternalID == 0 ? info.GetNewID(old2) : old2;
+  const std::uint32_t new1 = RenumberedTargetID(info, old1, target1ExternalID);
+  const std::uint32_t new2 = RenumberedTargetID(info, old2, target2ExternalID);
   if (new1 == old1 && new2 == old2) return;
   SetTarget1EntityID(new1);
   SetTarget2EntityID(new2);

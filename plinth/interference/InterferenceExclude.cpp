@@ -139,8 +139,8 @@ bool InterferenceExclude::NotifyDeletedLinkage(const std::string& linkageName, d
 void InterferenceExclude::ReplacedEntityID(const databases::ReplacedInformation& info) {
   SystemEntity::ReplacedEntityID(info);
   const std::uint32_t old1 = target1EntityID, old2 = target2EntityID;
-  const std::uint32_t new1 = target1ExternalID == 0 ? info.GetNewID(old1) : old1;
-  const std::uint32_t new2 = target2ExternalID == 0 ? info.GetNewID(old2) : old2;
+  const std::uint32_t new1 = RenumberedTargetID(info, old1, target1ExternalID);
+  const std::uint32_t new2 = RenumberedTargetID(info, old2, target2ExternalID);
   if (new1 == old1 && new2 == old2) return;
   SetTarget1EntityID(new1);
   SetTarget2EntityID(new2);

@@ -4,6 +4,7 @@
 
 namespace plinth::databases {
 class DbEntity;
+class ReplacedInformation;
 }
 
 namespace plinth::entities::drawing {
@@ -15,6 +16,11 @@ struct RenumberedTarget {
   std::uint32_t NewID = 0;
   const databases::DbEntity* Entity = nullptr;  // linked under the new name
 };
+
+// A target's ID after the host renumbered entities: a target in an external reference
+// (`externalID` not 0) is not one of them and keeps its ID.
+std::uint32_t RenumberedTargetID(const databases::ReplacedInformation& info, std::uint32_t id,
+                                 std::uint32_t externalID);
 
 // Target links are named for the target's ID, so after a renumbering the item under each
 // old name gives way to one under the new name. Every old name goes before any new one is

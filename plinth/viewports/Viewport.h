@@ -376,6 +376,10 @@ class Viewport : public WithParameters<entities::SystemEntity, Viewport>, public
   // Change of a label field: compare, snapshot, store.
   template <class T>
   void SetLabelField(T PrintViewportNameData::*field, const T& value);
+  // A frame pen: a stored 0 stands for `fallback`, which reading stores without a snapshot;
+  // a change takes its snapshot of the stored value first.
+  std::int16_t FramePen(std::int16_t ViewportData::*field, std::int16_t fallback);
+  void SetFramePen(std::int16_t ViewportData::*field, std::int16_t fallback, std::int16_t value);
   void RequestRedrawLayout() const;
   void RequestShading() const;
   // The record's GridPitch for the own pitch (model units).

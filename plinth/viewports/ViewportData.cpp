@@ -423,63 +423,45 @@ void Viewport::CopyBasicData(Viewport& s) {
 
 void Viewport::SetEnablePrint(bool value) { ChangeField(*this, d.enablePrint, value); }
 
-namespace {
-// A stored 0 replaced by the default, without snapshot; answers whether it was replaced.
-bool Defaulted(std::int16_t& field, std::int16_t fallback) {
-  if (field != 0) return false;
-  field = fallback;
-  return true;
+std::int16_t Viewport::FramePen(std::int16_t ViewportData::*field, std::int16_t fallback) {
+  std::int16_t& stored = d.*field;
+  if (stored == 0) {
+    stored = fallback;
+    MarkChanged();
+  }
+  return stored;
 }
-// The value a stored field stands for: 0 stands for the default.
-std::int16_t Effective(std::int16_t field, std::int16_t fallback) { return field != 0 ? field : fallback; }
-}  // namespace
+
+void Viewport::SetFramePen(std::int16_t ViewportData::*field, std::int16_t fallback,
+                           std::int16_t value) {
+  if (value == 0) value = fallback;
+  if ((d.*field != 0 ? d.*field : fallback) == value) {
+    FramePen(field, fallback);
+    return;
+  }
+  // The snapshot holds the stored value as it is, a 0 included, so undo gives it back.
+  Backup();
+  d.*field = value;
+}
 
 std::int16_t Viewport::FramePenColor() {
-  if (Defaulted(d.framePenColor, kDefaultFramePenColor)) MarkChanged();
-  return d.framePenColor;
+  return FramePen(&ViewportData::framePenColor, kDefaultFramePenColor);
 }
-
 std::int16_t Viewport::FramePenWidth() {
-  if (Defaulted(d.framePenWidth, kDefaultFramePenWidth)) MarkChanged();
-  return d.framePenWidth;
+  return FramePen(&ViewportData::framePenWidth, kDefaultFramePenWidth);
 }
-
 std::int16_t Viewport::FramePenPattern() {
-  if (Defaulted(d.framePenPattern, kDefaultFramePenPattern)) MarkChanged();
-  return d.framePenPattern;
+  return FramePen(&ViewportData::framePenPattern, kDefaultFramePenPattern);
 }
 
 void Viewport::SetFramePenColor(std::int16_t value) {
-  if (value == 0) value = kDefaultFramePenColor;
-  if (Effective(d.framePenColor, kDefaultFramePenColor) == value) {
-    FramePenColor();
-    return;
-  }
-  // The snapshot holds the stored value as it is, a 0 included, so undo gives it back.
-  Backup();
-  d.framePenColor = value;
+  SetFramePen(&ViewportData::framePenColor, kDefaultFramePenColor, value);
 }
-
 void Viewport::SetFramePenWidth(std::int16_t value) {
-  if (value == 0) value = kDefaultFramePenWidth;
-  if (Effective(d.framePenWidth, kDefaultFramePenWidth) == value) {
-    FramePenWidth();
-    return;
-  }
-  // The snapshot holds the stored value as it is, a 0 included, so undo gives it back.
-  Backup();
-  d.framePenWidth = value;
+  SetFramePen(&ViewportData::framePenWidth, kDefaultFramePenWidth, value);
 }
-
 void Viewport::SetFramePenPattern(std::int16_t value) {
-  if (value == 0) value = kDefaultFramePenPattern;
-  if (Effective(d.framePenPattern, kDefaultFramePenPattern) == value) {
-    FramePenPattern();
-    return;
-  }
-  // The snapshot holds the stored value as it is, a 0 included, so undo gives it back.
-  Backup();
-  d.framePenPattern = value;
+  SetFramePen(&ViewportData::framePenPattern, kDefaultFramePenPattern, value);
 }
 
 const PrintViewportNameData& Viewport::Label() const {

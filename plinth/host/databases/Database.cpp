@@ -52,9 +52,8 @@ void Database::Insert(std::unique_ptr<DbEntity> entity, std::uint32_t id) {
   DbEntity& e = *entity;
   Attach(e, id);
   entities_.emplace(id, std::move(entity));
-  if (orderedValid_ && (ordered_.empty() || id > orderedLastID_)) {
+  if (orderedValid_ && (ordered_.empty() || id > ordered_.back()->ID())) {
     ordered_.push_back(&e);
-    orderedLastID_ = id;
   } else {
     orderedValid_ = false;
   }
@@ -71,7 +70,6 @@ std::unique_ptr<DbEntity> Database::Detach(std::uint32_t id) {
   entities_.erase(it);
   if (orderedValid_ && !ordered_.empty() && ordered_.back() == entity.get()) {
     ordered_.pop_back();
-    orderedLastID_ = ordered_.empty() ? 0 : ordered_.back()->ID();
   } else {
     orderedValid_ = false;
   }
@@ -158,7 +156,6 @@ void Database::Close() {
   for (DbEntity* e : Entities()) e->RemoveToDatabaseEvent({DatabaseEventArg::RemoveClosing});
   entities_.clear();
   ordered_.clear();
-  orderedLastID_ = 0;
   orderedValid_ = true;
   dependents_.clear();
   hostStateWriters_.clear();
@@ -197,7 +194,6 @@ std::vector<DbEntity*> Database::Entities() const {
     ordered_.clear();
     ordered_.reserve(byID.size());
     for (const auto& [id, e] : byID) ordered_.push_back(e);
-    orderedLastID_ = byID.empty() ? 0 : byID.back().first;
     orderedValid_ = true;
   }
   return ordered_;

@@ -307,7 +307,6 @@ class Database {
   // The entities in ID order while `orderedValid_`: entities mostly come with rising IDs,
   // so the order is kept as they come and rebuilt only after one came out of turn.
   mutable std::vector<DbEntity*> ordered_;
-  mutable std::uint32_t orderedLastID_ = 0;
   mutable bool orderedValid_ = true;
   std::uint64_t nextID_ = 1;  // wider than an ID, so that it cannot wrap round to 0
   // linked entity ID -> IDs of entities holding a linkage item to it (may hold stale IDs)
