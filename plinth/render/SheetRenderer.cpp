@@ -4,15 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "plinth/host/application/Application.h"
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/drawing/Layout.h"
 #include "plinth/host/drawing/Viewport.h"
 #include "plinth/host/entities/CommonEntity.h"
 #include "plinth/host/entities/Entity.h"
 #include "plinth/host/render/PaperRegion.h"
-#include "plinth/host/render/SvgDocument.h"
-#include "plinth/host/render/SvgDrawingSurface.h"
-#include "plinth/host/render/SvgNumber.h"
+#include "plinth/host/render/SvgSheetPainter.h"
 #include "plinth/host/render/ViewportShows.h"
 #include "plinth/viewports/Viewport.h"
 
@@ -20,23 +19,10 @@ namespace plinth::render {
 
 namespace {
 
-// The outlines of a region as path data on the SVG canvas (Y down).
-std::string PathData(const PaperRegion& region, double sheetHeight) {
-  std::string d;
-  for (const PaperRegion::Ring& ring : region.Rings()) {
-    for (std::size_t i = 0; i < ring.size(); ++i) {
-      d += (i == 0 ? (d.empty() ? "M" : " M") : " L") + FormatNumber(ring[i].X) + "," +
-           FormatNumber(sheetHeight - ring[i].Y);
-    }
-    d += " Z";
-  }
-  return d;
-}
-
 // How one entity's pens are printed: 0 values from its layer's pen, then the layer's print
 // design of the viewport (or, without one, of the layout) overriding the values it sets.
-SvgDrawingSurface::PenFilter PensOf(const databases::Database& db, const drawing::Viewport& record,
-                                    const entities::Entity& e) {
+SheetPainter::PenFilter PensOf(const databases::Database& db, const drawing::Viewport& record,
+                               const entities::Entity& e) {
   const std::uint32_t layerID = e.LayerID();
   const drawing::Layer* layer = layerID ? db.Layers().FindLayer(layerID) : nullptr;
   std::optional<drawing::PrintDesign> design;
@@ -59,18 +45,13 @@ SvgDrawingSurface::PenFilter PensOf(const databases::Database& db, const drawing
 }
 
 void DrawViewport(databases::Database& db, drawing::Viewport& record, const drawing::IDrawingSurface& sheet,
-                  const SvgElement& root, const SvgElement& defs, const SvgStyle& style) {
+                  SheetPainter& painter) {
   const std::string id = std::to_string(record.ID);
   const PaperRegion region = VisibleRegion(record);
-  const std::string outline = PathData(region, style.SheetHeight);
 
-  const SvgElement g = root.Add("g");
-  g.Set("id", "viewport-" + id).Set("data-name", record.Name);
-  if (!outline.empty()) {
-    const SvgElement clip = defs.Add("clipPath");
-    clip.Set("id", "clip-" + id);
-    clip.Add("path").Set("d", outline).Set("clip-rule", "evenodd");
-    if (!record.NonBackground) g.Add("path").Set("d", outline).Set("fill", "#ffffff").Set("fill-rule", "evenodd");
+  painter.BeginGroup("viewport-" + id, record.Name);
+  if (!region.IsEmpty()) {
+    if (!record.NonBackground) painter.FillBackground(region);
 
     const ViewportShows shows = GetViewportShows(db, record, drawing::CreateDrawEntityMode::Print);
     std::vector<entities::Entity*> shown;
@@ -79,55 +60,113 @@ void DrawViewport(databases::Database& db, drawing::Viewport& record, const draw
     std::stable_sort(shown.begin(), shown.end(), [](const entities::Entity* a, const entities::Entity* b) {
       return a->SortNoForExport2D() < b->SortNoForExport2D();
     });
-    const SvgElement content = g.Add("g");
-    content.Set("clip-path", "url(#clip-" + id + ")");
-    SvgDrawingSurface surface(record, content, style);
+    painter.PushClip(region, "clip-" + id);
+    PrintSurface surface(record);
     for (entities::Entity* e : shown) {
       const entities::ScopedOwnerDrawingSurface drawnOn(*e, surface);
       if (const std::optional<drawing::DrawEntity> drawEntity = e->CreateDrawEntity(surface))
-        surface.Draw(*drawEntity, PensOf(db, record, *e));
+        painter.Draw(surface, *drawEntity, PensOf(db, record, *e));
     }
+    painter.PopClip();
   }
   // The frame and the label print on the sheet, outside the clipping.
   if (auto* viewport = dynamic_cast<entities::drawing::Viewport*>(db.FindEntity(record.ID))) {
-    SvgDrawingSurface onSheet(sheet, g, style);
-    if (const std::optional<drawing::DrawEntity> frame = viewport->CreateDrawEntity(onSheet)) onSheet.Draw(*frame);
+    PrintSurface onSheet(sheet);
+    if (const std::optional<drawing::DrawEntity> frame = viewport->CreateDrawEntity(onSheet))
+      painter.Draw(onSheet, *frame);
   }
+  painter.EndGroup();
+}
+
+// The style of a layout's sheet: the drawing's custom patterns, the sheet's height and the
+// colours of the plot mode (kept in `colors`, which must outlive the style).
+SheetStyle StyleOf(databases::Database& db, const drawing::Layout& layout, const SheetOptions& options,
+                   application::ColorTable& colors) {
+  SheetStyle style;
+  style.Patterns = &db.Patterns().CustomPatterns();
+  style.SheetHeight = layout.Size.Height;
+  colors = PlotColorTable(application::Application::Current().Colors, options.Colors);
+  style.Colors = &colors;
+  return style;
+}
+
+drawing::Layout* Printable(databases::Database& db, std::uint32_t layoutID) {
+  drawing::Layout* layout = db.Layouts()[layoutID];
+  return layout && !layout->Size.IsEmpty() ? layout : nullptr;
 }
 
 }  // namespace
 
-std::optional<std::string> RenderLayoutSheet(databases::Database& db, std::uint32_t layoutID) {
-  drawing::Layout* layout = db.Layouts()[layoutID];
-  if (!layout || layout->Size.IsEmpty()) return std::nullopt;
-  const double width = layout->Size.Width, height = layout->Size.Height;
-
-  SvgStyle style;
-  style.Patterns = &db.Patterns().CustomPatterns();
-  style.SheetHeight = height;
-
-  SvgDocument doc(width, height);
-  const SvgElement root = doc.Root();
-  root.Add("title").AddText(layout->Name);
-  root.Add("rect")
-      .Set("x", 0.0)
-      .Set("y", 0.0)
-      .Set("width", width)
-      .Set("height", height)
-      .Set("fill", "#ffffff")
-      .Set("stroke", "#808080")
-      .Set("stroke-width", 0.25);
+bool PaintLayoutSheet(databases::Database& db, std::uint32_t layoutID, SheetPainter& painter,
+                      const SheetOptions&) {
+  drawing::Layout* layout = Printable(db, layoutID);
+  if (!layout) return false;
+  painter.BeginSheet(layout->Size.Width, layout->Size.Height, layout->Name);
 
   drawing::DrawingSurface sheet;
   sheet.SetType(drawing::DrawingSurfaceType::Layout);
   sheet.SetLayoutID(layoutID);
   sheet.SetCreateDrawEntityMode(drawing::CreateDrawEntityMode::Print);
 
-  // The list holds the front viewport first; SVG paints later elements on top.
+  // The list holds the front viewport first; later paint goes on top.
   const std::vector<drawing::Viewport*> records = layout->ViewportList.List();
-  for (auto it = records.rbegin(); it != records.rend(); ++it)
-    DrawViewport(db, **it, sheet, root, doc.Defs(), style);
-  return doc.ToString();
+  for (auto it = records.rbegin(); it != records.rend(); ++it) DrawViewport(db, **it, sheet, painter);
+  return true;
+}
+
+std::optional<std::string> RenderLayoutSheet(databases::Database& db, std::uint32_t layoutID,
+                                             const SheetOptions& options) {
+  const drawing::Layout* layout = Printable(db, layoutID);
+  if (!layout) return std::nullopt;
+  application::ColorTable colors;
+  const SheetStyle style = StyleOf(db, *layout, options, colors);
+  SvgSheetPainter painter(style);
+  PaintLayoutSheet(db, layoutID, painter, options);
+  return painter.ToString();
+}
+
+std::optional<std::string> RenderLayoutPng(databases::Database& db, std::uint32_t layoutID, double dpi,
+                                           std::string& error, const SheetOptions& options) {
+  const drawing::Layout* layout = Printable(db, layoutID);
+  if (!layout) {
+    error = "the layout has no paper size";
+    return std::nullopt;
+  }
+  if (const std::optional<std::string> why = PngSheet::CheckSize(layout->Size.Width, layout->Size.Height, dpi)) {
+    error = *why;
+    return std::nullopt;
+  }
+  application::ColorTable colors;
+  const SheetStyle style = StyleOf(db, *layout, options, colors);
+  PngSheet png(layout->Size.Width, layout->Size.Height, dpi, style);
+  PaintLayoutSheet(db, layoutID, png.Painter(), options);
+  return png.Finish(error);
+}
+
+std::optional<std::string> PlotLayouts(databases::Database& db, const std::vector<std::uint32_t>& layoutIDs,
+                                       const PdfMetadata& metadata, std::string& error,
+                                       const SheetOptions& options,
+                                       const std::function<void(std::size_t, std::size_t)>& progress) {
+  if (layoutIDs.empty()) {
+    error = "no layout to plot";
+    return std::nullopt;
+  }
+  for (std::uint32_t id : layoutIDs)
+    if (!Printable(db, id)) {
+      error = "layout #" + std::to_string(id) + " has no paper size";
+      return std::nullopt;
+    }
+  PdfPlot pdf(metadata);
+  for (std::size_t i = 0; i < layoutIDs.size(); ++i) {
+    if (progress) progress(i, layoutIDs.size());
+    const drawing::Layout& layout = *Printable(db, layoutIDs[i]);
+    application::ColorTable colors;
+    const SheetStyle style = StyleOf(db, layout, options, colors);
+    SheetPainter& painter = pdf.NewPage(layout.Size.Width, layout.Size.Height, layout.Name, style);
+    pdf.AddOutline(layout.Name);
+    PaintLayoutSheet(db, layout.ID, painter, options);
+  }
+  return pdf.Finish(error);
 }
 
 }  // namespace plinth::render

@@ -1,8 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "plinth/host/render/CairoSheet.h"
+#include "plinth/host/render/PlotColors.h"
 
 namespace plinth::databases {
 class Database;
@@ -10,14 +15,46 @@ class Database;
 
 namespace plinth::render {
 
-// The layout sheet of that ID as an SVG document, at its paper size (1 user unit = 1 mm):
+class SheetPainter;
+
+// How sheets are drawn beyond what the drawing says.
+struct SheetOptions {
+  PlotColors Colors = PlotColors::Colour;
+};
+
+// Paints the layout sheet of that ID onto the painter, at its paper size (1 unit = 1 mm):
 // the white paper; then each viewport of the sheet, back one first, with its background
 // (unless it has none), the model entities it shows drawn for printing through its view and
 // scale and clipped to its frame, clip polygon and hollow ranges, ordered by their export
 // order and ID, and its frame and name label where they print. Pens take the layer's pen
-// for their 0 values and the print designs of the viewport, else of the layout. The same
-// drawing always gives the same text. Nullopt when there is no layout record of that ID or
-// its paper size is empty.
-std::optional<std::string> RenderLayoutSheet(databases::Database& db, std::uint32_t layoutID);
+// for their 0 values and the print designs of the viewport, else of the layout. False
+// (nothing painted) when there is no layout record of that ID or its paper size is empty.
+// Every output below paints through this one function, so SVG, PDF and PNG show the same.
+bool PaintLayoutSheet(databases::Database& db, std::uint32_t layoutID, SheetPainter& painter,
+                      const SheetOptions& options = {});
+
+// The sheet as an SVG document. The same drawing always gives the same text. Nullopt when
+// PaintLayoutSheet would paint nothing.
+std::optional<std::string> RenderLayoutSheet(databases::Database& db, std::uint32_t layoutID,
+                                             const SheetOptions& options = {});
+
+// The sheet as a PNG image at `dpi` (see PngSheet::CheckSize for the bounds), with its
+// resolution recorded. Nullopt with the reason in `error`.
+std::optional<std::string> RenderLayoutPng(databases::Database& db, std::uint32_t layoutID, double dpi,
+                                           std::string& error, const SheetOptions& options = {});
+
+// One page of a plot set.
+struct PlotPage {
+  std::uint32_t LayoutID = 0;
+};
+
+// The layouts as one PDF, a page per layout in the order given, each at its paper size,
+// with the page label and an outline entry of the layout's name. `progress` (may be empty)
+// is told before each page (index from 0, count). Nullopt with the reason in `error`: a
+// layout without a record or a paper size, or a cairo failure.
+std::optional<std::string> PlotLayouts(databases::Database& db, const std::vector<std::uint32_t>& layoutIDs,
+                                       const PdfMetadata& metadata, std::string& error,
+                                       const SheetOptions& options = {},
+                                       const std::function<void(std::size_t, std::size_t)>& progress = {});
 
 }  // namespace plinth::render
