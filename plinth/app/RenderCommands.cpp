@@ -19,6 +19,9 @@
 #include "plinth/host/entities/Entity.h"
 #include "plinth/host/math/StringConvert.h"
 #include "plinth/host/render/ViewportShows.h"
+#include "plinth/host/entities/SheetShapes.h"
+#include "plinth/library/Registration.h"
+#include "plinth/render/SheetFrame.h"
 #include "plinth/render/SheetRenderer.h"
 #include "plinth/settings/DocumentSettings.h"
 
@@ -135,11 +138,52 @@ render::PdfMetadata PlotMetadata(Session& s) {
   return m;
 }
 
+std::string IsoDate(std::time_t t) { return IsoTime(t).substr(0, 10); }
+
+// Where the frame drawing named by the drawing lies: a relative path from the drawing's
+// folder.
+fs::path FramePathOf(const Session& s, const std::string& stored) {
+  const fs::path p(stored);
+  if (p.is_absolute()) return p;
+  return fs::path(s.path).parent_path() / p;
+}
+
+// Opens a frame drawing and takes its frame; throws Failure with the reason.
+render::SheetFrame ReadFrame(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  if (!fs::exists(st)) throw Failure(Quoted(path) + ": no such file");
+  if (!fs::is_regular_file(st)) throw Failure(Quoted(path) + ": is not a plain file");
+  databases::Database frameDrawing;
+  const store::Result opened = entities::drawing::OpenDrawing(path.string(), frameDrawing);
+  if (!opened.Ok) throw Failure(opened.Message);
+  std::string error;
+  std::optional<render::SheetFrame> frame = render::FrameOfDrawing(frameDrawing, error);
+  if (!frame) throw Failure(Quoted(path) + ": " + error);
+  return std::move(*frame);
+}
+
+// The frame the drawing's layouts show, or nullopt when none is named or it cannot be read:
+// a frame that is missing or unreadable is a warning, and the sheets print without it.
+std::optional<render::SheetFrame> LoadFrame(Session& s) {
+  const tools::FrameExternalReferenceSetting& setting = s.db.FrameExternalReferenceSetting();
+  if (setting.IsEmpty() || setting.Path().empty()) return std::nullopt;
+  try {
+    return ReadFrame(FramePathOf(s, setting.Path()));
+  } catch (const Failure& f) {
+    if (s.notes)
+      *s.notes << "plinth-drawing: warning: the drawing frame cannot be read (" << f.what()
+               << "); the sheets print without it\n";
+    return std::nullopt;
+  }
+}
+
 // How sheets are drawn: the format, the PNG resolution and the plot options.
 struct SheetRequest {
   Format format = Format::Svg;
   double dpi = 96;
   render::SheetOptions options;
+  std::optional<render::SheetFrame> frame;  // what options.Frame points at
 };
 
 std::string NameOf(const drawing::Layout& layout) {
@@ -266,10 +310,18 @@ render::SheetOptions OptionsOf(const Invocation& inv) {
   return options;
 }
 
-SheetRequest RequestOf(const Invocation& inv, bool oneLayout) {
-  SheetRequest request;
+// The plot options of a command, with the drawing's frame and the plot date.
+render::SheetOptions OptionsOf(Session& s, const Invocation& inv, std::optional<render::SheetFrame>& frame) {
+  render::SheetOptions options = OptionsOf(inv);
+  frame = LoadFrame(s);
+  options.Frame = frame ? &*frame : nullptr;
+  options.PlotDate = IsoDate(PlotTime(s));
+  return options;
+}
+
+void RequestOf(Session& s, const Invocation& inv, bool oneLayout, SheetRequest& request) {
   request.format = FormatOf(inv, oneLayout);
-  request.options = OptionsOf(inv);
+  request.options = OptionsOf(s, inv, request.frame);
   if (inv.Has("--dpi")) {
     if (request.format != Format::Png) throw UsageError("render: --dpi is for PNG images (--format png)");
     const std::optional<double> dpi = math::StringConvert::ToDouble(inv.Value("--dpi"));
@@ -280,16 +332,18 @@ SheetRequest RequestOf(const Invocation& inv, bool oneLayout) {
                        QuoteText(inv.Value("--dpi")));
     request.dpi = *dpi;
   }
-  return request;
 }
 
 void Render(Session& s, const Invocation& inv, std::ostream& out) {
   if (!inv.Has("--layout")) {
     if (!inv.Has("-o")) throw UsageError("render: give -o FOLDER to draw every layout, or --layout NAME");
-    RenderAll(s, inv.Value("-o"), RequestOf(inv, false), out);
+    SheetRequest request;
+    RequestOf(s, inv, false, request);
+    RenderAll(s, inv.Value("-o"), request, out);
     return;
   }
-  const SheetRequest request = RequestOf(inv, true);
+  SheetRequest request;
+  RequestOf(s, inv, true, request);
   const drawing::Layout* layout = FindRecord(s.db.Layouts().Records(), inv.Value("--layout"), "layout");
   const std::string target = inv.Value("-o");
   if (target.empty() || target == "-") {
@@ -309,7 +363,8 @@ void Render(Session& s, const Invocation& inv, std::ostream& out) {
 void Plot(Session& s, const Invocation& inv, std::ostream& out) {
   const fs::path target = inv.Value("-o");
   CheckTarget(s, target, Format::Pdf);
-  render::SheetOptions options = OptionsOf(inv);
+  std::optional<render::SheetFrame> frame;
+  const render::SheetOptions options = OptionsOf(s, inv, frame);
   std::vector<std::uint32_t> ids;
   const std::vector<std::string> named = inv.Values("--layout");
   if (named.empty()) {
@@ -340,6 +395,53 @@ void Plot(Session& s, const Invocation& inv, std::ostream& out) {
   for (std::size_t i = 0; i < ids.size(); ++i)
     if (const drawing::Layout* l = s.db.Layouts()[ids[i]])
       out << "  page " << i + 1 << "  " << NameOf(*l) << "  " << SizeText(*l) << "\n";
+}
+
+// frame: attach a frame drawing to layouts (all, or those named), or detach it.
+void Frame(Session& s, const Invocation& inv, std::ostream& out) {
+  std::vector<entities::FrameReference*> references = s.db.FindEntities<entities::FrameReference>();
+  entities::FrameReference* reference = references.empty() ? nullptr : references.front();
+  if (inv.Has("--detach")) {
+    if (inv.Has("--from") || inv.Has("--layouts")) throw UsageError("frame: --detach takes no --from or --layouts");
+    if (!reference) {
+      out << "no drawing frame attached\n";
+      return;
+    }
+    s.db.Delete(reference->ID());
+    out << "detached the drawing frame\n";
+    return;
+  }
+  if (!inv.Has("--from")) throw UsageError("frame: give --from FRAME.plinth, or --detach");
+  const fs::path from = inv.Value("--from");
+  ReadFrame(from);  // refused now rather than warned about at every plot
+  std::vector<std::uint32_t> ids;
+  if (inv.Has("--layouts")) {
+    const std::string list = inv.Value("--layouts");
+    std::size_t start = 0;
+    while (start <= list.size()) {
+      const std::size_t comma = std::min(list.find(',', start), list.size());
+      const std::string name = list.substr(start, comma - start);
+      if (name.empty()) throw UsageError("frame: --layouts takes names or IDs separated by commas");
+      ids.push_back(FindRecord(s.db.Layouts().Records(), name, "layout")->ID);
+      start = comma + 1;
+    }
+  } else {
+    for (const drawing::Layout* l : s.db.Layouts().Records()) ids.push_back(l->ID);
+  }
+  // Kept relative to the drawing's folder when it can be, so that both move together.
+  std::error_code ec;
+  const fs::path folder = fs::absolute(fs::path(s.path).parent_path(), ec);
+  fs::path stored = fs::absolute(from, ec).lexically_normal();
+  if (const fs::path relative = stored.lexically_relative(folder); !relative.empty()) stored = relative;
+  if (!reference) {
+    auto owned = std::make_unique<entities::FrameReference>();
+    reference = owned.get();
+    s.db.Add(std::move(owned));
+  }
+  reference->SetPath(stored.string());
+  reference->SetLayoutIDs(ids);
+  out << "frame " << QuoteText(stored.string()) << " on " << reference->LayoutIDs().size()
+      << (reference->LayoutIDs().size() == 1 ? " layout" : " layouts") << "\n";
 }
 
 std::string Entry(const databases::DbEntity& e) {
@@ -399,6 +501,13 @@ std::vector<Command> RenderCommands() {
            [](const Invocation& inv) {
              if (!inv.Has("-o")) throw UsageError("plot: give -o SET.pdf");
            }},
+      {.name = "frame",
+       .summary = "show a drawing frame (title block) from a frame drawing on layouts, or detach it",
+       .options = {{"--from", "FRAME.plinth", "the frame drawing: its first layout's sheet lines and texts"},
+                   {"--layouts", "LIST", "the layouts that show it, names or IDs separated by commas (default: all)"},
+                   {"--detach", "", "no layout shows a frame any more"}},
+       .saves = true,
+       .handler = Frame},
       {.name = "shows",
        .summary = "list the model entities a viewport shows, and why it leaves out the others",
        .arguments = {{"VIEWPORT", "the viewport, by name or ID (viewports lists them)"}},

@@ -13,6 +13,7 @@
 #include "plinth/host/render/PaperRegion.h"
 #include "plinth/host/render/SvgSheetPainter.h"
 #include "plinth/host/render/ViewportShows.h"
+#include "plinth/render/SheetFrame.h"
 #include "plinth/viewports/Viewport.h"
 
 namespace plinth::render {
@@ -78,6 +79,31 @@ void DrawViewport(databases::Database& db, drawing::Viewport& record, const draw
   painter.EndGroup();
 }
 
+// Sheet items print with the default pen where their pen says 0.
+primitives::PenStyle SheetPen(const primitives::PenStyle& pen) {
+  primitives::PenStyle out = pen;
+  if (out.Color == 0) out.Color = 7;
+  if (out.Width == 0) out.Width = 1;
+  if (out.Pattern == 0) out.Pattern = 1;
+  return out;
+}
+
+// Draws sheet items (frame or the layout's own lines and texts) as one group, texts filled in.
+void DrawSheetItems(const primitives::PrimitiveList& items, const std::map<std::string, std::string>& fields,
+                    const std::string& id, std::uint32_t layoutID, const drawing::IDrawingSurface& sheet,
+                    SheetPainter& painter) {
+  if (items.IsEmpty()) return;
+  drawing::DrawEntity drawEntity;
+  for (primitives::Primitive p : items) {
+    if (auto* text = std::get_if<primitives::Text>(&p)) text->Setting.String = FillFields(text->Setting.String, fields);
+    drawEntity.AddDrawItem(std::move(p));
+  }
+  painter.BeginGroup(id, std::to_string(layoutID));
+  const PrintSurface onSheet(sheet);
+  painter.Draw(onSheet, drawEntity, SheetPen);
+  painter.EndGroup();
+}
+
 // The style of a layout's sheet: the drawing's custom patterns, the sheet's height and the
 // colours of the plot mode (kept in `colors`, which must outlive the style).
 SheetStyle StyleOf(databases::Database& db, const drawing::Layout& layout, const SheetOptions& options,
@@ -98,7 +124,7 @@ drawing::Layout* Printable(databases::Database& db, std::uint32_t layoutID) {
 }  // namespace
 
 bool PaintLayoutSheet(databases::Database& db, std::uint32_t layoutID, SheetPainter& painter,
-                      const SheetOptions&) {
+                      const SheetOptions& options) {
   drawing::Layout* layout = Printable(db, layoutID);
   if (!layout) return false;
   painter.BeginSheet(layout->Size.Width, layout->Size.Height, layout->Name);
@@ -111,6 +137,16 @@ bool PaintLayoutSheet(databases::Database& db, std::uint32_t layoutID, SheetPain
   // The list holds the front viewport first; later paint goes on top.
   const std::vector<drawing::Viewport*> records = layout->ViewportList.List();
   for (auto it = records.rbegin(); it != records.rend(); ++it) DrawViewport(db, **it, sheet, painter);
+
+  const primitives::PrimitiveList own = SheetShapesOf(db, layoutID);
+  const bool framed = options.Frame && db.FrameExternalReferenceSetting().IsReference(layoutID);
+  if (framed || !own.IsEmpty()) {
+    const std::map<std::string, std::string> fields = SheetFieldValues(db, layoutID, options.PlotDate);
+    if (framed)
+      DrawSheetItems(PlaceFrame(*options.Frame, layout->Size.Width, layout->Size.Height), fields, "frame", layoutID,
+                     sheet, painter);
+    DrawSheetItems(own, fields, "sheet", layoutID, sheet, painter);
+  }
   return true;
 }
 

@@ -17,9 +17,16 @@ namespace plinth::render {
 
 class SheetPainter;
 
+struct SheetFrame;
+
 // How sheets are drawn beyond what the drawing says.
 struct SheetOptions {
   PlotColors Colors = PlotColors::Colour;
+  // The drawing frame that the layouts listed in the frame external-reference setting show
+  // (null: none, such layouts print without one).
+  const SheetFrame* Frame = nullptr;
+  // The text of the {Date} field (see SheetFieldValues).
+  std::string PlotDate;
 };
 
 // Paints the layout sheet of that ID onto the painter, at its paper size (1 unit = 1 mm):
@@ -27,7 +34,10 @@ struct SheetOptions {
 // (unless it has none), the model entities it shows drawn for printing through its view and
 // scale and clipped to its frame, clip polygon and hollow ranges, ordered by their export
 // order and ID, and its frame and name label where they print. Pens take the layer's pen
-// for their 0 values and the print designs of the viewport, else of the layout. False
+// for their 0 values and the print designs of the viewport, else of the layout. Then, on
+// top, the drawing frame where the frame setting lists the layout and a frame is given,
+// and the layout's own sheet lines and texts, texts with their fields filled in
+// (SheetFieldValues). False
 // (nothing painted) when there is no layout record of that ID or its paper size is empty.
 // Every output below paints through this one function, so SVG, PDF and PNG show the same.
 bool PaintLayoutSheet(databases::Database& db, std::uint32_t layoutID, SheetPainter& painter,

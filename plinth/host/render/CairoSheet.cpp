@@ -52,7 +52,11 @@ class CairoPainter : public SheetPainter {
         minimumWidth_(minimumWidth) {
     pango_ = pango_cairo_create_context(cr_);
     pango_cairo_context_set_resolution(pango_, 72.0);
-    pango_context_set_language(pango_, pango_language_from_string("ja"));
+    // The language is fixed rather than taken from the locale, so that every machine picks
+    // the same faces: Latin text in the text's own family (through fontconfig's aliases),
+    // Japanese in the Japanese face that the family list names next (see SheetFamilies). A
+    // Japanese language here would make fontconfig prefer that face for Latin text too.
+    pango_context_set_language(pango_, pango_language_from_string("en"));
     // Outline glyphs without hinting: the layout does not depend on the device or scale.
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);

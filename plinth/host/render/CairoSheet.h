@@ -18,9 +18,9 @@ struct PdfMetadata {
 };
 
 // A PDF of sheets, page by page, built in memory through cairo. 1 paper unit = 1 mm; pages
-// at their paper size. Texts are laid out by Pango (resolution 72, so sizes are as drawn, in
-// the language "ja", so that fontconfig falls back to the Japanese face) and the fonts used
-// are embedded as subsets. Lines print at their pen table width, at least MinimumWidth.
+// at their paper size. Texts are laid out by Pango (resolution 72, so sizes are as drawn) in
+// the family list of SheetFamilies, so that characters the text's font lacks come from the
+// Japanese face; the fonts used are embedded as subsets. Lines print at their pen table width, at least MinimumWidth.
 class PdfPlot {
  public:
   static constexpr double MinimumWidth = 0.1;  // mm
