@@ -366,10 +366,12 @@ void Plot(Session& s, const Invocation& inv, std::ostream& out) {
   std::optional<render::SheetFrame> frame;
   const render::SheetOptions options = OptionsOf(s, inv, frame);
   std::vector<std::uint32_t> ids;
+  std::size_t withoutPaper = 0;
   const std::vector<std::string> named = inv.Values("--layout");
   if (named.empty()) {
     for (const drawing::Layout* l : LayoutsInOrder(s.db))
       if (!l->Size.IsEmpty()) ids.push_back(l->ID);
+      else ++withoutPaper;
     if (ids.empty()) throw Failure("the drawing has no layout with a paper size to plot");
   } else {
     for (const std::string& text : named) {
@@ -395,6 +397,8 @@ void Plot(Session& s, const Invocation& inv, std::ostream& out) {
   for (std::size_t i = 0; i < ids.size(); ++i)
     if (const drawing::Layout* l = s.db.Layouts()[ids[i]])
       out << "  page " << i + 1 << "  " << NameOf(*l) << "  " << SizeText(*l) << "\n";
+  if (withoutPaper)
+    out << withoutPaper << (withoutPaper == 1 ? " layout" : " layouts") << " without paper size not plotted\n";
 }
 
 // frame: attach a frame drawing to layouts (all, or those named), or detach it.

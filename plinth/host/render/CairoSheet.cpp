@@ -52,6 +52,8 @@ class CairoPainter : public SheetPainter {
         minimumWidth_(minimumWidth) {
     pango_ = pango_cairo_create_context(cr_);
     pango_cairo_context_set_resolution(pango_, 72.0);
+    // User space is millimetres: glyph positions rounded to whole units would be whole mm.
+    pango_context_set_round_glyph_positions(pango_, FALSE);
     // The language is fixed rather than taken from the locale, so that every machine picks
     // the same faces: Latin text in the text's own family (through fontconfig's aliases),
     // Japanese in the Japanese face that the family list names next (see SheetFamilies). A
