@@ -9,6 +9,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "tests/app/CliFixture.h"
@@ -131,6 +132,10 @@ TEST_F(PlotCommands, TheTitleBlockShowsEachSheetsValuesAtItsPlaceOnEveryPaperSiz
     EXPECT_TRUE(std::regex_search(text, std::regex(R"(\b20\d\d-\d\d-\d\d\b)"))) << text;
   }
   EXPECT_EQ(Text(2, set_).find("K. Ito"), std::string::npos);
+  // The viewport of "Level 2" prints neither its frame nor its label: the name is the title
+  // block's alone.
+  const std::string level2 = Text(3, set_);
+  EXPECT_EQ(level2.find("Level 2"), level2.rfind("Level 2")) << level2;
   // A sheet plotted alone keeps its number in the set.
   ASSERT_EQ(RunTool({"plot", file_, "-o", set_, "--layout", "Level 2"}).code, 0);
   EXPECT_NE(Text(1, set_).find("3 of 3"), std::string::npos);
@@ -228,6 +233,14 @@ TEST_F(PlotCommands, PngSheetsCarryTheirResolutionAndRefuseSizesCairoCannotHold)
     EXPECT_NE(o.err.find(message), std::string::npos) << dpi << ": " << o.err;
   }
   EXPECT_FALSE(fs::exists(big));
+  // Monochrome: every colour prints black, the paper's white and edge stay.
+  const Outcome mono = RunTool({"render", file_, "--layout", "Level 1", "--colors", "monochrome"});
+  ASSERT_EQ(mono.code, 0) << mono.err;
+  std::set<std::string> colours;
+  const std::regex colour("(?:stroke|fill)=\"(#[0-9a-f]{6})\"");
+  for (std::sregex_iterator it(mono.out.begin(), mono.out.end(), colour), end; it != end; ++it)
+    colours.insert((*it)[1]);
+  EXPECT_EQ(colours, (std::set<std::string>{"#000000", "#808080", "#ffffff"}));
   // Every layout into a folder, as PDF, one file per layout.
   ASSERT_EQ(RunTool({"render", file_, "-o", (dir_ / "pdfs").string(), "--format", "pdf"}).code, 0);
   EXPECT_TRUE(fs::exists(dir_ / "pdfs" / "Level 2.pdf"));
