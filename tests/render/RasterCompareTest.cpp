@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/drawing/Layout.h"
 #include "plinth/render/SheetFrame.h"
+#include "plinth/host/render/CairoSheet.h"
 #include "plinth/render/SheetRenderer.h"
 
 namespace plinth::test {
@@ -134,6 +136,34 @@ TEST(RasterCompare, ThePdfPageAndTheSvgOfASheetRasteriseAlike) {
     EXPECT_LT(ba, 0.003);
   }
   fs::remove_all(dir);
+}
+
+TEST(CairoSheet, AnItemThatIsNotFiniteIsLeftOutAndTheRestStillDraws) {
+  const fs::path png = fs::temp_directory_path() / ("plinth-nan-" + std::to_string(::getpid()) + ".png");
+  render::SheetStyle style;
+  style.SheetHeight = 100;
+  render::PngSheet sheet(100, 100, 25.4, style);  // 1 pixel per mm
+  render::SheetPainter& painter = sheet.Painter();
+  painter.BeginSheet(100, 100, "t");
+  drawing::DrawEntity e;
+  const double nan = std::nan("");
+  e.AddDrawItem(primitives::Polyline{{7, 9, 1}, {{0, 0, 0}, {nan, 50, 0}}, false});
+  primitives::Text t;
+  t.Setting.String = "x";
+  t.Point = {nan, 0, 0};
+  e.AddDrawItem(t);
+  e.AddDrawItem(primitives::Polyline{{7, 9, 1}, {{0, 50, 0}, {100, 50, 0}}, false});  // 2 mm wide
+  const drawing::DrawingSurface surface;
+  painter.Draw(surface, e);
+  std::string error;
+  const std::optional<std::string> bytes = sheet.Finish(error);
+  ASSERT_TRUE(bytes) << error;
+  std::ofstream(png, std::ios::binary) << *bytes;
+  const Image image = Load(png);
+  fs::remove(png);
+  ASSERT_EQ(image.width, 100);
+  EXPECT_EQ(image.At(50, 50), 0x000000u);  // the line across the middle
+  EXPECT_EQ(image.At(50, 20), 0xFFFFFFu);
 }
 
 }  // namespace

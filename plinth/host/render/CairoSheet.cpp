@@ -101,14 +101,27 @@ class CairoPainter : public SheetPainter {
   void Draw(const drawing::IDrawingSurface& shown, const drawing::DrawEntity& drawEntity,
             const PenFilter& pens) override {
     pens_ = &pens;
+    // An item with a coordinate that is not finite would leave the cairo context in an error
+    // state for the rest of the sheet; it is left out (the SVG writes such numbers as 0).
     for (const primitives::Primitive& p : drawEntity.DrawItems())
-      std::visit([&](const auto& item) { Item(item); }, p);
+      if (Drawable(p)) std::visit([&](const auto& item) { Item(item); }, p);
     const math::Point offset = shown.TransformOffset();
-    for (const drawing::InterferenceMarkItem& m : drawEntity.MarkItems()) Mark(m, offset);
+    for (const drawing::InterferenceMarkItem& m : drawEntity.MarkItems())
+      if (std::isfinite(m.Point.X + offset.X) && std::isfinite(m.Point.Y + offset.Y)) Mark(m, offset);
     pens_ = nullptr;
   }
 
  private:
+  static bool Finite(const math::Point& p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
+  static bool Drawable(const primitives::Primitive& p) {
+    if (const auto* t = std::get_if<primitives::Text>(&p))
+      return Finite(t->Point) && Finite(t->Vector) && std::isfinite(t->Setting.Magnification) &&
+             std::isfinite(t->Setting.Spacing) && t->Setting.Size > 0.0 && t->Setting.Size < 1e5 &&
+             std::isfinite(t->Angle());
+    const math::Box extent = primitives::Extent(p);
+    return extent.IsEmpty() || (Finite(extent.Min) && Finite(extent.Max));
+  }
+
   double Y(double y) const { return style_.SheetHeight - y; }
   void MoveTo(const math::Point& p) { cairo_move_to(cr_, p.X, Y(p.Y)); }
   void LineTo(const math::Point& p) { cairo_line_to(cr_, p.X, Y(p.Y)); }
