@@ -45,7 +45,7 @@ const std::map<std::string, Command>& Commands() {
     const Argument name{"NAME", "a parameter name (params lists them)"};
     std::vector<Command> list{
         {.name = "new",
-         .summary = "make a drawing: the sample drawing, or an empty one",
+         .summary = "make a drawing: the sample drawing (and sample-frame.plinth, its frame, beside it), or an empty one",
          .options = {{"--empty", "", "make an empty drawing instead of the sample"},
                      {"--force", "", "replace an existing drawing file"}},
          .inScript = false,

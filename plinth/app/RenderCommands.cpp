@@ -434,7 +434,8 @@ void Frame(Session& s, const Invocation& inv, std::ostream& out) {
   }
   // Kept relative to the drawing's folder when it can be, so that both move together.
   std::error_code ec;
-  const fs::path folder = fs::absolute(fs::path(s.path).parent_path(), ec);
+  const fs::path parent = fs::path(s.path).parent_path();
+  const fs::path folder = fs::absolute(parent.empty() ? fs::path(".") : parent, ec).lexically_normal();
   fs::path stored = fs::absolute(from, ec).lexically_normal();
   if (const fs::path relative = stored.lexically_relative(folder); !relative.empty()) stored = relative;
   if (!reference) {
