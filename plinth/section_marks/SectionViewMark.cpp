@@ -273,10 +273,12 @@ bool SectionViewMark::CheckParameters(std::vector<std::string>* errs) {
   const std::pair<double, const char*> sizes[] = {
       {markLength, "Mark length"}, {markArrowW, "Arrow width"},
       {markArrowL, "Arrow length"}, {textSize, "Text size"}};
+  const std::string bound = math::StringConvert::ToString(MaxSheetSize);
   for (const auto& [value, what] : sizes) {
     if (IsSheetSize(value)) continue;
     valid = false;
-    if (errs) errs->push_back(std::string(what) + " must be a finite size between -1000000 and 1000000");
+    if (errs)
+      errs->push_back(std::string(what) + " must be a finite size between -" + bound + " and " + bound);
   }
   return valid;
 }
