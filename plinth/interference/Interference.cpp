@@ -369,8 +369,8 @@ bool Interference::SetList(bool update) {
 void Interference::RemoveFromPanel() {
   plinth::drawing::InterferencePanel* panel = Panel();
   if (!panel) return;
-  panel->RemoveInterference(target1ExternalID, target1EntityID, target2ExternalID, target2EntityID);
-  // A row reported before the targets were renumbered names the old IDs.
+  // Only the record's own row goes: another result of the same pair keeps its row, and a
+  // row reported before the targets were renumbered names the old IDs.
   panel->RemoveInterferenceRow(ID());
 }
 
@@ -420,12 +420,15 @@ bool Interference::NotifyDeletedLinkage(const std::string& linkageName, database
 }
 
 void Interference::ReplacedEntityID(const databases::ReplacedInformation& info) {
-  CommonEntity::ReplacedEntityID(info);
-  // The base handling points the target links at the new IDs under their old names; each
-  // link is named for its target's ID, so the item of the old name gives way to the new one.
   const std::uint32_t old1 = target1EntityID, old2 = target2EntityID;
   const std::uint32_t new1 = RenumberedTargetID(info, old1, target1ExternalID);
   const std::uint32_t new2 = RenumberedTargetID(info, old2, target2ExternalID);
+  // The snapshot is taken before the base handling rewrites the linkage items, so that an
+  // undo gives back the links together with the targets they name.
+  if (new1 != old1 || new2 != old2) Backup();
+  // The base handling points the target links at the new IDs under their old names; each
+  // link is named for its target's ID, so the item of the old name gives way to the new one.
+  CommonEntity::ReplacedEntityID(info);
   if (new1 == old1 && new2 == old2) return;
   SetTarget1EntityID(new1);
   SetTarget2EntityID(new2);

@@ -54,6 +54,63 @@ TEST_F(Exclusions, DeletingATargetDeletesTheExclusion) {
   EXPECT_EQ(db.FindEntity(id), nullptr);
 }
 
+// The linkage items of an entity: name and linked ID, in order.
+std::vector<std::pair<std::string, std::uint32_t>> LinksOf(const databases::DbEntity& e) {
+  std::vector<std::pair<std::string, std::uint32_t>> out;
+  for (const auto& item : e.GetLinkageItems()) out.emplace_back(item.Name, item.ID);
+  return out;
+}
+
+TEST_F(Exclusions, UndoingARenumberingRestoresTargetsLinksAndRow) {
+  const auto before = LinksOf(*exclude);
+  const std::uint32_t copyID = db.Add(pipe2->Clone());
+  db.EndStep();
+  databases::ReplacedInformation info;
+  info.Add(pipe2->ID(), copyID);
+  exclude->ReplacedEntityID(info);
+  db.EndStep();
+  ASSERT_EQ(panel.Excludes()[0].Target2.EntityID, copyID);
+
+  ASSERT_TRUE(db.Undo());
+  EXPECT_EQ(exclude->Target2EntityID(), pipe2->ID());
+  EXPECT_EQ(LinksOf(*exclude), before);  // the item of the old name points at the old ID again
+  ASSERT_EQ(panel.Excludes().size(), 1u);
+  EXPECT_EQ(panel.Excludes()[0].Target2.EntityID, pipe2->ID());
+
+  ASSERT_TRUE(db.Redo());  // renumbered again: row and links follow the copy
+  EXPECT_EQ(panel.Excludes()[0].Target2.EntityID, copyID);
+  EXPECT_NE(exclude->GetLinkageItem(PrmName::InterferenceTagets(copyID)), nullptr);
+
+  ASSERT_TRUE(db.Undo());
+  // Deleting the original target reaches the exclusion through its link again.
+  const std::uint32_t id = exclude->ID();
+  db.Delete(pipe2->ID());
+  EXPECT_EQ(db.FindEntity(id), nullptr);
+  EXPECT_TRUE(panel.Excludes().empty());
+}
+
+TEST_F(Exclusions, RestoringAStateWhoseTargetIsMissingTakesTheRowOff) {
+  db.BeginStep("Edit");
+  exclude->SetTarget2EntityID(999);  // nothing lives under 999
+  db.EndStep();
+  ASSERT_TRUE(db.Undo());
+  EXPECT_EQ(panel.Excludes().size(), 1u);
+  ASSERT_TRUE(db.Redo());
+  EXPECT_TRUE(panel.Excludes().empty());
+  // The stale row no longer keeps the pair out of the check.
+  EXPECT_EQ(Check().size(), 1u);
+}
+
+TEST_F(Exclusions, DeletingOneOfTwoExclusionsOfAPairKeepsTheOther) {
+  ed::InterferenceExclude& second = Add(std::unique_ptr<ed::InterferenceExclude>(
+      dynamic_cast<ed::InterferenceExclude*>(exclude->Clone().release())));
+  ASSERT_EQ(panel.Excludes().size(), 2u);
+  db.Delete(exclude->ID());
+  ASSERT_EQ(panel.Excludes().size(), 1u);
+  EXPECT_EQ(panel.Excludes()[0].ID, second.ID());
+  EXPECT_TRUE(Check().empty());  // the pair is still excluded
+}
+
 TEST_F(Exclusions, RenumberingFollowsOnlyTargetsFoundUnderTheirNewIDs) {
   databases::ReplacedInformation info;
   info.Add(pipe1->ID(), 500);  // nothing lives under 500
