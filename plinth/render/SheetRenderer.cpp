@@ -63,7 +63,7 @@ SvgDrawingSurface::PenFilter PensOf(const DrawnEntity& shown) {
 class MarkPlaces {
  public:
   math::Point2D Place(const math::Point2D& at) {
-    constexpr double kApart = 2.0 * SvgDrawingSurface::kMarkRadius + 0.4;
+    constexpr double kApart = 2.0 * SvgDrawingSurface::kMarkRadius + 1.0;
     static constexpr double kDirections[8][2] = {{0.7071, 0.7071},  {-0.7071, 0.7071}, {0.7071, -0.7071},
                                                  {-0.7071, -0.7071}, {0.0, 1.0},        {1.0, 0.0},
                                                  {0.0, -1.0},        {-1.0, 0.0}};
@@ -157,9 +157,9 @@ void DrawViewportAids(const databases::Database& db, const drawing::Viewport& re
       primitives::Text name;
       name.Setting.String = floor.Name + " FL";
       name.Setting.Size = 2.5;
-      name.Setting.Position = primitives::TextAlignment::LeftBottom;
+      name.Setting.Position = primitives::TextAlignment::RightBottom;
       name.Pen = {7, 1, 1};
-      name.Point = {extent[0] + 2.0, y + 0.8, 0.0};
+      name.Point = {extent[2] - 2.0, y + 0.8, 0.0};
       lines.push_back(name);
     }
     surface.DrawItems(lines, "floor-lines");
