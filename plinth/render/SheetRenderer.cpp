@@ -210,7 +210,7 @@ void DrawViewport(databases::Database& db, drawing::Viewport& record, const draw
       RemoveHiddenLines(solids, record.AutoHiddenLineSettings, record.Scale);
     }
     // Clash marks are drawn after everything else, unclipped: see below.
-    for (const DrawnEntity& shown : shows.Drawn) surface.Draw(shown.Drawn, PensOf(shown), false);
+    for (const DrawnEntity& shown : shows.Drawn) surface.Draw(shown.Drawn, PensOf(shown), false, shown.Key.ExternalID);
   }
   // The frame and the label print on the sheet, outside the clipping. Where hollow ranges
   // or a clip polygon cut the frame, the frame prints as the outline of what it shows.
@@ -244,7 +244,7 @@ void DrawViewport(databases::Database& db, drawing::Viewport& record, const draw
       for (const drawing::InterferenceMarkItem& m : shown.Drawn.MarkItems()) {
         const math::Point2D at{m.Point.X + shown.MarkOffset.X, m.Point.Y + shown.MarkOffset.Y};
         if (!region.Meets({static_cast<float>(at.X), static_cast<float>(at.Y), 0.0f, 0.0f})) continue;
-        surface.DrawMark(shown.Drawn.ID(), m, marks.Place(at), at, PensOf(shown));
+        surface.DrawMark(shown.Drawn.ID(), m, marks.Place(at), at, PensOf(shown), shown.Key.ExternalID);
       }
   }
 }

@@ -207,11 +207,13 @@ class Writer {
 SvgDrawingSurface::SvgDrawingSurface(const drawing::IDrawingSurface& shown, SvgElement group, const SvgStyle& style)
     : shown_(shown), group_(group), style_(style) {}
 
-void SvgDrawingSurface::Draw(const drawing::DrawEntity& drawEntity, const PenFilter& pens, bool withMarks) {
+void SvgDrawingSurface::Draw(const drawing::DrawEntity& drawEntity, const PenFilter& pens, bool withMarks,
+                             std::uint32_t externalID) {
   if (drawEntity.DrawItems().empty() && (!withMarks || drawEntity.MarkItems().empty())) return;
   const Writer w(style_, pens);
   const SvgElement g = group_.Add("g");
   g.Set("data-entity", std::to_string(drawEntity.ID()));
+  if (externalID != 0) g.Set("data-external", std::to_string(externalID));
   for (const primitives::Primitive& p : drawEntity.DrawItems())
     std::visit([&](const auto& item) { w.Draw(g, item); }, p);
   if (!withMarks) return;
@@ -232,10 +234,12 @@ void SvgDrawingSurface::DrawItems(const std::vector<primitives::Primitive>& item
 }
 
 void SvgDrawingSurface::DrawMark(std::uint32_t entityID, const drawing::InterferenceMarkItem& mark,
-                                 const math::Point2D& centre, const math::Point2D& at, const PenFilter& pens) {
+                                 const math::Point2D& centre, const math::Point2D& at, const PenFilter& pens,
+                                 std::uint32_t externalID) {
   const Writer w(style_, pens);
   const SvgElement g = group_.Add("g");
   g.Set("data-entity", std::to_string(entityID));
+  if (externalID != 0) g.Set("data-external", std::to_string(externalID));
   w.Draw(g, mark, centre, at);
 }
 

@@ -59,9 +59,11 @@ class SvgDrawingSurface : public drawing::IDrawingSurface {
   static constexpr double kMarkRadius = 2.5;  // of a clash mark's circle, paper units
 
   // Writes the draw entity's items as one group (with a data-entity attribute naming its
-  // ID) into the surface's group; an entity with nothing to draw writes nothing. Without
+  // ID, and for an entity of an external reference a data-external attribute naming that)
+  // into the surface's group; an entity with nothing to draw writes nothing. Without
   // `withMarks` its clash marks are left to DrawMark.
-  void Draw(const drawing::DrawEntity& drawEntity, const PenFilter& pens = {}, bool withMarks = true);
+  void Draw(const drawing::DrawEntity& drawEntity, const PenFilter& pens = {}, bool withMarks = true,
+            std::uint32_t externalID = 0);
   // Writes primitives that belong to no entity (a grid, floor lines) as one group with a
   // data-kind attribute; their pens as given.
   void DrawItems(const std::vector<primitives::Primitive>& items, std::string_view kind);
@@ -69,7 +71,7 @@ class SvgDrawingSurface : public drawing::IDrawingSurface {
   // (paper), and when that stands off the clash point `at`, a leader from a dot at the
   // point to the circle.
   void DrawMark(std::uint32_t entityID, const drawing::InterferenceMarkItem& mark, const math::Point2D& centre,
-                const math::Point2D& at, const PenFilter& pens = {});
+                const math::Point2D& at, const PenFilter& pens = {}, std::uint32_t externalID = 0);
 
  private:
   const drawing::IDrawingSurface& shown_;
