@@ -198,8 +198,6 @@ void DrawViewport(databases::Database& db, drawing::Viewport& record, const draw
     if (!record.NonBackground) g.Add("path").Set("d", outline).Set("fill", "#ffffff").Set("fill-rule", "evenodd");
 
     shows = GetViewportShows(db, record, drawing::CreateDrawEntityMode::Print);
-    std::stable_sort(shows.Drawn.begin(), shows.Drawn.end(),
-                     [](const DrawnEntity& a, const DrawnEntity& b) { return a.SortNo < b.SortNo; });
     const SvgElement content = g.Add("g");
     content.Set("clip-path", "url(#clip-" + id + ")");
     SvgDrawingSurface surface(record, content, style);
@@ -209,8 +207,14 @@ void DrawViewport(databases::Database& db, drawing::Viewport& record, const draw
       for (DrawnEntity& shown : shows.Drawn) solids.push_back({&shown.Drawn, shown.Architecture});
       RemoveHiddenLines(solids, record.AutoHiddenLineSettings, record.Scale);
     }
-    // Clash marks are drawn after everything else, unclipped: see below.
-    for (const DrawnEntity& shown : shows.Drawn) surface.Draw(shown.Drawn, PensOf(shown), false, shown.Key.ExternalID);
+    // By export order, then as shown; clash marks are drawn after everything else,
+    // unclipped: see below.
+    std::vector<const DrawnEntity*> ordered;
+    ordered.reserve(shows.Drawn.size());
+    for (const DrawnEntity& shown : shows.Drawn) ordered.push_back(&shown);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const DrawnEntity* a, const DrawnEntity* b) { return a->SortNo < b->SortNo; });
+    for (const DrawnEntity* shown : ordered) surface.Draw(shown->Drawn, PensOf(*shown), false, shown->Key.ExternalID);
   }
   // The frame and the label print on the sheet, outside the clipping. Where hollow ranges
   // or a clip polygon cut the frame, the frame prints as the outline of what it shows.

@@ -165,6 +165,15 @@ bool PaperRegion::MeetsArea(const Ring& outline) const {
   return !Boolean(ClipperLib::ctIntersection, ToPaths(rings_), ToPaths(area)).empty();
 }
 
+bool PaperRegion::Holds(const math::RectangleF& r) const {
+  if (rings_.empty() || !(r.Width > 0.0f) || !(r.Height > 0.0f)) return false;
+  if (r.X < minX_ || r.Y < minY_ || double{r.X} + r.Width > maxX_ || double{r.Y} + r.Height > maxY_) return false;
+  const ClipperLib::cInt x0 = ToGrid(r.X), y0 = ToGrid(r.Y);
+  const ClipperLib::cInt x1 = ToGrid(double{r.X} + r.Width), y1 = ToGrid(double{r.Y} + r.Height);
+  const ClipperLib::Path box{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+  return Boolean(ClipperLib::ctDifference, {box}, ToPaths(rings_)).empty();
+}
+
 bool PaperRegion::Meets(const math::RectangleF& r) const {
   if (rings_.empty() || !(r.Width >= 0.0f) || !(r.Height >= 0.0f)) return false;
   constexpr double kSlack = 2.0 / kGrid;

@@ -34,6 +34,8 @@ class PaperRegion {
   // Whether the region holds some of the rectangle, its edges included: a rectangle of
   // size 0 is a point (or a line) and meets the region when it lies inside or on an edge.
   bool Meets(const math::RectangleF& r) const;
+  // Whether the rectangle (of some size) lies wholly inside the region.
+  bool Holds(const math::RectangleF& r) const;
   // Whether a line through the points (open; a closed outline repeats its first point at
   // the end) passes through the region, its edges included; a line of no length is a point.
   bool MeetsLine(const Ring& line) const;

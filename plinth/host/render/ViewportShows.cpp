@@ -195,13 +195,15 @@ void SortEntities(const databases::Database& source, std::uint32_t externalID, d
       if (!e->IntersectsViewportClipBox(drawing::ViewportClipBox(box))) reason = LeftOutReason::OutsideClipBox;
     }
     if (!reason) {
-      if (!region.Meets(e->GetDrawRange(surface))) {
+      const math::RectangleF range = e->GetDrawRange(surface);
+      const bool inside = region.Holds(range);  // then whatever it draws falls on the frame
+      if (!inside && !region.Meets(range)) {
         reason = LeftOutReason::OutsideFrame;
       } else {
         drawn = e->CreateDrawEntity(surface);
         // An entity that draws nothing on this sheet is in neither list.
         if (!drawn || (drawn->DrawItems().empty() && drawn->MarkItems().empty())) continue;
-        if (!DrawsIn(*drawn, region, surface.TransformOffset())) reason = LeftOutReason::OutsideFrame;
+        if (!inside && !DrawsIn(*drawn, region, surface.TransformOffset())) reason = LeftOutReason::OutsideFrame;
       }
     }
     if (reason) {

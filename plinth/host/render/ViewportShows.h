@@ -83,8 +83,8 @@ std::string FloorOf(entities::Entity& entity, const databases::Database& db);
 // print designs), the viewport's floor mask, hide list, clip box with its show list, and
 // the visible region, which an entity's drawing must meet (its lines, filled areas, text
 // boxes and mark points, not only its extent). An external entity goes by the external
-// masks, floor masks, print designs and hide and show lists of its reference; it is
-// placed by its ExternalBasePoint.
+// masks, floor masks, print designs and hide and show lists of its reference, its floor by
+// its own drawing's floor heights; it is placed by its ExternalBasePoint.
 ViewportShows GetViewportShows(databases::Database& db, drawing::Viewport& record,
                                drawing::CreateDrawEntityMode mode = drawing::CreateDrawEntityMode::Print);
 
