@@ -1,5 +1,9 @@
 #include "plinth/host/render/ViewportShows.h"
 
+#include <optional>
+#include <type_traits>
+#include <variant>
+
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/drawing/Layout.h"
 #include "plinth/host/drawing/Viewport.h"
@@ -7,9 +11,6 @@
 #include "plinth/host/entities/CommonEntity.h"
 #include "plinth/host/entities/Entity.h"
 #include "plinth/host/entities/MarkerShapes.h"
-
-#include <type_traits>
-#include <variant>
 
 namespace plinth::render {
 
@@ -168,9 +169,10 @@ void SortEntities(const databases::Database& source, std::uint32_t externalID, d
     auto* e = dynamic_cast<entities::Entity*>(candidate);
     if (!e) continue;
     const math::Point base = externalID ? e->ExternalBasePoint() : math::Point();
-    const PlacedSurface placed(record, base);
-    const drawing::IDrawingSurface& surface = externalID ? static_cast<const drawing::IDrawingSurface&>(placed)
-                                                         : static_cast<const drawing::IDrawingSurface&>(record);
+    std::optional<PlacedSurface> placed;
+    if (externalID) placed.emplace(record, base);
+    const drawing::IDrawingSurface& surface = placed ? static_cast<const drawing::IDrawingSurface&>(*placed)
+                                                     : static_cast<const drawing::IDrawingSurface&>(record);
     const entities::ScopedOwnerDrawingSurface shownIn(*e, surface);  // tested as drawn there
     if (!e->IsDraw(surface) || e->GetBoundingBox().IsEmpty()) continue;
     const std::uint32_t id = e->ID();
