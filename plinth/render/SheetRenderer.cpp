@@ -13,7 +13,6 @@
 #include "plinth/host/drawing/Viewport.h"
 #include "plinth/host/entities/CommonEntity.h"
 #include "plinth/host/entities/Entity.h"
-#include "plinth/host/render/HiddenLines.h"
 #include "plinth/host/render/PaperRegion.h"
 #include "plinth/host/render/SvgDocument.h"
 #include "plinth/host/render/SvgDrawingSurface.h"
@@ -202,11 +201,6 @@ void DrawViewport(databases::Database& db, drawing::Viewport& record, const draw
     content.Set("clip-path", "url(#clip-" + id + ")");
     SvgDrawingSurface surface(record, content, style);
     DrawViewportAids(db, record, region, surface);
-    if (record.AutoHiddenLine) {
-      std::vector<HiddenLineEntity> solids;
-      for (DrawnEntity& shown : shows.Drawn) solids.push_back({&shown.Drawn, shown.Architecture});
-      RemoveHiddenLines(solids, record.AutoHiddenLineSettings, record.Scale);
-    }
     // By export order, then as shown; clash marks are drawn after everything else,
     // unclipped: see below.
     std::vector<const DrawnEntity*> ordered;

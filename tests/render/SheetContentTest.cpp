@@ -190,6 +190,22 @@ TEST(SheetContent, AnElevationWithHiddenLinesShowsOnlyTheNearerBoxWhereTheyOverl
   EXPECT_EQ(Count(nearPart.substr(0, nearPart.find("</g>")), "<polyline"), 4u) << nearPart;
   // What the sheet draws is what the viewport shows.
   EXPECT_EQ(s.Shows(front).Shown, (std::vector<std::uint32_t>{near, far}));
+
+  // A box wholly behind the near one draws nothing: the viewport leaves it out, hidden
+  // behind others; drawn in the hidden-line pen it is shown again.
+  const std::uint32_t covered = s.AddBox(math::Box({4500, 3000, 1000}, {5500, 4000, 2000}));
+  render::ViewportShows shows = s.Shows(front);
+  EXPECT_EQ(shows.Shown, (std::vector<std::uint32_t>{near, far}));
+  EXPECT_EQ(shows.LeftOut, (std::vector<render::LeftOutEntity>{{covered, LeftOutReason::HiddenBehind}}));
+  EXPECT_EQ(ViewportPart(s.Svg(), front.ID()).find("data-entity=\"" + std::to_string(covered) + "\""),
+            std::string::npos);
+  tools::AutoHiddenLineSettings drawn;
+  drawn.DrawHiddenLines = true;
+  front.SetAutoHiddenLineSettings(&drawn);
+  shows = s.Shows(front);
+  EXPECT_EQ(shows.Shown, (std::vector<std::uint32_t>{near, far, covered}));
+  EXPECT_NE(ViewportPart(s.Svg(), front.ID()).find("data-entity=\"" + std::to_string(covered) + "\""),
+            std::string::npos);
 }
 
 TEST(SheetContent, GridBasePointAndFloorLinesWhereTheViewportSwitchesThemOn) {

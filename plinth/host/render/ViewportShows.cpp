@@ -1,6 +1,8 @@
 #include "plinth/host/render/ViewportShows.h"
 
+#include <algorithm>
 #include <optional>
+#include <set>
 #include <type_traits>
 #include <variant>
 
@@ -11,6 +13,7 @@
 #include "plinth/host/entities/CommonEntity.h"
 #include "plinth/host/entities/Entity.h"
 #include "plinth/host/entities/MarkerShapes.h"
+#include "plinth/host/render/HiddenLines.h"
 
 namespace plinth::render {
 
@@ -237,6 +240,7 @@ std::string_view ReasonText(LeftOutReason reason) {
     case LeftOutReason::HiddenByList: return "hidden by list";
     case LeftOutReason::OutsideClipBox: return "outside the clip box";
     case LeftOutReason::OutsideFrame: return "outside the frame";
+    case LeftOutReason::HiddenBehind: return "hidden behind others";
   }
   return "left out";
 }
@@ -278,6 +282,40 @@ ViewportShows GetViewportShows(databases::Database& db, drawing::Viewport& recor
   for (std::uint32_t externalID : db.AttachedExternalIDs())
     if (const databases::Database* external = db.ExternalDatabase(externalID))
       SortEntities(*external, externalID, record, printing, region, shows);
+  if (record.AutoHiddenLine && !shows.Drawn.empty()) {
+    std::vector<HiddenLineEntity> solids;
+    for (DrawnEntity& d : shows.Drawn) solids.push_back({&d.Drawn, d.Architecture});
+    RemoveHiddenLines(solids, record.AutoHiddenLineSettings, record.Scale);
+    // What nearer boxes cover entirely is left out, as the sheet draws nothing of it; so is
+    // an entity whose lines left are all off the frame.
+    std::vector<DrawnEntity> kept;
+    std::set<tools::EntityKey> covered;
+    for (DrawnEntity& d : shows.Drawn) {
+      std::optional<LeftOutReason> reason;
+      if (d.Drawn.DrawItems().empty() && d.Drawn.MarkItems().empty()) {
+        reason = LeftOutReason::HiddenBehind;
+      } else if (const math::Box extent = d.Drawn.DrawItemsExtent(); !extent.IsEmpty()) {
+        const math::RectangleF range = math::RectangleF::FromEdges(
+            static_cast<float>(extent.Min.X), static_cast<float>(extent.Min.Y), static_cast<float>(extent.Max.X),
+            static_cast<float>(extent.Max.Y));
+        if (!region.Holds(range) && !DrawsIn(d.Drawn, region, d.MarkOffset)) reason = LeftOutReason::HiddenBehind;
+      }
+      if (reason) {
+        covered.insert(d.Key);
+        shows.LeftOut.push_back({d.Key.EntityID, *reason, d.Key.ExternalID});
+      } else {
+        kept.push_back(std::move(d));
+      }
+    }
+    shows.Drawn = std::move(kept);
+    if (!covered.empty()) {
+      std::erase_if(shows.Shown, [&](std::uint32_t id) { return covered.count({0, id}) != 0; });
+      std::erase_if(shows.ShownExternal, [&](const tools::EntityKey& k) { return covered.count(k) != 0; });
+      std::sort(shows.LeftOut.begin(), shows.LeftOut.end(), [](const LeftOutEntity& a, const LeftOutEntity& b) {
+        return a.ExternalID != b.ExternalID ? a.ExternalID < b.ExternalID : a.ID < b.ID;
+      });
+    }
+  }
   return shows;
 }
 

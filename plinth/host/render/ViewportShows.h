@@ -32,9 +32,11 @@ enum class LeftOutReason {
   HiddenByList,    // the viewport's hide list names it
   OutsideClipBox,  // the viewport's clip box does not meet it, and the show list does not name it
   OutsideFrame,    // nothing it draws falls on the frame: off it, outside the clip polygon or in a hollow range
+  HiddenBehind,    // hidden-line removal leaves none of its lines: nearer boxes cover it all
 };
 
-// "layer masked", "floor masked", "hidden by list", "outside the clip box", "outside the frame".
+// "layer masked", "floor masked", "hidden by list", "outside the clip box", "outside the frame",
+// "hidden behind others".
 std::string_view ReasonText(LeftOutReason reason);
 
 struct LeftOutEntity {
@@ -82,7 +84,9 @@ std::string FloorOf(entities::Entity& entity, const databases::Database& db);
 // masks of the viewport and of its layout (and, when printing, their no-print flags and
 // print designs), the viewport's floor mask, hide list, clip box with its show list, and
 // the visible region, which an entity's drawing must meet (its lines, filled areas, text
-// boxes and mark points, not only its extent). An external entity goes by the external
+// boxes and mark points, not only its extent). With the viewport's automatic hidden lines
+// on, the draw entities come with hidden lines removed (RemoveHiddenLines, with the
+// viewport's settings), and an entity left with nothing to draw is hidden behind others. An external entity goes by the external
 // masks, floor masks, print designs and hide and show lists of its reference, its floor by
 // its own drawing's floor heights; it is placed by its ExternalBasePoint.
 ViewportShows GetViewportShows(databases::Database& db, drawing::Viewport& record,
