@@ -24,7 +24,7 @@ std::vector<std::string> Names(databases::DbEntity& e) {
 }
 
 TEST(ModelEntities, ListTheParametersTheyTake) {
-  const std::vector<std::string> run{"BasePoint", "EndPoint", "Width",    "Height", "Insulation",
+  const std::vector<std::string> run{"BasePoint",   "EndPoint",  "Width",   "Height", "Insulation",
                                      "ResistCover", "Clearance", "LayerID", "Move"};
   struct Case {
     std::unique_ptr<databases::DbEntity> entity;
@@ -53,7 +53,8 @@ TEST(ModelEntities, ListTheParametersTheyTake) {
 }
 
 // Values no model entity takes: not finite, or beyond 10^7 m (10^10 model units).
-const double kOutOfRange[] = {1e200, 1e300, 1e308, 1e38, 1.0000001e10, -1.0000001e10, INFINITY, -INFINITY, NAN};
+const double kOutOfRange[] = {1e200, 1e300, 1e308, 1e38, 1.0000001e10,
+                              -1.0000001e10, INFINITY, -INFINITY, NAN};
 
 TEST(ModelEntities, RunsRefuseSizesAndPointsOutOfRange) {
   databases::Database db;
@@ -117,7 +118,8 @@ TEST(ModelEntities, BoxesRefuseCornersOutOfRange) {
   for (const double v : kOutOfRange) {
     const std::string text = std::isnan(v) ? "NaN" : math::StringConvert::ToString(v);
     const std::string point = "(" + text + ", 0, 0)";
-    for (const char* name : {"Min", "Max", "Move"}) EXPECT_FALSE(box.SetParameter(name, point)) << name << " " << point;
+    for (const char* name : {"Min", "Max", "Move"})
+      EXPECT_FALSE(box.SetParameter(name, point)) << name << " " << point;
     if (!std::isnan(v)) {  // a box drops NaN corners
       EXPECT_FALSE(box.SetExtent(math::Box({0, 0, 0}, {v, 1, 1}))) << v;
     }
