@@ -1,5 +1,6 @@
-// Drawing a layout sheet to SVG, PDF and PNG with 10,000 model entities in view, and the query of what the
-// viewport shows, on a sheet whose viewport is cut by a clip polygon and hollow ranges.
+// Drawing a layout sheet to SVG, PDF and PNG with 10,000 model entities in view (also to SVG
+// in an oblique view with hidden lines removed), and the query of what the viewport shows, on
+// a sheet whose viewport is cut by a clip polygon and hollow ranges.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -24,7 +25,9 @@ struct BigSheet {
   std::uint32_t layoutID = 0;
   std::uint32_t viewportID = 0;
 
-  BigSheet() {
+  // `oblique`: a view from above at an angle, with hidden lines removed, so that the boxes
+  // stand in front of one another.
+  explicit BigSheet(bool oblique = false) {
     auto layout = std::make_unique<ed::Layout>();
     layout->SetName("Big");
     layout->SetPaperName("A1");
@@ -36,6 +39,10 @@ struct BigSheet {
     v->SetScale(0.005);
     v->SetCenter({50000, 50000, 0});
     viewportID = db.Add(std::move(v));
+    if (oblique) {
+      ref.SetView(math::View(30.0, 60.0));
+      ref.SetAutoHiddenLine(true);
+    }
     const std::vector<math::PointF> outline{{20, 17}, {820, 17}, {820, 500}, {700, 577}, {20, 577}};
     ref.SetPolygonClip(&outline);
     std::vector<math::RectangleF> hollows{{700, 17, 120, 80}, {300, 200, 60, 40}};
@@ -97,6 +104,19 @@ void BM_RenderSheet10kPng(benchmark::State& state) {
   state.counters["B_per_entity"] = static_cast<double>(bytes) / 10000.0;
 }
 BENCHMARK(BM_RenderSheet10kPng)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+void BM_RenderSheet10kHiddenLines(benchmark::State& state) {
+  static BigSheet s(true);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::optional<std::string> svg = render::RenderLayoutSheet(s.db, s.layoutID);
+    bytes = svg ? svg->size() : 0;
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["svg_MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["entities"] = 10000;
+}
+BENCHMARK(BM_RenderSheet10kHiddenLines)->Unit(benchmark::kMillisecond);
 
 void BM_ViewportShows10k(benchmark::State& state) {
   BigSheet& s = Sheet();

@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
                           target->SetParameter("ViewportNames", value);
                           refresh();
                           std::printf("ViewportNames = %s\n", value.c_str());
+                          std::fflush(stdout);  // seen at once also when the output is a pipe
                         });
   });
   window.resize(360, 120);

@@ -465,21 +465,38 @@ void Shows(Session& s, const Invocation& inv, std::ostream& out) {
     j["name"] = record->Name;
     j["layout"] = record->LayoutID();
     j["shown"] = shows.Shown;
+    if (!shows.ShownExternal.empty()) {
+      Json external = Json::array();
+      for (const tools::EntityKey& k : shows.ShownExternal) external.push_back({{"external", k.ExternalID}, {"id", k.EntityID}});
+      j["shownExternal"] = external;
+    }
     Json left = Json::array();
-    for (const render::LeftOutEntity& l : shows.LeftOut)
-      left.push_back({{"id", l.ID}, {"reason", std::string(render::ReasonText(l.Reason))}});
+    for (const render::LeftOutEntity& l : shows.LeftOut) {
+      Json entry{{"id", l.ID}, {"reason", std::string(render::ReasonText(l.Reason))}};
+      if (l.ExternalID != 0) entry["external"] = l.ExternalID;
+      left.push_back(entry);
+    }
     j["leftOut"] = left;
     out << j.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
     return;
   }
   out << "viewport #" << record->ID << " " << QuoteText(record->Name);
   if (record->Layout) out << " on layout #" << record->Layout->ID << " " << QuoteText(record->Layout->Name);
-  out << ": " << shows.Shown.size() << " shown, " << shows.LeftOut.size() << " left out\n";
+  out << ": " << shows.Shown.size() + shows.ShownExternal.size() << " shown, " << shows.LeftOut.size()
+      << " left out\n";
+  // An entity of an external reference is named with its reference: "external 2 #15 ...".
+  const auto entry = [&](std::uint32_t externalID, std::uint32_t id) -> std::optional<std::string> {
+    const databases::DbEntity* e = externalID ? s.db.FindEntity(externalID, id) : s.db.FindEntity(id);
+    if (!e) return std::nullopt;
+    return (externalID ? "external " + std::to_string(externalID) + " " : std::string()) + Entry(*e);
+  };
   for (std::uint32_t id : shows.Shown)
-    if (const databases::DbEntity* e = s.db.FindEntity(id)) out << "  shown     " << Entry(*e) << "\n";
+    if (const auto text = entry(0, id)) out << "  shown     " << *text << "\n";
+  for (const tools::EntityKey& k : shows.ShownExternal)
+    if (const auto text = entry(k.ExternalID, k.EntityID)) out << "  shown     " << *text << "\n";
   for (const render::LeftOutEntity& l : shows.LeftOut)
-    if (const databases::DbEntity* e = s.db.FindEntity(l.ID))
-      out << "  left out  " << Entry(*e) << ": " << render::ReasonText(l.Reason) << "\n";
+    if (const auto text = entry(l.ExternalID, l.ID))
+      out << "  left out  " << *text << ": " << render::ReasonText(l.Reason) << "\n";
 }
 
 }  // namespace

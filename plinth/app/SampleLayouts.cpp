@@ -30,11 +30,12 @@ std::uint32_t AddLayout(databases::Database &db, const std::string &name,
 
 void AddViewport(databases::Database &db, std::uint32_t layoutID,
                  const std::string &name, const math::RectangleF &frame,
-                 double scale) {
+                 double scale, const math::Point &center) {
   auto v = std::make_unique<ed::Viewport>();
   v->SetLayoutID(layoutID);
   v->SetRange(frame);
   v->SetScale(scale);
+  v->SetCenter(center);
   const std::uint32_t id = db.Add(std::move(v));
   // An empty name makes the viewport follow its layout's name.
   if (auto *added = dynamic_cast<ed::Viewport *>(db.FindEntity(id)))
@@ -50,7 +51,8 @@ std::uint32_t AddSampleLayouts(databases::Database &db) {
       AddLayout(db, "Sections", "A3", "Sections", 0xcc6633);
   const std::uint32_t level2 =
       AddLayout(db, "Level 2", "A1", "Plans", 0x3366cc);
-  AddViewport(db, level2, "", {20, 20, 500, 400}, 0.01);
+  // The second-floor plan at 1:30, placed as the first floor's.
+  AddViewport(db, level2, "", {20, 110, 600, 464}, 1.0 / 30.0, {8700, 5900, 0});
   // The Sections layout gets its section viewport with the section marks.
   auto order = std::make_unique<ed::LayoutOrder>();
   order->SetOrder({level1, sections, level2});

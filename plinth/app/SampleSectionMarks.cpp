@@ -35,13 +35,17 @@ std::uint32_t AddSampleSectionMarks(databases::Database& db) {
   entities::drawing::Viewport& sectionRef = *section;
   section->SetLayoutID(LayoutNamed(db, "Sections"));
   section->SetName("Section A-A");
-  section->SetRange({20, 210, 280, 80});
-  section->SetScale(0.02);
+  // Across the A3 sheet at 1:25, from floor to floor; the lower part is left for the
+  // title block.
+  section->SetRange({20, 110, 380, 167});
+  section->SetScale(0.04);
   section->SetView(math::View(0.0, 90.0));  // looking north (+Y)
-  section->SetCenter({8000.0, 6000.0, 1800.0});
+  section->SetCenter({4000.0, 6000.0, 2000.0});
   const drawing::ViewportClip clip(math::Box({1000, 6000, 0}, {15000, 9000, 3600}));
   section->SetClip(&clip);
   const std::uint32_t sectionID = db.Add(std::move(section));
+  sectionRef.SetEnabledFloorHeightLine(true);
+  sectionRef.SetAutoHiddenLine(true);
 
   auto mark = std::make_unique<SectionViewMark>();
   mark->SetMarkLength(10.0);

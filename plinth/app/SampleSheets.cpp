@@ -8,7 +8,7 @@ namespace plinth::app {
 
 void AddSampleSheetPrinting(databases::Database& db) {
   for (drawing::Layout* layout : db.Layouts().Records()) {
-    if (layout->Name != "Level 1" && layout->Name != "Sections") continue;
+    if (layout->Name != "Level 1" && layout->Name != "Level 2" && layout->Name != "Sections") continue;
     for (drawing::Viewport* record : layout->ViewportList.List()) {
       auto* viewport = dynamic_cast<entities::drawing::Viewport*>(db.FindEntity(record->ID));
       if (!viewport) continue;

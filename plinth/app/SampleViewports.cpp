@@ -40,21 +40,26 @@ void AddSampleViewports(databases::Database& db, std::uint32_t layoutID) {
   AddBox(db, "SA duct run", math::Box({4000, 1500, 2400}, {15000, 1900, 2800}), ductLayer);
   AddBox(db, "Exhaust fan EF-1", math::Box({12000, 9000, 7600}, {13000, 10000, 8400}), 0);
 
-  ed::Viewport& plan = AddViewport(db, layoutID, "Plan 1F", {20, 20, 280, 180}, 0.01, {8000, 5000, 0});
-  const std::vector<math::PointF> outline{{20, 20}, {300, 20}, {300, 160}, {240, 200}, {20, 200}};
+  // The plan fills the left of the A1 sheet at 1:30, the plant room and two details stand
+  // in the right column; the lower right is left for the title block.
+  ed::Viewport& plan = AddViewport(db, layoutID, "Plan 1F", {20, 110, 600, 464}, 1.0 / 30.0, {8700, 5900, 0});
+  // The upper right corner cut off.
+  const std::vector<math::PointF> outline{{20, 110}, {620, 110}, {620, 500}, {540, 574}, {20, 574}};
   plan.SetPolygonClip(&outline);
-  std::vector<math::RectangleF> hollows{{240, 20, 60, 40}, {120, 100, 30, 20}};  // title notch, a hole
+  // A notch for the title at the lower right, and a hole over the supply duct run.
+  std::vector<math::RectangleF> hollows{{520, 110, 100, 50}, {335, 185, 50, 35}};
   plan.SetHollowRangeList(&hollows);
   plan.SetReferenceViewportNames("Detail A,Detail B");  // the details called out on the plan
+  plan.SetEnabledPlanBasePoint(true);
 
-  ed::Viewport& plant = AddViewport(db, layoutID, "Plant room", {320, 120, 150, 100}, 0.02, {3300, 1500, 0});
+  ed::Viewport& plant = AddViewport(db, layoutID, "Plant room", {640, 454, 181, 120}, 0.04, {3000, 1750, 0});
   const tools::UInt32Collection hidden{pump};
   plant.SetHideEntityIDs(&hidden);
   const drawing::ViewportClip clip(math::Box({0, 0, 0}, {6000, 3000, 3000}));
   plant.SetClip(&clip);
 
-  AddViewport(db, layoutID, "Detail A", {320, 20, 100, 80}, 0.05, {2500, 1750, 0});
-  ed::Viewport& detailB = AddViewport(db, layoutID, "Detail B", {360, 40, 100, 80}, 0.05, {5300, 1500, 0});
+  AddViewport(db, layoutID, "Detail A", {640, 340, 181, 100}, 0.05, {2500, 1750, 0});
+  ed::Viewport& detailB = AddViewport(db, layoutID, "Detail B", {640, 226, 181, 100}, 0.05, {5300, 1500, 0});
   detailB.ToFront();
 }
 

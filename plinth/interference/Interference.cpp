@@ -369,8 +369,8 @@ bool Interference::SetList(bool update) {
 void Interference::RemoveFromPanel() {
   plinth::drawing::InterferencePanel* panel = Panel();
   if (!panel) return;
-  panel->RemoveInterference(target1ExternalID, target1EntityID, target2ExternalID, target2EntityID);
-  // A row reported before the targets were renumbered names the old IDs.
+  // Only the record's own row goes: another result of the same pair keeps its row, and a
+  // row reported before the targets were renumbered names the old IDs.
   panel->RemoveInterferenceRow(ID());
 }
 
@@ -389,14 +389,25 @@ void Interference::AddToDatabaseEvent(databases::DatabaseEventArg e) {
 
 void Interference::RemoveToDatabaseEvent(databases::DatabaseEventArg e) {
   CommonEntity::RemoveToDatabaseEvent(e);
-  if (!IsLive() || e.Code == databases::DatabaseEventArg::RemoveClosing) return;
-  RemoveFromPanel();
+  if (IsExternal() || e.Code == databases::DatabaseEventArg::RemoveClosing) return;
+  if (IsLive()) {
+    RemoveFromPanel();
+  } else if (plinth::drawing::InterferencePanel* panel = Panel()) {
+    // A cleared record lists nothing; a row it reported while live goes with it.
+    panel->RemoveInterferenceRow(ID());
+  }
 }
 
 void Interference::RestoreToDatabaseEvent(databases::DatabaseEventArg e) {
   CommonEntity::RestoreToDatabaseEvent(e);
+  if (IsExternal() || e.Code != databases::DatabaseEventArg::AddRestore) return;
   // Only the panel row is refreshed: a restore never recomputes (nor deletes) the record.
-  if (IsLive() && e.Code == databases::DatabaseEventArg::AddRestore) SetList(true);
+  // Restored to its cleared state (redo of a change that ended it), it withdraws its row.
+  if (IsLive()) {
+    SetList(true);
+  } else if (plinth::drawing::InterferencePanel* panel = Panel()) {
+    panel->RemoveInterferenceRow(ID());
+  }
 }
 
 bool Interference::NotifyLinkage(const std::string& linkageName, databases::DbEntity* sender,
@@ -420,12 +431,15 @@ bool Interference::NotifyDeletedLinkage(const std::string& linkageName, database
 }
 
 void Interference::ReplacedEntityID(const databases::ReplacedInformation& info) {
-  CommonEntity::ReplacedEntityID(info);
-  // The base handling points the target links at the new IDs under their old names; each
-  // link is named for its target's ID, so the item of the old name gives way to the new one.
   const std::uint32_t old1 = target1EntityID, old2 = target2EntityID;
   const std::uint32_t new1 = RenumberedTargetID(info, old1, target1ExternalID);
   const std::uint32_t new2 = RenumberedTargetID(info, old2, target2ExternalID);
+  // The snapshot is taken before the base handling rewrites the linkage items, so that an
+  // undo gives back the links together with the targets they name.
+  if (new1 != old1 || new2 != old2) Backup();
+  // The base handling points the target links at the new IDs under their old names; each
+  // link is named for its target's ID, so the item of the old name gives way to the new one.
+  CommonEntity::ReplacedEntityID(info);
   if (new1 == old1 && new2 == old2) return;
   SetTarget1EntityID(new1);
   SetTarget2EntityID(new2);

@@ -115,11 +115,23 @@ void InterferenceExclude::RemoveToDatabaseEvent(databases::DatabaseEventArg e) {
   SystemEntity::RemoveToDatabaseEvent(e);
   if (IsExternal() || e.Code == databases::DatabaseEventArg::RemoveClosing) return;
   const databases::Database* db = GetDatabase();
-  if (plinth::drawing::InterferencePanel* panel = db ? db->InterferencePanel() : nullptr) {
-    panel->RemoveExclude(target1ExternalID, target1EntityID, target2ExternalID, target2EntityID);
-    // A row reported before the targets were renumbered names the old IDs.
+  // Only the record's own row goes: another exclusion of the same pair keeps its row, and
+  // a row reported before the targets were renumbered names the old IDs.
+  if (plinth::drawing::InterferencePanel* panel = db ? db->InterferencePanel() : nullptr)
     panel->RemoveExcludeRow(ID());
-  }
+}
+
+void InterferenceExclude::RestoreToDatabaseEvent(databases::DatabaseEventArg e) {
+  SystemEntity::RestoreToDatabaseEvent(e);
+  if (IsExternal() || e.Code != databases::DatabaseEventArg::AddRestore) return;
+  // The restored targets are listed again; a state whose targets are not found is not.
+  const databases::Database* db = GetDatabase();
+  plinth::drawing::InterferencePanel* panel = db ? db->InterferencePanel() : nullptr;
+  if (!panel) return;
+  if (TargetEntity1() && TargetEntity2())
+    SetList(true);
+  else
+    panel->RemoveExcludeRow(ID());
 }
 
 bool InterferenceExclude::NotifyLinkage(const std::string& linkageName, databases::DbEntity* sender,
@@ -137,10 +149,13 @@ bool InterferenceExclude::NotifyDeletedLinkage(const std::string& linkageName, d
 }
 
 void InterferenceExclude::ReplacedEntityID(const databases::ReplacedInformation& info) {
-  SystemEntity::ReplacedEntityID(info);
   const std::uint32_t old1 = target1EntityID, old2 = target2EntityID;
   const std::uint32_t new1 = RenumberedTargetID(info, old1, target1ExternalID);
   const std::uint32_t new2 = RenumberedTargetID(info, old2, target2ExternalID);
+  // The snapshot is taken before the base handling rewrites the linkage items, so that an
+  // undo gives back the links together with the targets they name.
+  if (new1 != old1 || new2 != old2) Backup();
+  SystemEntity::ReplacedEntityID(info);
   if (new1 == old1 && new2 == old2) return;
   SetTarget1EntityID(new1);
   SetTarget2EntityID(new2);

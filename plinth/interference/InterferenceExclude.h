@@ -30,6 +30,8 @@ class InterferenceExclude : public entities::SystemEntity {
                             const std::string& parameter1, const std::string& parameter2) override;
   void AddToDatabaseEvent(databases::DatabaseEventArg e) override;
   void RemoveToDatabaseEvent(databases::DatabaseEventArg e) override;
+  // Lists the restored state again, or takes the row off when a target is not found.
+  void RestoreToDatabaseEvent(databases::DatabaseEventArg e) override;
 
   std::int32_t InterferenceNo() const { return interferenceNo; }
   void SetInterferenceNo(std::int32_t value);

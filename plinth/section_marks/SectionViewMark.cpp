@@ -1,5 +1,8 @@
 #include "plinth/section_marks/SectionViewMark.h"
 
+#include <cmath>
+#include <utility>
+
 #include "plinth/frame/Change.h"
 #include "plinth/frame/LanguageText.h"
 #include "plinth/host/math/Calc.h"
@@ -64,14 +67,43 @@ void CopyEntry(Self::OffsetTable& table, std::uint32_t sourceID, std::uint32_t c
   if (it != table.end()) table[copyID] = it->second;
 }
 
-bool IsTrimmed(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+// The UTF-8 forms of the Unicode white-space characters: the ASCII ones (tab to carriage
+// return, space), next line, no-break space, ogham space mark, the spaces U+2000 to U+200A,
+// line and paragraph separators, narrow no-break space, medium mathematical space and the
+// ideographic space.
+constexpr std::string_view kWhiteSpace[] = {
+    "\t",           "\n",           "\v",           "\f",           "\r",
+    " ",            "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80",
+    "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85",
+    "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A",
+    "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80",
+};
+
+// The length of the white-space character that `s` starts (or, with `atEnd`, ends) with; 0
+// for none. A UTF-8 character never ends inside another, so matching its bytes is enough.
+std::size_t WhiteSpaceLength(std::string_view s, bool atEnd) {
+  for (std::string_view w : kWhiteSpace)
+    if (atEnd ? s.ends_with(w) : s.starts_with(w)) return w.size();
+  return 0;
 }
 
 std::string Trimmed(std::string_view s) {
-  while (!s.empty() && IsTrimmed(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsTrimmed(s.back())) s.remove_suffix(1);
+  while (const std::size_t n = WhiteSpaceLength(s, false)) s.remove_prefix(n);
+  while (const std::size_t n = WhiteSpaceLength(s, true)) s.remove_suffix(n);
   return std::string(s);
+}
+
+// A size parameter: a text that converts to a value the setter would ignore is refused.
+Parameter<Self> SizeParam(std::string name, std::string category, double (Self::*getter)() const,
+                          void (Self::*setter)(double)) {
+  Parameter<Self> p = MakeParameter<double, Self>(std::move(name), std::move(category), getter, setter);
+  p.Set = [setter](Self& m, const std::string& text) {
+    const std::optional<double> v = math::StringConvert::ToDouble(text);
+    if (!v || !Self::IsSheetSize(*v)) return false;
+    (m.*setter)(*v);
+    return true;
+  };
+  return p;
 }
 
 // The last space-separated word of a viewport name (the whole name without a space).
@@ -113,10 +145,9 @@ Parameter<Self> StringLineParameter() {
   p.Name = "StringLine";
   p.Category = "Text";
   p.Get = [](const Self& m) { return m.TextString(); };
-  // The automatic text written back as it is shown stays automatic, so that the mark keeps
-  // following the target viewport's name; any other text is stored as typed.
+  // Stored as given: the automatic text written back is then typed and no longer follows
+  // renames of the target viewport; "" returns to the automatic text.
   p.Set = [](Self& m, const std::string& text) {
-    if (m.TypedTextString().empty() && text == m.TextString()) return true;
     m.SetTextString(text);
     return true;
   };
@@ -238,7 +269,18 @@ bool SectionViewMark::GetParameter(const std::string& name, std::optional<std::s
 }
 
 bool SectionViewMark::CheckParameters(std::vector<std::string>* errs) {
-  return DbEntity::CheckParameters(errs);
+  bool valid = DbEntity::CheckParameters(errs);
+  const std::pair<double, const char*> sizes[] = {
+      {markLength, "Mark length"}, {markArrowW, "Arrow width"},
+      {markArrowL, "Arrow length"}, {textSize, "Text size"}};
+  const std::string bound = math::StringConvert::ToString(MaxSheetSize);
+  for (const auto& [value, what] : sizes) {
+    if (IsSheetSize(value)) continue;
+    valid = false;
+    if (errs)
+      errs->push_back(std::string(what) + " must be a finite size between -" + bound + " and " + bound);
+  }
+  return valid;
 }
 
 std::vector<std::string> SectionViewMark::GetParameterNamesOfParameterLink() {
@@ -292,20 +334,20 @@ const ParameterTable<SectionViewMark>& SectionViewMark::Parameters() {
         Param<std::int16_t>("PenColor", "Design", &Self::PenColor, &Self::SetPenColor),
         Param<std::int16_t>("PenWidth", "Design", &Self::PenWidth, &Self::SetPenWidth),
         Param<std::int16_t>("PenPattern", "Design", &Self::PenPattern, &Self::SetPenPattern),
-        Param<double>("Length", "Shape", &Self::MarkLength, &Self::SetMarkLength),
+        SizeParam("Length", "Shape", &Self::MarkLength, &Self::SetMarkLength),
         StringLineParameter(),
         StringLineAutoParameter(),
         Param<std::string>("FontName", "Text", &Self::TextFamilyName, &Self::SetTextFamilyName),
         Param<bool>("Bold", "Text", &Self::TextBold, &Self::SetTextBold),
         Param<bool>("Italic", "Text", &Self::TextItalic, &Self::SetTextItalic),
-        Param<double>("Size", "Text", &Self::TextSize, &Self::SetTextSize),
+        SizeParam("Size", "Text", &Self::TextSize, &Self::SetTextSize),
         FontRatioParameter(),
         Param<DrawingType>("TextType", "Paragraph", &Self::TextType, &Self::SetTextType),
         angle,
         Param<double>("CharVacancy", "Paragraph", &Self::TextSpace, &Self::SetTextSpace),
         Param<bool>("Background", "Paragraph", &Self::TextBackground, &Self::SetTextBackground),
-        Param<double>("ArrowW", "Arrow", &Self::MarkArrowW, &Self::SetMarkArrowW),
-        Param<double>("ArrowL", "Arrow", &Self::MarkArrowL, &Self::SetMarkArrowL),
+        SizeParam("ArrowW", "Arrow", &Self::MarkArrowW, &Self::SetMarkArrowW),
+        SizeParam("ArrowL", "Arrow", &Self::MarkArrowL, &Self::SetMarkArrowL),
     };
   }();
   return table;
@@ -326,14 +368,18 @@ void SectionViewMark::SetDistanceOfHorizon(double value) {
 void SectionViewMark::SetDistanceOfVertical(double value) {
   ChangeField(*this, distanceOfVertical, value);
 }
+bool SectionViewMark::IsSheetSize(double value) {
+  return std::isfinite(value) && std::abs(value) <= MaxSheetSize;
+}
+
 void SectionViewMark::SetMarkLength(double value) {
-  ChangeField(*this, markLength, math::Calc::RoundEntity(value));
+  if (IsSheetSize(value)) ChangeField(*this, markLength, math::Calc::RoundEntity(value));
 }
 void SectionViewMark::SetMarkArrowW(double value) {
-  ChangeField(*this, markArrowW, math::Calc::RoundEntity(value));
+  if (IsSheetSize(value)) ChangeField(*this, markArrowW, math::Calc::RoundEntity(value));
 }
 void SectionViewMark::SetMarkArrowL(double value) {
-  ChangeField(*this, markArrowL, math::Calc::RoundEntity(value));
+  if (IsSheetSize(value)) ChangeField(*this, markArrowL, math::Calc::RoundEntity(value));
 }
 void SectionViewMark::SetPenColor(std::int16_t value) { ChangeField(*this, penColor, value); }
 void SectionViewMark::SetPenWidth(std::int16_t value) { ChangeField(*this, penWidth, value); }
@@ -341,7 +387,9 @@ void SectionViewMark::SetPenPattern(std::int16_t value) { ChangeField(*this, pen
 void SectionViewMark::SetTextFamilyName(const std::string& value) {
   ChangeField(*this, textFamilyName, value);
 }
-void SectionViewMark::SetTextSize(double value) { ChangeField(*this, textSize, value); }
+void SectionViewMark::SetTextSize(double value) {
+  if (IsSheetSize(value)) ChangeField(*this, textSize, value);
+}
 void SectionViewMark::SetTextMagnification(double value) {
   ChangeField(*this, textMagnification, value);
 }

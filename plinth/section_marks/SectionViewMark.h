@@ -60,6 +60,8 @@ class SectionViewMark : public WithParameters<entities::CommonEntity, SectionVie
   void Write(tools::DictionaryWriter& writer) override;
   // Own names are reduced to their bare form ("StringLine (Automatically)" -> "StringLine").
   bool GetParameter(const std::string& name, std::optional<std::string>& value) override;
+  // Mark and text sizes that the setters would refuse (as a stored drawing may hold) are
+  // reported, one message each.
   bool CheckParameters(std::vector<std::string>* errs) override;
   std::vector<std::string> GetParameterNamesOfParameterLink() override;
   // Moves the target viewport and the offset entries of renumbered viewports to their new
@@ -84,7 +86,12 @@ class SectionViewMark : public WithParameters<entities::CommonEntity, SectionVie
   void SetDistanceOfHorizon(double value);
   double DistanceOfVertical() const { return distanceOfVertical; }
   void SetDistanceOfVertical(double value);
-  // The three sizes below are stored rounded (Calc::RoundEntity).
+  // The largest size on the sheet that the mark and text sizes take (either sign).
+  static constexpr double MaxSheetSize = 1.0e6;
+  // Whether a mark or text size is one the setters take: finite and at most MaxSheetSize.
+  static bool IsSheetSize(double value);
+  // The three sizes below are stored rounded (Calc::RoundEntity); the setters, and the
+  // text size's, ignore a value that is not a sheet size (IsSheetSize).
   double MarkLength() const { return markLength; }
   void SetMarkLength(double value);
   double MarkArrowW() const { return markArrowW; }
@@ -137,8 +144,8 @@ class SectionViewMark : public WithParameters<entities::CommonEntity, SectionVie
   std::string TextStringR() const;
 
   // The automatic arrow texts of a viewport name: of its last space-separated word, the
-  // part before the first "-" (left) and after the last "-" (right), trimmed; "" when there
-  // is no "-".
+  // part before the first "-" (left) and after the last "-" (right), trimmed of surrounding
+  // Unicode white space; "" when there is no "-". Only the ordinary space separates words.
   static std::string GetAutoTextStringL(std::string_view viewportName);
   static std::string GetAutoTextStringR(std::string_view viewportName);
 

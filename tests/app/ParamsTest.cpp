@@ -42,8 +42,12 @@ TEST(ListedParameters, EveryListedNameAnswersAndReadOnlyOnesRefuseValues) {
       }
       // For a viewport a snapshot is wrong only when nothing stored changed (its own scale
       // still remembers the scroll position; its own name ends a name that followed the
-      // layout); every other class takes none for its own value.
-      if (e->EntityType() != "Drawing.Viewport.Viewport" || Stored(*e) == before) {
+      // layout), and so for a section mark's text (its automatic text written back is stored
+      // as typed); every other class takes none for its own value.
+      const bool mayStore = e->EntityType() == "Drawing.Viewport.Viewport" ||
+                            (e->EntityType() == "General.SectionViewMark.SectionViewMark" &&
+                             info.Name == "StringLine");
+      if (!mayStore || Stored(*e) == before) {
         EXPECT_EQ(db.BackupCount(), backups) << e->EntityType() << " " << info.Name;
       }
     }

@@ -122,8 +122,8 @@ TEST_F(PlotCommands, TheTitleBlockShowsEachSheetsValuesAtItsPlaceOnEveryPaperSiz
   };
   const Page pages[] = {
       {1, {"Level 1", "K. Ito", "A. Mori", "1 of 3", "Office tower", "Harbour Estates", "Issued for coordination"}},
-      {2, {"Sections", "M. Sato", "2 of 3", "1:50"}},
-      {3, {"Level 2", "K. Ito", "3 of 3", "1:100"}},
+      {2, {"Sections", "M. Sato", "2 of 3", "1:25"}},
+      {3, {"Level 2", "K. Ito", "3 of 3", "1:30"}},
   };
   for (const Page& p : pages) {
     const std::string text = Text(p.page, set_);

@@ -79,12 +79,12 @@ TEST_F(SectionMarksCli, MarksListsTheSampleMarkWithItsTexts) {
   ASSERT_EQ(mark["viewports"].size(), 2u);
   const auto& plan = mark["viewports"][0];
   const auto& plant = mark["viewports"][1];
-  EXPECT_EQ(plan["scale"], 0.01);
-  EXPECT_EQ(plant["scale"], 0.02);
+  EXPECT_DOUBLE_EQ(plan["scale"].get<double>(), 1.0 / 30.0);
+  EXPECT_EQ(plant["scale"], 0.04);
   EXPECT_EQ(plan["left"]["arrow"]["x"], 500.0);   // 1000 less the shift of 500
   EXPECT_EQ(plant["left"]["arrow"]["x"], -200.0);  // 1000 less the shift of 1200
-  EXPECT_EQ(plan["left"]["arm"]["y"], 7000.0);     // a 10 mm arm at 1/100
-  EXPECT_EQ(plant["left"]["arm"]["y"], 6500.0);    // and at 1/50
+  EXPECT_EQ(plan["left"]["arm"]["y"], 6300.0);     // a 10 mm arm at 1/30
+  EXPECT_EQ(plant["left"]["arm"]["y"], 6250.0);    // and at 1/25
   EXPECT_TRUE(plant["rightText"].is_null());
 }
 
@@ -105,7 +105,7 @@ TEST_F(SectionMarksCli, UndoOfAGripDragRestoresTheOffsets) {
   const std::string dragged = r.out.substr(r.out.find('\n') + 1, undone - r.out.find('\n') - 1);
   const std::string restored = r.out.substr(undone + 23, redone - undone - 23);
   const std::string again = r.out.substr(redone + 7, r.out.find("saved") - redone - 7);
-  EXPECT_NE(dragged.find("in viewport #" + plan + "  scale 0.01  left arrow shift (-30, 40)"),
+  EXPECT_NE(dragged.find("in viewport #" + plan + "  scale 0.0333333333333333  left arrow shift (-30, 40)"),
             std::string::npos)
       << dragged;
   EXPECT_NE(dragged.find("left   arrow (1030, 6040, 1800)"), std::string::npos) << dragged;

@@ -60,7 +60,7 @@ TEST_F(ViewportCommands, ListsTheRecordsOfTheSampleSheetFrontFirst) {
   EXPECT_NE(r.out.find("hollow outline 1 outer, 1 holes"), std::string::npos);
   EXPECT_NE(r.out.find("clip box (0, 0, 0) to (6000, 3000, 3000)"), std::string::npos);
   EXPECT_NE(r.out.find("  hidden #"), std::string::npos);
-  EXPECT_NE(r.out.find("scale 1/50"), std::string::npos);
+  EXPECT_NE(r.out.find("scale 1/25"), std::string::npos);
 }
 
 TEST_F(ViewportCommands, UndoOfFitAndMoveRestoresTheRecords) {
@@ -76,15 +76,15 @@ TEST_F(ViewportCommands, UndoOfFitAndMoveRestoresTheRecords) {
   const std::string changed = r.out.substr(first, undone - first);
   const std::string restored = r.out.substr(r.out.find('\n', r.out.rfind("undone")) + 1);
   EXPECT_NE(changed, before);
-  EXPECT_NE(changed.find("frame (30, 15) 280 x 180"), std::string::npos);
+  EXPECT_NE(changed.find("frame (30, 105) 600 x 464"), std::string::npos);
   EXPECT_EQ(restored, before);
 }
 
 TEST_F(ViewportCommands, AFitReachesTheFileAndBadInputIsRefused) {
   const std::string plant = ViewportID(Tool({"viewports", file_}).out, "Plant room");
   ASSERT_EQ(Tool({"run", file_, "-"}, "fit " + plant + " --revise\nsave\n").code, 0);
-  // The runs inside the clip box reach 10500 across the 100-high frame: 1/105, snapped to 1/150.
-  EXPECT_NE(Tool({"viewports", file_}).out.find("\"Plant room 1/150 [Plan]\""), std::string::npos);
+  // The runs inside the clip box reach 10500 across the 120-high frame: 1/87.5, snapped to 1/100.
+  EXPECT_NE(Tool({"viewports", file_}).out.find("\"Plant room 1/100 [Plan]\""), std::string::npos);
   const ToolRun notViewport = Tool({"run", file_, "-"}, "fit 1\n");
   EXPECT_NE(notViewport.code, 0);
   EXPECT_NE(notViewport.err.find("no viewport with ID 1"), std::string::npos);
@@ -110,7 +110,7 @@ TEST_F(ViewportCommands, NamesTitlesPropertiesAndMessages) {
                                                   " Lock True\nviewports\nprops " + plan + "\ncheck\n");
   EXPECT_NE(r.code, 0);  // two invalid viewports
   // The plant room now takes its layout's name and title.
-  EXPECT_NE(r.out.find("  title \"Level 1 1/50 [Plan]\"\n  name follows the layout\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  title \"Level 1 1/25 [Plan]\"\n  name follows the layout\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("  ViewportPlacement.LocationX  read-only  \"20\"\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("  Viewport.Lock  editable  \"True\"\n"), std::string::npos);
   // The sample's plan prints its frame, so its frame pens can be edited.
@@ -137,8 +137,8 @@ TEST_F(ViewportCommands, JsonListing) {
   for (const auto& v : j["viewports"])
     if (v["name"] == "Plan 1F") plan = &v;
   ASSERT_NE(plan, nullptr);
-  EXPECT_EQ((*plan)["title"], "Plan 1F 1/100 [Plan]");
-  EXPECT_EQ((*plan)["scaleDenominator"], 100.0);
+  EXPECT_EQ((*plan)["title"], "Plan 1F 1/30 [Plan]");
+  EXPECT_EQ((*plan)["scaleDenominator"], 30.0);
   EXPECT_EQ((*plan)["dependOnLayout"], false);
   EXPECT_EQ((*plan)["referencedViewportNames"], (std::vector<std::string>{"Detail A", "Detail B"}));
 }

@@ -76,6 +76,15 @@ TEST_F(InterferenceRecord, StoppingToClashOrLosingATargetDeletesTheResult) {
   ASSERT_NE(Result(id), nullptr);
   EXPECT_EQ(Result(id)->Target1EntityID(), pipe1->ID());
   EXPECT_EQ(panel.Rows().size(), 1u);
+  // Redo ends the result again, row and all; undo and redo once more give the same.
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(db.Redo());
+    EXPECT_EQ(Result(id), nullptr);
+    EXPECT_TRUE(panel.Rows().empty()) << round;
+    ASSERT_TRUE(db.Undo());
+    ASSERT_EQ(panel.Rows().size(), 1u);
+    EXPECT_EQ(panel.Rows()[0].ID, id);
+  }
   db.Delete(pipe1->ID());
   db.EndStep();
   EXPECT_EQ(Result(id), nullptr);
@@ -147,6 +156,34 @@ TEST_F(InterferenceRecord, RenumberingLeavesOneLinkPerTargetNamedForItsID) {
   db.EndStep();
   ASSERT_EQ(result->Target1EntityID(), b);
   EXPECT_EQ(Links(*result), expected());
+}
+
+TEST_F(InterferenceRecord, UndoingARenumberingRestoresTargetsLinksAndRow) {
+  const auto before = Links(*result);
+  const std::uint32_t newID = db.Add(pipe2->Clone());
+  db.EndStep();
+  databases::ReplacedInformation info;
+  info.Add(pipe2->ID(), newID);
+  result->ReplacedEntityID(info);
+  db.EndStep();
+  ASSERT_EQ(result->Target2EntityID(), newID);
+
+  ASSERT_TRUE(db.Undo());
+  EXPECT_EQ(result->Target2EntityID(), pipe2->ID());
+  EXPECT_EQ(Links(*result), before);  // the item of the old name points at the old ID again
+  ASSERT_EQ(panel.Rows().size(), 1u);
+  EXPECT_EQ(panel.Rows()[0].Target2.EntityID, pipe2->ID());
+  // A change of the original target reaches the result through its link again.
+  Move(*pipe2, {0, 0, 500});
+  EXPECT_EQ(Result(result->ID()), nullptr);
+}
+
+TEST_F(InterferenceRecord, DeletingOneOfTwoResultsOfAPairKeepsTheOthersRow) {
+  auto& copy = Add(std::unique_ptr<ed::Interference>(dynamic_cast<ed::Interference*>(result->Clone().release())));
+  ASSERT_EQ(panel.Rows().size(), 2u);
+  db.Delete(result->ID());
+  ASSERT_EQ(panel.Rows().size(), 1u);
+  EXPECT_EQ(panel.Rows()[0].ID, copy.ID());
 }
 
 TEST_F(InterferenceRecord, ParameterTableIsBuiltOnce) {

@@ -77,18 +77,21 @@ TEST(GoldenSheets, ASavedAndReopenedDrawingDrawsTheSameSheets) {
   }
 }
 
-TEST(GoldenSheets, TheFirstPlanSheetShowsTheClashMarksAfterACheck) {
+TEST(GoldenSheets, ThePlanAndSectionSheetsShowTheClashMarksAfterACheck) {
   databases::Database db;
   app::BuildSampleDrawing(db);
   db.OpenInterferencePanel();
   const entities::drawing::InterferenceCheckResult result = entities::drawing::RunInterferenceCheck(db);
   ASSERT_FALSE(result.Created.empty());
+  std::size_t drawn = 0;
   for (const drawing::Layout* layout : db.Layouts().Records()) {
-    if (layout->Name != "Level 1") continue;
+    if (layout->Name != "Level 1" && layout->Name != "Sections") continue;
     const std::string svg = *render::RenderLayoutSheet(db, layout->ID);
     EXPECT_NE(svg.find("<circle"), std::string::npos);
-    ExpectGolden(svg, "level-1-clashes");
+    ExpectGolden(svg, FileStem(layout->Name) + "-clashes");
+    ++drawn;
   }
+  EXPECT_EQ(drawn, 2u);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST(SheetFields, TheSampleSheetsTakeTheirOwnValues) {
   EXPECT_EQ(level1.at("PlotStamp"), "Issued for coordination");
   const auto sections = render::SheetFieldValues(db, LayoutNamed(db, "Sections"), "");
   EXPECT_EQ(sections.at("Checked by"), "");
-  EXPECT_EQ(sections.at("Scale"), "1:50");
+  EXPECT_EQ(sections.at("Scale"), "1:25");
   EXPECT_EQ(sections.at("Sheet"), "2 of 3");
 }
 

@@ -536,5 +536,30 @@ TEST(SectionViewMarkGeometry, ViewportClipBoxTestsTheMarkAsDrawnInThatViewport) 
   EXPECT_FALSE(db.GetDrawEntityIDs(record, everywhere).Contains(id));
 }
 
+TEST(SectionViewMarkGeometry, DrawRangeOfAViewportSeesTheMarkAsDrawnThere) {
+  databases::Database db;
+  auto plan = std::make_unique<drawing::Viewport>(36);
+  plan->Scale = 0.01;
+  plan->Range = {0, 0, 200, 100};
+  drawing::Viewport& record = *db.Viewports().Add(std::move(plan));
+  auto owned = std::make_unique<SectionViewMark>();
+  SectionViewMark& m = *owned;
+  m.SetVector({1.0, 0.0, 0.0});
+  m.SetDistanceOfHorizon(1000.0);
+  m.SetMarkLength(10.0);  // 10 on the sheet: 1000 model units at 1/100
+  m.SetTextSize(2.0);
+  const std::uint32_t id = db.Add(std::move(owned));
+
+  // On paper the arms stand 10 high and the texts beyond them: the range is over 10 high,
+  // not the tenth of a unit that the unscaled mark would give.
+  const math::RectangleF range = db.GetDrawRange(record, false);
+  EXPECT_GT(range.Height, 10.0f);
+  EXPECT_LT(range.Height, 20.0f);
+  // A selection that meets only the upper part of the arms still takes the mark.
+  const math::RectangleF upper{range.X, range.Y + range.Height - 2.0f, range.Width, 1.0f};
+  EXPECT_TRUE(db.GetDrawEntityIDs(record, upper).Contains(id));
+  EXPECT_EQ(m.OwnerDrawingSurface(), nullptr);  // given back after the evaluation
+}
+
 }  // namespace
 }  // namespace plinth::test

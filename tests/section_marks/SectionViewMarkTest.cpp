@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -140,6 +142,12 @@ TEST(SectionViewMarkRecord, AutomaticTextsOfViewportNames) {
       {"Cut\tA-B", "Cut\tA", "B"},  // only the ordinary space separates words
       {"Section A- B", "", ""},     // the last word "B" has no hyphen
       {"Section\xE6\x96\xAD\xE9\x9D\xA2-2", "Section\xE6\x96\xAD\xE9\x9D\xA2", "2"},
+      // Unicode white space around a half is trimmed (ideographic space, no-break space,
+      // thin space), but only the ordinary space separates words.
+      {"A\xE3\x80\x80-\xE3\x80\x80" "B", "A", "B"},
+      {"Cut\xC2\xA0" "C-\xE2\x80\x89" "D\xC2\xA0", "Cut\xC2\xA0" "C", "D"},
+      {"\xE3\x80\x80-\xE3\x80\x80", "", ""},
+      {"\xE3\x80\x81-\xE3\x80\x81", "\xE3\x80\x81", "\xE3\x80\x81"},  // a comma, not a space
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SectionViewMark::GetAutoTextStringL(c.name), c.left) << c.name;
@@ -164,10 +172,15 @@ TEST(SectionViewMarkRecord, EffectiveTextFollowsTheTargetNameUntilTyped) {
   EXPECT_EQ(Get(m, "StringLineAuto"), "");
 
   EXPECT_TRUE(m.SetParameter("StringLine", ""));  // back to the automatic text
-  // The automatic text written back as shown stays automatic and follows a rename.
-  EXPECT_TRUE(m.SetParameter("StringLine", "C-D"));
   EXPECT_EQ(m.TypedTextString(), "");
+  // The automatic text written back as shown is stored as typed: it freezes the text
+  // against later renames of the target viewport.
+  EXPECT_TRUE(m.SetParameter("StringLine", "C-D"));
+  EXPECT_EQ(m.TypedTextString(), "C-D");
+  EXPECT_EQ(Get(m, "StringLineAuto"), "");
   m.SetTargetViewportName("Section F-G");
+  EXPECT_EQ(m.TextString(), "C-D");
+  EXPECT_TRUE(m.SetParameter("StringLine", ""));  // following the name again
   EXPECT_EQ(m.TextString(), "F-G");
   m.SetTargetViewportName("Section C-D");
 
@@ -221,6 +234,52 @@ TEST(SectionViewMarkRecord, ParametersConvertAndNormalise) {
   EXPECT_FALSE(m.SetParameter("Length[0]", "20"));
   EXPECT_EQ(Get(m, "Length"), before);
   EXPECT_EQ(Get(m, "Length[0]"), before);
+}
+
+TEST(SectionViewMarkRecord, SizesThatAreNotFiniteOrBeyondTheSheetAreRefused) {
+  MarkInDatabase d;
+  SectionViewMark& m = *d.mark;
+  const char* names[] = {"Length", "ArrowW", "ArrowL", "Size"};
+  for (const char* name : names) {
+    ASSERT_TRUE(m.SetParameter(name, "5")) << name;
+    EXPECT_TRUE(m.SetParameter(name, "1000000")) << name;  // the largest size taken
+    EXPECT_TRUE(m.SetParameter(name, "-2.5")) << name;
+    d.db.EndStep();
+    const std::size_t backups = d.db.BackupCount();
+    for (const char* text : {"1e303", "1.7e308", "1000000.5", "-1e7"})
+      EXPECT_FALSE(m.SetParameter(name, text)) << name << " " << text;
+    EXPECT_EQ(Get(m, name), "-2.5") << name;
+    EXPECT_EQ(d.db.BackupCount(), backups) << name;
+  }
+  // The setters refuse the same values, and values that are not finite.
+  for (const double v : {1e303, std::numeric_limits<double>::infinity(),
+                         -std::numeric_limits<double>::infinity(), std::nan("")}) {
+    m.SetMarkLength(v);
+    m.SetMarkArrowW(v);
+    m.SetMarkArrowL(v);
+    m.SetTextSize(v);
+  }
+  EXPECT_EQ(m.MarkLength(), -2.5);
+  EXPECT_EQ(m.MarkArrowW(), -2.5);
+  EXPECT_EQ(m.MarkArrowL(), -2.5);
+  EXPECT_EQ(m.TextSize(), -2.5);
+  std::vector<std::string> errs;
+  EXPECT_TRUE(m.CheckParameters(&errs));
+  EXPECT_TRUE(errs.empty());
+
+  // A stored drawing may still hold such sizes: check names each of them.
+  tools::Dictionary stored;
+  tools::DictionaryWriter w(stored);
+  w.WriteDouble("MarkLength", std::numeric_limits<double>::infinity());
+  w.WriteDouble("TextSize", 2e6);
+  SectionViewMark read;
+  tools::DictionaryReader r(stored);
+  read.Read(r);
+  EXPECT_FALSE(read.CheckParameters(nullptr));
+  EXPECT_FALSE(read.CheckParameters(&errs));
+  EXPECT_EQ(errs, (std::vector<std::string>{
+                      "Mark length must be a finite size between -1000000 and 1000000",
+                      "Text size must be a finite size between -1000000 and 1000000"}));
 }
 
 TEST(SectionViewMarkRecord, NormalisedValueEqualToTheCurrentOneTakesNoSnapshot) {

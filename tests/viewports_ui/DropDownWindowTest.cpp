@@ -1,8 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QListWidget>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
+
+#include <algorithm>
+#include <map>
 
 #include "plinth/host/forms/FormManager.h"
 #include "plinth/host/forms/Platform.h"
@@ -13,6 +23,48 @@ namespace plinth::test {
 namespace {
 
 namespace ed = entities::drawing;
+
+bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// Pixels of `area` (in the widget's coordinates) that differ from the colour most of the
+// area has: what is drawn on the row's background. A window that never painted, or painted
+// one colour, has none.
+int Ink(const QImage& image, const QRect& area) {
+  const qreal ratio = image.devicePixelRatio();
+  const QRect pixels(area.topLeft() * ratio, area.size() * ratio);
+  std::map<QRgb, int> counts;
+  int total = 0;
+  for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+    for (int x = pixels.left(); x <= pixels.right(); ++x)
+      if (image.valid(x, y)) ++counts[image.pixel(x, y)], ++total;
+  int background = 0;
+  for (const auto& [colour, count] : counts) background = std::max(background, count);
+  return total - background;
+}
+
+// Real input through the X server, where the tests run on one.
+void XDoTool(const QStringList& args) {
+  const QString tool = qEnvironmentVariable("PLINTH_XDOTOOL", QStringLiteral("xdotool"));
+  ASSERT_EQ(QProcess::execute(tool, args), 0) << "could not run " << tool.toStdString();
+}
+
+// A left click at `at` in the window: on X through the X server, else through Qt's window
+// system interface, the way the platform's own input comes in.
+void Click(QWidget& window, QPoint at) {
+  if (OnX11()) {
+    const QPoint screen = window.mapToGlobal(at) * window.devicePixelRatio();
+    XDoTool({"mousemove", "--sync", QString::number(screen.x()), QString::number(screen.y()), "click", "1"});
+  } else {
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+  }
+}
+
+void PressEnter(QWidget& window) {
+  if (OnX11())
+    XDoTool({"key", "Return"});
+  else
+    QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+}
 
 // The viewport-names editor with the Qt window behind it.
 struct DropDownWindow : ::testing::Test {
@@ -112,6 +164,70 @@ TEST_F(DropDownWindow, AHandlerMayOpenTheNextDropDown) {
   EXPECT_TRUE(editor.CurrentDropDown()->Visible());
   EXPECT_EQ(delivered, std::vector<std::string>{"1F"});
   EXPECT_EQ(platform.ListOf(*editor.CurrentDropDown())->item(1)->checkState(), Qt::Checked);
+}
+
+// What the user sees: the list fills the window's client area, every row is whole and
+// needs no scroll bar, and each row's text is drawn right of its check box, both in the
+// window's own painting and in what the screen shows.
+TEST_F(DropDownWindow, DrawsEveryRowWholeOnScreen) {
+  editor.Items = {"Level 2", "Plant room", "Detail A", "Detail B", "Section A-A"};
+  ed::DropDownViewportNames& w = Open("Detail A");
+  QWidget* view = platform.ViewOf(w);
+  ASSERT_NE(view, nullptr);
+  QListWidget& list = List(w);
+  EXPECT_EQ(list.viewport()->width(), w.ClientSize().Width);
+  EXPECT_EQ(list.viewport()->height(), w.ClientSize().Height);
+  EXPECT_FALSE(list.verticalScrollBar()->isVisible());
+
+  // Right of each row's check box, inside its focus frame: only the row's text draws there.
+  const int indicator = list.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &list);
+  std::vector<QRect> texts;
+  for (int i = 0; i < list.count(); ++i) {
+    const QRect row = list.visualItemRect(list.item(i));
+    EXPECT_TRUE(list.viewport()->rect().contains(row)) << "row " << i << " is cut off";
+    texts.push_back(QRect(QPoint(row.left() + indicator + 2, row.top() + 2), QPoint(row.right() - 2, row.bottom() - 2))
+                        .translated(list.viewport()->mapTo(view, QPoint(0, 0))));
+  }
+  const QImage painted = view->grab().toImage();
+  QScreen* screen = view->screen();
+  ASSERT_NE(screen, nullptr);
+  QImage onScreen;
+  const auto allDrawn = [&](const QImage& image) {
+    return std::all_of(texts.begin(), texts.end(), [&](const QRect& text) { return Ink(image, text) > 10; });
+  };
+  // The screen may show the painting a moment later.
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    onScreen = screen->grabWindow(0, view->x(), view->y(), view->width(), view->height()).toImage();
+    return allDrawn(onScreen);
+  })) << "the screen does not show every row";
+  ASSERT_FALSE(onScreen.isNull());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_GT(Ink(painted, texts[i]), 10) << "row " << i << " is not painted";
+    EXPECT_GT(Ink(onScreen, texts[i]), 10) << "row " << i << " is not on the screen";
+  }
+}
+
+// A click on a row's check box where the screen shows it ticks the row; Enter commits.
+TEST_F(DropDownWindow, AClickOnARowsBoxTicksItAndEnterCommits) {
+  editor.Items = {"1F", "2F", "3F"};
+  ed::DropDownViewportNames& w = Open("3F");
+  QWidget* view = platform.ViewOf(w);
+  ASSERT_NE(view, nullptr);
+  QListWidget& list = List(w);
+  QListWidgetItem* row = list.item(1);
+  QStyleOptionViewItem option;
+  option.initFrom(list.viewport());
+  option.rect = list.visualItemRect(row);
+  option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+  const QRect box = list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list);
+  ASSERT_FALSE(box.isEmpty());
+  Click(*view, list.viewport()->mapTo(view, box.center()));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return row->checkState() == Qt::Checked; }));
+  EXPECT_TRUE(w.List().GetItemChecked(1));
+  EXPECT_TRUE(w.Visible());  // a click inside the window does not close it
+  PressEnter(*view);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Visible(); }));
+  EXPECT_EQ(delivered, std::vector<std::string>{"2F,3F"});
 }
 
 TEST_F(DropDownWindow, ManyNamesScroll) {

@@ -17,14 +17,17 @@ void ForEachDrawn(const Database& db, const drawing::Viewport& record, bool appl
   const drawing::ViewportClipBox clipBox(clipping ? record.Clip->ClipBox() : math::Box());
   for (DbEntity* candidate : db.Entities()) {
     auto* e = dynamic_cast<entities::Entity*>(candidate);
-    if (!e || !e->IsDraw(record)) continue;
+    if (!e) continue;
+    // Sizes given on the sheet (section marks) are scaled as drawn in this viewport, for
+    // the box, the clip test and the range alike.
+    const entities::ScopedOwnerDrawingSurface shownIn(*e, record);
+    if (!e->IsDraw(record)) continue;
     if (record.HideEntityIDs && record.HideEntityIDs->Contains(e->ID())) continue;
     if (e->LayerID() != 0 && !record.LayerMask.Display(e->LayerID())) continue;
     if (e->GetBoundingBox().IsEmpty()) continue;
-    if (clipping && !(record.ShowEntityIDs && record.ShowEntityIDs->Contains(e->ID()))) {
-      const entities::ScopedOwnerDrawingSurface shownIn(*e, record);  // tested as drawn there
-      if (!e->IntersectsViewportClipBox(clipBox)) continue;
-    }
+    if (clipping && !(record.ShowEntityIDs && record.ShowEntityIDs->Contains(e->ID())) &&
+        !e->IntersectsViewportClipBox(clipBox))
+      continue;
     fn(*e, e->GetDrawRange(record));
   }
 }

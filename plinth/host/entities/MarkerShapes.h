@@ -38,6 +38,10 @@ class MarkerShape : public CommonEntity {
 
   // The shape's drawing in model coordinates, in its pen colour (see each shape).
   virtual primitives::PrimitiveList ShapePrimitives() const = 0;
+  // Drawn only where the surface looks straight down the model's Z axis (a plan): the
+  // shapes lie flat in plan, and seen edge-on in an elevation, a section or a 3-D view
+  // they would be stray lines.
+  bool IsDraw(const plinth::drawing::IDrawingSurface& surface) const override;
   // The primitives on the surface, picked by their extent.
   std::optional<plinth::drawing::DrawEntity> CreateDrawEntity(
       const plinth::drawing::IDrawingSurface& surface) override;

@@ -104,6 +104,12 @@ std::optional<plinth::drawing::DrawEntity> StraightRun::CreateDrawEntity(
 
 // --- review-marker shapes ----------------------------------------------------------------------
 
+bool MarkerShape::IsDraw(const plinth::drawing::IDrawingSurface& surface) const {
+  if (!CommonEntity::IsDraw(surface)) return false;
+  const math::Point up = surface.TransformMatrix().TransformVector({0.0, 0.0, 1.0});
+  return std::fabs(up.Z - 1.0) <= 1e-9;
+}
+
 std::optional<plinth::drawing::DrawEntity> MarkerShape::CreateDrawEntity(
     const plinth::drawing::IDrawingSurface& surface) {
   return DrawPrimitives(CreateBasicDrawEntity(surface), ShapePrimitives(), surface);

@@ -26,8 +26,11 @@ double Calc::RoundUp(double value, int digits) {
 }
 
 double Calc::RoundEntity(double value) {
-  if (!std::isfinite(value)) return value;
-  const double r = std::round(value * 1e6) / 1e6;
+  const double scaled = value * 1e6;
+  // Beyond 2^52 the scaled value has no fraction left to round (and beyond the range of
+  // doubles it is infinite): the value is kept as it is.
+  if (!std::isfinite(scaled) || std::abs(scaled) >= 0x1p52) return value;
+  const double r = std::round(scaled) / 1e6;
   return r == 0.0 ? 0.0 : r;  // no -0
 }
 

@@ -20,7 +20,8 @@ struct Calc {
   static double RoundUp(double value, int digits);
   // A value as entities store their sizes and angles: rounded to 6 decimal places (halves
   // away from zero), so that values typed or computed within 5e-7 of each other compare
-  // equal. Non-finite values come back unchanged.
+  // equal. Non-finite values, and values of 2^52 / 10^6 (about 4.5e9) and more in size,
+  // which have no sixth decimal left to round, come back unchanged.
   static double RoundEntity(double value);
   // Whether rectangle b lies inside rectangle a; touching edges count as inside.
   static bool IsRectBContainedRectA(const RectangleF& a, const RectangleF& b);

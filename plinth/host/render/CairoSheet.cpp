@@ -98,16 +98,38 @@ class CairoPainter : public SheetPainter {
   }
   void PopClip() override { cairo_restore(cr_); }
 
-  void Draw(const drawing::IDrawingSurface& shown, const drawing::DrawEntity& drawEntity,
-            const PenFilter& pens) override {
+  void BeginKind(const std::string&) override { cairo_save(cr_); }
+
+  void Draw(const drawing::IDrawingSurface& shown, const drawing::DrawEntity& drawEntity, const PenFilter& pens,
+            bool withMarks, std::uint32_t) override {
     pens_ = &pens;
     // An item with a coordinate that is not finite would leave the cairo context in an error
     // state for the rest of the sheet; it is left out (the SVG writes such numbers as 0).
     for (const primitives::Primitive& p : drawEntity.DrawItems())
       if (Drawable(p)) std::visit([&](const auto& item) { Item(item); }, p);
-    const math::Point offset = shown.TransformOffset();
-    for (const drawing::InterferenceMarkItem& m : drawEntity.MarkItems())
-      if (std::isfinite(m.Point.X + offset.X) && std::isfinite(m.Point.Y + offset.Y)) Mark(m, offset);
+    if (withMarks) {
+      const math::Point offset = shown.TransformOffset();
+      for (const drawing::InterferenceMarkItem& m : drawEntity.MarkItems()) {
+        const math::Point2D at{m.Point.X + offset.X, m.Point.Y + offset.Y};
+        if (std::isfinite(at.X) && std::isfinite(at.Y)) Mark(m, at, at);
+      }
+    }
+    pens_ = nullptr;
+  }
+
+  void DrawItems(const drawing::IDrawingSurface&, const std::vector<primitives::Primitive>& items,
+                 const std::string&) override {
+    pens_ = nullptr;
+    for (const primitives::Primitive& p : items)
+      if (Drawable(p)) std::visit([&](const auto& item) { Item(item); }, p);
+  }
+
+  void DrawMark(const drawing::IDrawingSurface&, std::uint32_t, const drawing::InterferenceMarkItem& mark,
+                const math::Point2D& centre, const math::Point2D& at, const PenFilter& pens,
+                std::uint32_t) override {
+    if (!std::isfinite(centre.X) || !std::isfinite(centre.Y) || !std::isfinite(at.X) || !std::isfinite(at.Y)) return;
+    pens_ = &pens;
+    Mark(mark, centre, at);
     pens_ = nullptr;
   }
 
@@ -310,17 +332,30 @@ class CairoPainter : public SheetPainter {
   // Pango takes valid UTF-8 only; the SVG writer's replacement keeps the outputs alike.
   static std::string XmlSafe(const std::string& text) { return XmlSafeText(text); }
 
-  void Mark(const drawing::InterferenceMarkItem& m, const math::Point& offset) {
-    static constexpr double kRadius = 2.5;
-    const double x = m.Point.X + offset.X, y = m.Point.Y + offset.Y;
+  // The numbered circle at `centre`, as the SVG surface draws it; when it stands off the
+  // clash point `at`, a leader from a dot at the point to the circle's edge.
+  void Mark(const drawing::InterferenceMarkItem& m, const math::Point2D& centre, const math::Point2D& at) {
+    constexpr double kRadius = SvgDrawingSurface::kMarkRadius;
     const primitives::PenStyle pen{m.PenColor, 2, static_cast<std::int16_t>(m.IsLackOfSeparation ? 2 : 1)};
+    const double dx = centre.X - at.X, dy = centre.Y - at.Y, distance = std::hypot(dx, dy);
+    if (distance > kRadius) {
+      const primitives::PenStyle leaderPen{m.PenColor, 1, 1};
+      cairo_new_path(cr_);
+      cairo_move_to(cr_, at.X, Y(at.Y));
+      cairo_line_to(cr_, centre.X - dx / distance * kRadius, Y(centre.Y - dy / distance * kRadius));
+      Stroke(leaderPen);
+      cairo_new_path(cr_);
+      cairo_arc(cr_, at.X, Y(at.Y), 0.5, 0, 2 * kPi);
+      Source(RgbaOf(colors_, Pen(leaderPen).Color));
+      cairo_fill(cr_);
+    }
     cairo_new_path(cr_);
-    cairo_arc(cr_, x, Y(y), kRadius, 0, 2 * kPi);
+    cairo_arc(cr_, centre.X, Y(centre.Y), kRadius, 0, 2 * kPi);
     cairo_set_source_rgb(cr_, 1, 1, 1);
     cairo_fill_preserve(cr_);
     Stroke(pen);
     cairo_save(cr_);
-    cairo_translate(cr_, x, Y(y) + 1.0);
+    cairo_translate(cr_, centre.X, Y(centre.Y) + 1.0);
     Source(RgbaOf(colors_, Pen(pen).Color));
     pango_cairo_update_context(cr_, pango_);
     ShowLine(std::to_string(m.Number), SheetFamilies("Arial"), 2.8, false, false, 0.0, 1);

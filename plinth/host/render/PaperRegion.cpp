@@ -81,6 +81,8 @@ PaperRegion PaperRegion::FromPolygon(const std::vector<math::PointF>& points) {
   return PaperRegion(Normalized({ring}));
 }
 
+PaperRegion PaperRegion::FromRing(const Ring& outline) { return PaperRegion(Normalized({outline})); }
+
 PaperRegion PaperRegion::FromOutlines(const std::vector<math::PointArray>& outlines,
                                       const std::vector<math::PointArray>& holes) {
   std::vector<Ring> outer, inner;
@@ -102,6 +104,74 @@ PaperRegion PaperRegion::Intersect(const PaperRegion& other) const {
 
 PaperRegion PaperRegion::Subtract(const PaperRegion& other) const {
   return PaperRegion(ToRings(Boolean(ClipperLib::ctDifference, ToPaths(rings_), ToPaths(other.rings_))));
+}
+
+PaperRegion PaperRegion::Offset(double delta) const {
+  if (rings_.empty()) return {};
+  ClipperLib::ClipperOffset offset;
+  offset.AddPaths(ToPaths(rings_), ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+  ClipperLib::Paths result;
+  offset.Execute(result, delta * kGrid);
+  return PaperRegion(ToRings(result));
+}
+
+std::vector<PaperRegion::Ring> PaperRegion::ClipLine(const Ring& line) const {
+  std::vector<Ring> pieces;
+  if (rings_.empty() || line.size() < 2) return pieces;
+  ClipperLib::Path path;
+  for (const math::Point2D& p : line) path.push_back({ToGrid(p.X), ToGrid(p.Y)});
+  ClipperLib::Clipper clipper;
+  clipper.AddPath(path, ClipperLib::ptSubject, false);
+  clipper.AddPaths(ToPaths(rings_), ClipperLib::ptClip, true);
+  ClipperLib::PolyTree tree;
+  clipper.Execute(ClipperLib::ctIntersection, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  ClipperLib::Paths open;
+  ClipperLib::OpenPathsFromPolyTree(tree, open);
+  for (const ClipperLib::Path& piece : open) {
+    if (piece.size() < 2) continue;
+    Ring ring;
+    for (const ClipperLib::IntPoint& p : piece) ring.push_back({p.X / kGrid, p.Y / kGrid});
+    pieces.push_back(std::move(ring));
+  }
+  return pieces;
+}
+
+bool PaperRegion::MeetsLine(const Ring& line) const {
+  if (rings_.empty() || line.empty()) return false;
+  double x0 = line.front().X, y0 = line.front().Y, x1 = x0, y1 = y0;
+  for (const math::Point2D& p : line) {
+    x0 = std::min(x0, p.X), y0 = std::min(y0, p.Y), x1 = std::max(x1, p.X), y1 = std::max(y1, p.Y);
+  }
+  const math::RectangleF extent = math::RectangleF::FromEdges(static_cast<float>(x0), static_cast<float>(y0),
+                                                              static_cast<float>(x1), static_cast<float>(y1));
+  if (!Meets(extent)) return false;
+  // A line within one grid step is a point, and a line along an edge of the region touches
+  // it: both count, as Meets counts them, through the line's own tiny extent.
+  if (ToGrid(x1) - ToGrid(x0) <= 1 && ToGrid(y1) - ToGrid(y0) <= 1) return true;
+  if (!ClipLine(line).empty()) return true;
+  // Clipper leaves out a line that only runs along the region's edge: widen the region by
+  // one grid step and try again.
+  return !Offset(1.0 / kGrid).ClipLine(line).empty();
+}
+
+bool PaperRegion::MeetsArea(const Ring& outline) const {
+  if (rings_.empty() || outline.empty()) return false;
+  Ring closed = outline;
+  closed.push_back(outline.front());
+  if (MeetsLine(closed)) return true;
+  // No edge crosses: either the area holds the region, or it lies inside the region.
+  const std::vector<Ring> area = Normalized({outline});
+  if (area.empty()) return false;
+  return !Boolean(ClipperLib::ctIntersection, ToPaths(rings_), ToPaths(area)).empty();
+}
+
+bool PaperRegion::Holds(const math::RectangleF& r) const {
+  if (rings_.empty() || !(r.Width > 0.0f) || !(r.Height > 0.0f)) return false;
+  if (r.X < minX_ || r.Y < minY_ || double{r.X} + r.Width > maxX_ || double{r.Y} + r.Height > maxY_) return false;
+  const ClipperLib::cInt x0 = ToGrid(r.X), y0 = ToGrid(r.Y);
+  const ClipperLib::cInt x1 = ToGrid(double{r.X} + r.Width), y1 = ToGrid(double{r.Y} + r.Height);
+  const ClipperLib::Path box{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+  return Boolean(ClipperLib::ctDifference, {box}, ToPaths(rings_)).empty();
 }
 
 bool PaperRegion::Meets(const math::RectangleF& r) const {

@@ -18,6 +18,7 @@ class PaperRegion {
   static PaperRegion FromRectangle(const math::RectangleF& r);
   // The area inside a closed outline (nonzero winding; the outline may cross itself).
   static PaperRegion FromPolygon(const std::vector<math::PointF>& points);
+  static PaperRegion FromRing(const Ring& outline);
   // The area of the outer outlines less the holes (corner lists as the host's hollow-edge
   // outlines give them, Z ignored).
   static PaperRegion FromOutlines(const std::vector<math::PointArray>& outlines,
@@ -25,11 +26,25 @@ class PaperRegion {
 
   PaperRegion Intersect(const PaperRegion& other) const;
   PaperRegion Subtract(const PaperRegion& other) const;
+  // The region grown (a positive delta) or shrunk (a negative one) by `delta` paper units
+  // on every side, corners mitred.
+  PaperRegion Offset(double delta) const;
 
   bool IsEmpty() const { return rings_.empty(); }
   // Whether the region holds some of the rectangle, its edges included: a rectangle of
   // size 0 is a point (or a line) and meets the region when it lies inside or on an edge.
   bool Meets(const math::RectangleF& r) const;
+  // Whether the rectangle (of some size) lies wholly inside the region.
+  bool Holds(const math::RectangleF& r) const;
+  // Whether a line through the points (open; a closed outline repeats its first point at
+  // the end) passes through the region, its edges included; a line of no length is a point.
+  bool MeetsLine(const Ring& line) const;
+  // Whether the area inside the closed outline overlaps the region or touches its edges.
+  bool MeetsArea(const Ring& outline) const;
+  // The pieces of the open line that lie inside the region, each from where it enters to
+  // where it leaves, in no particular order.
+  std::vector<Ring> ClipLine(const Ring& line) const;
+
   // The outlines: outer outlines and holes in opposite turning senses, each without
   // repeating its first corner, in Clipper's stable order.
   const std::vector<Ring>& Rings() const { return rings_; }

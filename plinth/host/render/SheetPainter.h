@@ -45,16 +45,27 @@ class SheetPainter {
   virtual void BeginSheet(double widthMM, double heightMM, const std::string& title) = 0;
   // A group of the sheet's content (a viewport) with an ID and a name, up to EndGroup.
   virtual void BeginGroup(const std::string& id, const std::string& name) = 0;
+  // A group of one kind of content ("clash-marks"), up to EndGroup.
+  virtual void BeginKind(const std::string& kind) = 0;
   virtual void EndGroup() = 0;
   // Fills the region white (even-odd: holes stay open).
   virtual void FillBackground(const PaperRegion& region) = 0;
   // Clips what follows, up to PopClip, to the region (even-odd); `id` names the clip.
   virtual void PushClip(const PaperRegion& region, const std::string& id) = 0;
   virtual void PopClip() = 0;
-  // Draws the items of a draw entity made on `shown` (marks move by its offset), each pen
-  // through the filter (none: as given).
+  // Draws the items of a draw entity made on `shown` (marks, with `withMarks`, move by its
+  // offset), each pen through the filter (none: as given); `externalID` names the external
+  // reference the entity belongs to (0: the own drawing).
   virtual void Draw(const drawing::IDrawingSurface& shown, const drawing::DrawEntity& drawEntity,
-                    const PenFilter& pens = {}) = 0;
+                    const PenFilter& pens = {}, bool withMarks = true, std::uint32_t externalID = 0) = 0;
+  // Draws primitives of no entity (a grid, floor lines, a drawing frame), pens as given.
+  virtual void DrawItems(const drawing::IDrawingSurface& shown, const std::vector<primitives::Primitive>& items,
+                         const std::string& kind) = 0;
+  // Draws one clash mark of an entity: its numbered circle at `centre` (paper) and, when
+  // that stands off the clash point `at`, a leader from a dot at the point to the circle.
+  virtual void DrawMark(const drawing::IDrawingSurface& shown, std::uint32_t entityID,
+                        const drawing::InterferenceMarkItem& mark, const math::Point2D& centre,
+                        const math::Point2D& at, const PenFilter& pens = {}, std::uint32_t externalID = 0) = 0;
 };
 
 }  // namespace plinth::render

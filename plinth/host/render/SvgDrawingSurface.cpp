@@ -1,5 +1,6 @@
 #include "plinth/host/render/SvgDrawingSurface.h"
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -168,16 +169,29 @@ class Writer {
     }
   }
 
-  void Draw(const SvgElement& g, const drawing::InterferenceMarkItem& m, const math::Point& offset) const {
-    static constexpr double kRadius = 2.5;
-    const double x = m.Point.X + offset.X, y = m.Point.Y + offset.Y;
+  // The numbered circle at `centre` (paper); when it stands off the clash point `at`, a
+  // leader from a dot at the point to the circle's edge.
+  void Draw(const SvgElement& g, const drawing::InterferenceMarkItem& m, const math::Point2D& centre,
+            const math::Point2D& at) const {
+    constexpr double kRadius = SvgDrawingSurface::kMarkRadius;
     const primitives::PenStyle pen{m.PenColor, 2, static_cast<std::int16_t>(m.IsLackOfSeparation ? 2 : 1)};
+    const double dx = centre.X - at.X, dy = centre.Y - at.Y, distance = std::hypot(dx, dy);
+    if (distance > kRadius) {
+      const primitives::PenStyle leaderPen{m.PenColor, 1, 1};
+      const SvgElement leader = g.Add("polyline");
+      const math::Point edge{centre.X - dx / distance * kRadius, centre.Y - dy / distance * kRadius, 0.0};
+      leader.Set("points", Points({{at.X, at.Y, 0.0}, edge})).Set("fill", "none");
+      Stroke(leader, leaderPen);
+      const SvgElement dot = g.Add("circle");
+      dot.Set("cx", FormatNumber(at.X)).Set("cy", FormatNumber(style_.SheetHeight - at.Y)).Set("r", 0.5);
+      dot.Set("fill", Fill(Pen(leaderPen).Color));
+    }
     const SvgElement circle = g.Add("circle");
-    circle.Set("cx", FormatNumber(x)).Set("cy", FormatNumber(style_.SheetHeight - y)).Set("r", kRadius);
+    circle.Set("cx", FormatNumber(centre.X)).Set("cy", FormatNumber(style_.SheetHeight - centre.Y)).Set("r", kRadius);
     circle.Set("fill", "#ffffff");
     Stroke(circle, pen);
     const SvgElement number = g.Add("text");
-    number.Set("x", FormatNumber(x)).Set("y", FormatNumber(style_.SheetHeight - y + 1.0));
+    number.Set("x", FormatNumber(centre.X)).Set("y", FormatNumber(style_.SheetHeight - centre.Y + 1.0));
     number.Set("font-family", SheetFamilies("Arial")).Set("font-size", 2.8).Set("text-anchor", "middle");
     number.Set("fill", Fill(Pen(pen).Color));
     number.AddText(std::to_string(m.Number));
@@ -194,15 +208,40 @@ class Writer {
 SvgDrawingSurface::SvgDrawingSurface(const drawing::IDrawingSurface& shown, SvgElement group, const SvgStyle& style)
     : shown_(shown), group_(group), style_(style) {}
 
-void SvgDrawingSurface::Draw(const drawing::DrawEntity& drawEntity, const PenFilter& pens) {
-  if (drawEntity.DrawItems().empty() && drawEntity.MarkItems().empty()) return;
+void SvgDrawingSurface::Draw(const drawing::DrawEntity& drawEntity, const PenFilter& pens, bool withMarks,
+                             std::uint32_t externalID) {
+  if (drawEntity.DrawItems().empty() && (!withMarks || drawEntity.MarkItems().empty())) return;
   const Writer w(style_, pens);
   const SvgElement g = group_.Add("g");
   g.Set("data-entity", std::to_string(drawEntity.ID()));
+  if (externalID != 0) g.Set("data-external", std::to_string(externalID));
   for (const primitives::Primitive& p : drawEntity.DrawItems())
     std::visit([&](const auto& item) { w.Draw(g, item); }, p);
+  if (!withMarks) return;
   const math::Point offset = TransformOffset();
-  for (const drawing::InterferenceMarkItem& m : drawEntity.MarkItems()) w.Draw(g, m, offset);
+  for (const drawing::InterferenceMarkItem& m : drawEntity.MarkItems()) {
+    const math::Point2D at{m.Point.X + offset.X, m.Point.Y + offset.Y};
+    w.Draw(g, m, at, at);
+  }
+}
+
+void SvgDrawingSurface::DrawItems(const std::vector<primitives::Primitive>& items, std::string_view kind) {
+  if (items.empty()) return;
+  const PenFilter none;
+  const Writer w(style_, none);
+  const SvgElement g = group_.Add("g");
+  g.Set("data-kind", kind);
+  for (const primitives::Primitive& p : items) std::visit([&](const auto& item) { w.Draw(g, item); }, p);
+}
+
+void SvgDrawingSurface::DrawMark(std::uint32_t entityID, const drawing::InterferenceMarkItem& mark,
+                                 const math::Point2D& centre, const math::Point2D& at, const PenFilter& pens,
+                                 std::uint32_t externalID) {
+  const Writer w(style_, pens);
+  const SvgElement g = group_.Add("g");
+  g.Set("data-entity", std::to_string(entityID));
+  if (externalID != 0) g.Set("data-external", std::to_string(externalID));
+  w.Draw(g, mark, centre, at);
 }
 
 }  // namespace plinth::render

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "plinth/host/drawing/DrawEntity.h"
 #include "plinth/host/drawing/DrawingSurface.h"
@@ -34,8 +36,9 @@ struct SvgStyle {
 // Items: polylines and polygons as <polyline>/<polygon>, rectangles as four-corner polygons,
 // cubes as the path of their distinct edges as seen on paper, texts as <text> with their
 // font, size, width ratio, alignment and angle (a background box and the decoration first:
-// box, rounded box, the circle through the box's corners, or underline), clash marks as a numbered circle (dashed for a lack of separation) at
-// their point moved by the surface's offset. Hidden pick points are not drawn.
+// // box, rounded box, the circle through the box's corners, or underline), clash marks as a
+// numbered circle (dashed for a lack of separation) at their point moved by the surface's
+// offset, or where DrawMark places them. Hidden pick points are not drawn.
 class SvgDrawingSurface : public drawing::IDrawingSurface {
  public:
   // Changes the pen of one draw item before it is stroked (layer pens, print designs).
@@ -53,9 +56,22 @@ class SvgDrawingSurface : public drawing::IDrawingSurface {
   drawing::CreateDrawEntityMode CreateDrawEntityMode() const override { return drawing::CreateDrawEntityMode::Print; }
   std::optional<double> BaseViewportScale() const override { return shown_.BaseViewportScale(); }
 
+  static constexpr double kMarkRadius = 2.5;  // of a clash mark's circle, paper units
+
   // Writes the draw entity's items as one group (with a data-entity attribute naming its
-  // ID) into the surface's group; an entity with nothing to draw writes nothing.
-  void Draw(const drawing::DrawEntity& drawEntity, const PenFilter& pens = {});
+  // ID, and for an entity of an external reference a data-external attribute naming that)
+  // into the surface's group; an entity with nothing to draw writes nothing. Without
+  // `withMarks` its clash marks are left to DrawMark.
+  void Draw(const drawing::DrawEntity& drawEntity, const PenFilter& pens = {}, bool withMarks = true,
+            std::uint32_t externalID = 0);
+  // Writes primitives that belong to no entity (a grid, floor lines) as one group with a
+  // data-kind attribute; their pens as given.
+  void DrawItems(const std::vector<primitives::Primitive>& items, std::string_view kind);
+  // Writes one clash mark of the entity as a group: its numbered circle at `centre`
+  // (paper), and when that stands off the clash point `at`, a leader from a dot at the
+  // point to the circle.
+  void DrawMark(std::uint32_t entityID, const drawing::InterferenceMarkItem& mark, const math::Point2D& centre,
+                const math::Point2D& at, const PenFilter& pens = {}, std::uint32_t externalID = 0);
 
  private:
   const drawing::IDrawingSurface& shown_;

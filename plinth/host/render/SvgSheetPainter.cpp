@@ -43,6 +43,12 @@ void SvgSheetPainter::BeginGroup(const std::string& id, const std::string& name)
   open_.push_back(g);
 }
 
+void SvgSheetPainter::BeginKind(const std::string& kind) {
+  const SvgElement g = Top().Add("g");
+  g.Set("data-kind", kind);
+  open_.push_back(g);
+}
+
 void SvgSheetPainter::FillBackground(const PaperRegion& region) {
   const std::string d = PathData(region, style_.SheetHeight);
   if (!d.empty()) Top().Add("path").Set("d", d).Set("fill", "#ffffff").Set("fill-rule", "evenodd");
@@ -58,9 +64,22 @@ void SvgSheetPainter::PushClip(const PaperRegion& region, const std::string& id)
 }
 
 void SvgSheetPainter::Draw(const drawing::IDrawingSurface& shown, const drawing::DrawEntity& drawEntity,
-                           const PenFilter& pens) {
+                           const PenFilter& pens, bool withMarks, std::uint32_t externalID) {
   SvgDrawingSurface surface(shown, Top(), style_);
-  surface.Draw(drawEntity, pens);
+  surface.Draw(drawEntity, pens, withMarks, externalID);
+}
+
+void SvgSheetPainter::DrawItems(const drawing::IDrawingSurface& shown, const std::vector<primitives::Primitive>& items,
+                                const std::string& kind) {
+  SvgDrawingSurface surface(shown, Top(), style_);
+  surface.DrawItems(items, kind);
+}
+
+void SvgSheetPainter::DrawMark(const drawing::IDrawingSurface& shown, std::uint32_t entityID,
+                               const drawing::InterferenceMarkItem& mark, const math::Point2D& centre,
+                               const math::Point2D& at, const PenFilter& pens, std::uint32_t externalID) {
+  SvgDrawingSurface surface(shown, Top(), style_);
+  surface.DrawMark(entityID, mark, centre, at, pens, externalID);
 }
 
 std::string SvgSheetPainter::ToString() const { return doc_ ? doc_->ToString() : std::string(); }

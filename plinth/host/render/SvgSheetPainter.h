@@ -17,12 +17,18 @@ class SvgSheetPainter : public SheetPainter {
 
   void BeginSheet(double widthMM, double heightMM, const std::string& title) override;
   void BeginGroup(const std::string& id, const std::string& name) override;
+  void BeginKind(const std::string& kind) override;
   void EndGroup() override { Pop(); }
   void FillBackground(const PaperRegion& region) override;
   void PushClip(const PaperRegion& region, const std::string& id) override;
   void PopClip() override { Pop(); }
   void Draw(const drawing::IDrawingSurface& shown, const drawing::DrawEntity& drawEntity,
-            const PenFilter& pens = {}) override;
+            const PenFilter& pens = {}, bool withMarks = true, std::uint32_t externalID = 0) override;
+  void DrawItems(const drawing::IDrawingSurface& shown, const std::vector<primitives::Primitive>& items,
+                 const std::string& kind) override;
+  void DrawMark(const drawing::IDrawingSurface& shown, std::uint32_t entityID,
+                const drawing::InterferenceMarkItem& mark, const math::Point2D& centre, const math::Point2D& at,
+                const PenFilter& pens = {}, std::uint32_t externalID = 0) override;
 
   // The document's text; empty before BeginSheet.
   std::string ToString() const;

@@ -52,8 +52,11 @@ class DropDownView : public QFrame {
     if (window.BackColor == forms::SystemColor::Window) setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
     setFont(ToQt(window.Font));
+    // The frame's own width already keeps the layout inside the border: a margin on top of
+    // it would take the border twice from the client area, and its last rows would then
+    // need a scroll bar.
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(lineWidth(), lineWidth(), lineWidth(), lineWidth());
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     // The window's model decides the size: no minimum of the list may stretch it.
     layout->setSizeConstraint(QLayout::SetNoConstraint);

@@ -49,6 +49,9 @@ TEST(Calc, RoundEntityKeepsSixDecimals) {
   EXPECT_DOUBLE_EQ(Calc::RoundEntity(-0.0000002), 0.0);
   EXPECT_FALSE(std::signbit(Calc::RoundEntity(-0.0000002)));
   EXPECT_EQ(Calc::RoundEntity(0.1 + 0.2), Calc::RoundEntity(0.3));
+  // Values too large to scale by 10^6 are left as they are, never turned into infinity.
+  for (const double v : {1e303, -1e303, 1.7e308, 4.5e15, 123456789012.5})
+    EXPECT_EQ(Calc::RoundEntity(v), v) << v;
 }
 
 TEST(Angle, ReviseBringsIntoOneTurn) {

@@ -16,6 +16,8 @@ using math::StringConvert;
 // their faces, such as the ends of cross lines, count as inside.
 constexpr double kContainTolerance = 0.5;
 constexpr const char* kCategory = "Model";
+constexpr const char* kPointOutOfRange = "is not a point within 10^7 m of the origin";
+constexpr const char* kSizeOutOfRange = "is not a size from 0 to 10^7 m";
 
 std::string Number(double v) { return StringConvert::ToString(v); }
 
@@ -30,7 +32,7 @@ std::unique_ptr<databases::DbEntity> CloneRun(const T& source) {
 struct DoubleParameter {
   const char* Name;
   double (StraightRun::*Get)() const;
-  void (StraightRun::*Set)(double);
+  bool (StraightRun::*Set)(double);
 };
 constexpr DoubleParameter kDoubles[] = {
     {"Width", &StraightRun::Width, &StraightRun::SetWidth},
@@ -42,30 +44,49 @@ constexpr DoubleParameter kDoubles[] = {
 
 }  // namespace
 
-template <class V>
-void StraightRun::Change(V& field, const V& value) {
-  if (field == value) return;
+bool StraightRun::ChangeSize(double& field, double value) {
+  if (!IsModelExtent(value) || value < 0.0) return false;
+  value += 0.0;  // a size of -0 is stored as 0
+  if (field == value) return true;
   Backup();
   field = value;
+  return true;
 }
 
-void StraightRun::ChangeBasePoint(const Point& value) {
-  if (BasePoint() == value) return;
+bool StraightRun::ChangeBasePoint(const Point& value) {
+  if (!IsModelExtent(value)) return false;
+  if (BasePoint() == value) return true;
   Backup();
-  SetBasePoint(value);
+  CommonEntity::SetBasePoint(value);
+  return true;
 }
-void StraightRun::SetEndPoint(const Point& value) { Change(endPoint_, value); }
-void StraightRun::SetWidth(double value) { Change(width_, value); }
-void StraightRun::SetHeight(double value) { Change(height_, value); }
-void StraightRun::SetInsulation(double value) { Change(insulation_, value); }
-void StraightRun::SetResistCover(double value) { Change(resistCover_, value); }
-void StraightRun::SetClearance(double value) { Change(clearance_, value); }
 
-void StraightRun::Move(const Point& vector) {
-  if (vector == Point()) return;
+void StraightRun::SetBasePoint(const Point& value) {
+  if (IsModelExtent(value)) CommonEntity::SetBasePoint(value);
+}
+
+bool StraightRun::SetEndPoint(const Point& value) {
+  if (!IsModelExtent(value)) return false;
+  if (endPoint_ == value) return true;
   Backup();
-  SetBasePoint(BasePoint() + vector);
-  endPoint_ += vector;
+  endPoint_ = value;
+  return true;
+}
+
+bool StraightRun::SetWidth(double value) { return ChangeSize(width_, value); }
+bool StraightRun::SetHeight(double value) { return ChangeSize(height_, value); }
+bool StraightRun::SetInsulation(double value) { return ChangeSize(insulation_, value); }
+bool StraightRun::SetResistCover(double value) { return ChangeSize(resistCover_, value); }
+bool StraightRun::SetClearance(double value) { return ChangeSize(clearance_, value); }
+
+bool StraightRun::Move(const Point& vector) {
+  const Point base = BasePoint() + vector, end = endPoint_ + vector;
+  if (!IsModelExtent(vector) || !IsModelExtent(base) || !IsModelExtent(end)) return false;
+  if (vector == Point()) return true;
+  Backup();
+  CommonEntity::SetBasePoint(base);
+  endPoint_ = end;
+  return true;
 }
 
 void StraightRun::Copy(const databases::DbEntity& source) {
@@ -82,9 +103,10 @@ void StraightRun::Copy(const databases::DbEntity& source) {
 
 void StraightRun::Read(tools::DictionaryReader& reader) {
   CommonEntity::Read(reader);
+  // A stored row is kept as it is, also out of range (CheckParameters reports it).
   Point base = BasePoint();
   reader.ReadPoint("BasePoint", base);
-  SetBasePoint(base);
+  CommonEntity::SetBasePoint(base);
   reader.ReadPoint("EndPoint", endPoint_);
   reader.ReadDouble("Width", width_);
   reader.ReadDouble("Height", height_);
@@ -122,6 +144,10 @@ bool StraightRun::GetParameter(const std::string& name, std::optional<std::strin
     value = StringConvert::ToString(Point());
     return true;
   }
+  if (name == "LayerID") {
+    value = StringConvert::ToString(LayerID());
+    return true;
+  }
   for (const DoubleParameter& p : kDoubles)
     if (name == p.Name) {
       value = Number((this->*p.Get)());
@@ -134,20 +160,48 @@ bool StraightRun::SetParameter(const std::string& name, const std::string& value
   if (CommonEntity::SetParameter(name, value)) return true;
   if (name == "BasePoint" || name == "EndPoint" || name == "Move") {
     const std::optional<Point> p = StringConvert::ToPoint(value);
-    if (!p || !std::isfinite(p->X) || !std::isfinite(p->Y) || !std::isfinite(p->Z)) return false;
-    if (name == "BasePoint") ChangeBasePoint(*p);
-    else if (name == "EndPoint") SetEndPoint(*p);
-    else Move(*p);
+    if (!p) return false;
+    if (name == "BasePoint") return ChangeBasePoint(*p);
+    if (name == "EndPoint") return SetEndPoint(*p);
+    return Move(*p);
+  }
+  if (name == "LayerID") {
+    const std::optional<std::uint32_t> id = StringConvert::ToUInt32(value);
+    if (!id) return false;
+    SetLayerID(*id);
     return true;
   }
   for (const DoubleParameter& p : kDoubles)
     if (name == p.Name) {
       const std::optional<double> v = StringConvert::ToDouble(value);
-      if (!v || !std::isfinite(*v) || *v < 0.0) return false;
-      (this->*p.Set)(*v);
-      return true;
+      return v && (this->*p.Set)(*v);
     }
   return false;
+}
+
+std::vector<databases::DbEntity::ParameterInfo> StraightRun::ListParameters() {
+  std::vector<ParameterInfo> infos = CommonEntity::ListParameters();
+  for (const char* name : {"BasePoint", "EndPoint"}) infos.push_back({name, true});
+  for (const DoubleParameter& p : kDoubles) infos.push_back({p.Name, true});
+  infos.push_back({"LayerID", true});
+  infos.push_back({"Move", true});
+  return infos;
+}
+
+bool StraightRun::CheckParameters(std::vector<std::string>* errs) {
+  bool valid = CommonEntity::CheckParameters(errs);
+  const auto report = [&](bool ok, const char* name, const char* what) {
+    if (ok) return;
+    valid = false;
+    if (errs) errs->push_back(std::string(name) + " " + what);
+  };
+  report(IsModelExtent(BasePoint()), "BasePoint", kPointOutOfRange);
+  report(IsModelExtent(endPoint_), "EndPoint", kPointOutOfRange);
+  for (const DoubleParameter& p : kDoubles) {
+    const double v = (this->*p.Get)();
+    report(IsModelExtent(v) && v >= 0.0, p.Name, kSizeOutOfRange);
+  }
+  return valid;
 }
 
 std::vector<std::string> StraightRun::GetPropertyIDs(const databases::GetPropertyIDsArg& arg) {
@@ -182,7 +236,9 @@ std::unique_ptr<InterferenceItem> StraightRun::GetInterferenceItem(const std::ve
   const double cover = (insulation ? insulation_ : 0.0) + (resistCover ? resistCover_ : 0.0);
   s.Width += 2.0 * cover;
   s.Height += 2.0 * cover;
-  if (!s.IsValid()) return nullptr;
+  // Values out of range give a shape that no test takes, so that the check can name the
+  // run it skips; no size at all is no shape.
+  if (s.IsWithinRange() && !s.IsValid()) return nullptr;
   const double clearance = clearances.empty() ? 0.0 : clearances.front();
   return std::make_unique<InterferenceItem>(this, std::vector<ClashSolid>{s}, clearance);
 }
@@ -235,6 +291,8 @@ bool Sleeve::SleeveContains(const math::PointArray& points) const {
     if (!shape.Contains(p, kContainTolerance)) return false;
   return true;
 }
+
+Point Sleeve::SleeveCenter() const { return (BasePoint() + EndPoint()) * 0.5; }
 
 bool BeamPenetrationArea::IsContainInterference(const Point& point) const {
   return InterferenceItem(this, {Solid()}).Contains(point, kContainTolerance);

@@ -15,6 +15,10 @@ namespace plinth::entities {
 // Keys: "BasePoint", "EndPoint" (Point), "Width", "Height", "Insulation", "ResistCover",
 // "Clearance" (Double), "LayerID" (ID). Parameters of the same names, and "Move" (a vector
 // that moves both ends; it reads as the zero vector); every change is undoable.
+// Sizes lie from 0 to MaxModelExtent and coordinates within MaxModelExtent of the origin
+// (10^7 m): the setters refuse anything else, not finite values either, and change nothing
+// then. A stored row is read as it is; CheckParameters reports what lies out of range and
+// the clash check skips such a run.
 class StraightRun : public CommonEntity {
  public:
   // Model runs carry a GUID, by which other tools name them (IFC, BCF).
@@ -25,15 +29,19 @@ class StraightRun : public CommonEntity {
   double Insulation() const { return insulation_; }
   double ResistCover() const { return resistCover_; }
   double Clearance() const { return clearance_; }
-  void ChangeBasePoint(const math::Point& value);
-  void SetEndPoint(const math::Point& value);
-  void SetWidth(double value);
-  void SetHeight(double value);
-  void SetInsulation(double value);
-  void SetResistCover(double value);
-  void SetClearance(double value);
-  // Moves both ends by `vector` (one snapshot).
-  void Move(const math::Point& vector);
+  // Each answers whether it took the value (an equal value counts as taken).
+  bool ChangeBasePoint(const math::Point& value);
+  bool SetEndPoint(const math::Point& value);
+  bool SetWidth(double value);
+  bool SetHeight(double value);
+  bool SetInsulation(double value);
+  bool SetResistCover(double value);
+  bool SetClearance(double value);
+  // Moves both ends by `vector` (one snapshot); false, nothing moved, when an end would
+  // leave the range.
+  bool Move(const math::Point& vector);
+  // Stores the base point without a snapshot; a point out of range is not stored.
+  void SetBasePoint(const math::Point& value) override;
   // Whether the section is round.
   virtual bool IsRound() const { return false; }
   // Building members (beams, walls) never clash with one another and demand no clearance.
@@ -44,9 +52,16 @@ class StraightRun : public CommonEntity {
   void Write(tools::DictionaryWriter& writer) override;
   bool GetParameter(const std::string& name, std::optional<std::string>& value) override;
   bool SetParameter(const std::string& name, const std::string& value) override;
+  // "BasePoint", "EndPoint", the five sizes, "LayerID" and "Move", all settable.
+  std::vector<ParameterInfo> ListParameters() override;
+  // False, with a message per value, when a stored size or point lies out of range.
+  bool CheckParameters(std::vector<std::string>* errs) override;
   std::vector<std::string> GetPropertyIDs(const databases::GetPropertyIDsArg& arg) override;
   PropertyState GetPropertyState(const std::string& propertyID) override;
 
+  // The run's clash shape; nullptr without a size. A run whose values lie out of range
+  // gives a shape that is not usable (InterferenceItem::IsUsable), which the clash check
+  // skips and names.
   std::unique_ptr<InterferenceItem> GetInterferenceItem(const std::vector<double>& clearances,
                                                         bool insulation,
                                                         bool resistCover) const override;
@@ -69,8 +84,7 @@ class StraightRun : public CommonEntity {
   ClashSolid Solid() const;
 
  private:
-  template <class V>
-  void Change(V& field, const V& value);
+  bool ChangeSize(double& field, double value);
 
   math::Point endPoint_;
   double width_ = 0.0;
@@ -157,6 +171,8 @@ class Sleeve : public StraightRun, public ISleeve {
   }
   bool SleeveContains(const math::Point& point) const override;
   bool SleeveContains(const math::PointArray& points) const override;
+  // The middle of its axis.
+  math::Point SleeveCenter() const override;
 };
 
 // A box-shaped zone of a beam in which openings are allowed. No clash target itself.
