@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -92,6 +93,17 @@ TEST_F(PlotCommands, OnePagePerLayoutAtItsPaperSizeWithFontsEmbeddedAndTheSameBy
   const std::string bytes = Bytes(set_);
   ASSERT_EQ(RunTool({"plot", file_, "-o", set_}).code, 0);
   EXPECT_TRUE(Bytes(set_) == bytes) << "the same drawing plotted to different bytes";
+}
+
+TEST_F(PlotCommands, AProgressLineNamesEachPageAndIsErasedBeforeTheOutput) {
+  app::CliOptions options;
+  options.Progress = true;
+  options.ProgressDelay = std::chrono::milliseconds(0);
+  const Outcome plotted = RunTool({"plot", file_, "-o", set_}, "", options);
+  ASSERT_EQ(plotted.code, 0) << plotted.err;
+  for (const char* page : {"plotting page 1 of 3, \"Level 1\"", "plotting page 3 of 3, \"Level 2\""})
+    EXPECT_NE(plotted.err.find(page), std::string::npos) << plotted.err;
+  EXPECT_EQ(plotted.out.rfind("wrote ", 0), 0u) << plotted.out;
 }
 
 TEST_F(PlotCommands, PageLabelsAndOutlineEntriesNameTheLayouts) {
