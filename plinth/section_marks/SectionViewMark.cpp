@@ -1,7 +1,10 @@
 #include "plinth/section_marks/SectionViewMark.h"
 
+#include <set>
+
 #include "plinth/frame/Change.h"
 #include "plinth/frame/LanguageText.h"
+#include "plinth/host/databases/Database.h"
 #include "plinth/host/math/Calc.h"
 #include "plinth/host/math/StringConvert.h"
 #include "plinth/host/tools/DictionaryIO.h"
@@ -238,7 +241,23 @@ bool SectionViewMark::GetParameter(const std::string& name, std::optional<std::s
 }
 
 bool SectionViewMark::CheckParameters(std::vector<std::string>* errs) {
-  return DbEntity::CheckParameters(errs);
+  bool ok = DbEntity::CheckParameters(errs);
+  const databases::Database* db = GetDatabase();
+  if (!db) return ok;
+  // Each viewport once, in ascending ID order, whichever tables keep it.
+  std::set<std::uint32_t> stale;
+  for (const OffsetTable* table : {&markOffsetsL, &markOffsetsR, &textOffsetsL, &textOffsetsR})
+    for (const auto& [viewportID, offset] : *table) {
+      const databases::DbEntity* e = db->FindEntity(viewportID);
+      if (!e || e->EntityType() != TypeKeys::Viewport) stale.insert(viewportID);
+    }
+  for (const std::uint32_t viewportID : stale) {
+    ok = false;
+    if (errs)
+      errs->push_back("Offsets are kept for viewport " + std::to_string(viewportID) +
+                      ", which the drawing does not hold");
+  }
+  return ok;
 }
 
 std::vector<std::string> SectionViewMark::GetParameterNamesOfParameterLink() {
@@ -267,6 +286,16 @@ void SectionViewMark::CopyViewportInfo(std::uint32_t sourceViewportID,
   Backup(databases::BackupHiddenLinesMode::Keep);
   for (OffsetTable* table : {&markOffsetsL, &markOffsetsR, &textOffsetsL, &textOffsetsR})
     CopyEntry(*table, sourceViewportID, copyViewportID);
+}
+
+bool SectionViewMark::RemoveViewportInfo(std::uint32_t viewportID) {
+  OffsetTable* const tables[] = {&markOffsetsL, &markOffsetsR, &textOffsetsL, &textOffsetsR};
+  bool any = false;
+  for (const OffsetTable* table : tables) any = any || table->count(viewportID) != 0;
+  if (!any) return false;
+  Backup(databases::BackupHiddenLinesMode::Keep);
+  for (OffsetTable* table : tables) table->erase(viewportID);
+  return true;
 }
 
 std::string SectionViewMark::ToolTipMessage() const {

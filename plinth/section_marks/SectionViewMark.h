@@ -60,6 +60,7 @@ class SectionViewMark : public WithParameters<entities::CommonEntity, SectionVie
   void Write(tools::DictionaryWriter& writer) override;
   // Own names are reduced to their bare form ("StringLine (Automatically)" -> "StringLine").
   bool GetParameter(const std::string& name, std::optional<std::string>& value) override;
+  // Also reports offsets kept for a viewport the mark's drawing does not hold.
   bool CheckParameters(std::vector<std::string>* errs) override;
   std::vector<std::string> GetParameterNamesOfParameterLink() override;
   // Moves the target viewport and the offset entries of renumbered viewports to their new
@@ -67,6 +68,9 @@ class SectionViewMark : public WithParameters<entities::CommonEntity, SectionVie
   void ReplacedEntityID(const databases::ReplacedInformation& info) override;
   // Gives the copied viewport the offsets of its source (always one snapshot).
   void CopyViewportInfo(std::uint32_t sourceViewportID, std::uint32_t copyViewportID) override;
+  // Drops the arrow and text offsets kept for a viewport that left the drawing, with one
+  // snapshot when there were any; answers whether there were.
+  bool RemoveViewportInfo(std::uint32_t viewportID);
   // The registered name of the class followed by the effective text, when there is one.
   std::string ToolTipMessage() const override;
   static const ParameterTable<SectionViewMark>& Parameters();

@@ -329,7 +329,9 @@ void Viewport::Read(tools::DictionaryReader& reader) {
   d.autoHiddenLine = bits2 & 0x01;
   if (!d.autoHiddenLineSettings) d.autoHiddenLineSettings.emplace();
   d.autoHiddenLineSettings->Read(reader, kAutoHiddenLineSettings);
-  d.autoHiddenLineSettingsStored = true;
+  // Saved again only when the row held them: a viewport that never had settings of its own
+  // writes none, before and after a reopen.
+  d.autoHiddenLineSettingsStored = reader.ContainsPrefix(kAutoHiddenLineSettings);
   reader.ReadBoolean(kFramePrint, d.enablePrint);
   reader.ReadInt16(kFramePenColor, d.framePenColor);
   reader.ReadInt16(kFramePenWidth, d.framePenWidth);
@@ -423,34 +425,29 @@ void Viewport::CopyBasicData(Viewport& s) {
 
 void Viewport::SetEnablePrint(bool value) { ChangeField(*this, d.enablePrint, value); }
 
-std::int16_t Viewport::FramePen(std::int16_t ViewportData::*field, std::int16_t fallback) {
-  std::int16_t& stored = d.*field;
-  if (stored == 0) {
-    stored = fallback;
-    MarkChanged();
-  }
-  return stored;
+std::int16_t Viewport::FramePen(std::int16_t ViewportData::*field, std::int16_t fallback) const {
+  const std::int16_t stored = d.*field;
+  return stored == 0 ? fallback : stored;
 }
 
 void Viewport::SetFramePen(std::int16_t ViewportData::*field, std::int16_t fallback,
                            std::int16_t value) {
   if (value == 0) value = fallback;
-  if ((d.*field != 0 ? d.*field : fallback) == value) {
-    FramePen(field, fallback);
-    return;
-  }
+  // An unset pen already is the default: storing the default in its place would change the
+  // saved row with nothing to undo.
+  if (FramePen(field, fallback) == value) return;
   // The snapshot holds the stored value as it is, a 0 included, so undo gives it back.
   Backup();
   d.*field = value;
 }
 
-std::int16_t Viewport::FramePenColor() {
+std::int16_t Viewport::FramePenColor() const {
   return FramePen(&ViewportData::framePenColor, kDefaultFramePenColor);
 }
-std::int16_t Viewport::FramePenWidth() {
+std::int16_t Viewport::FramePenWidth() const {
   return FramePen(&ViewportData::framePenWidth, kDefaultFramePenWidth);
 }
-std::int16_t Viewport::FramePenPattern() {
+std::int16_t Viewport::FramePenPattern() const {
   return FramePen(&ViewportData::framePenPattern, kDefaultFramePenPattern);
 }
 

@@ -63,13 +63,6 @@ TEST(UndoHistory, UndoingEveryRandomStepGivesBackEveryStoredDictionary) {
     std::mt19937 random(5000u + static_cast<unsigned>(run));
     Database db;
     ASSERT_TRUE(OpenDrawing(sample, db, LibraryFactory()));
-    // A frame-pen getter settles an unset pen to its default without a snapshot (the same
-    // pen, drawn the same): settled first, the comparison sees only what undo gives back.
-    for (entities::drawing::Viewport* v : db.FindEntities<entities::drawing::Viewport>()) {
-      v->FramePenColor();
-      v->FramePenWidth();
-      v->FramePenPattern();
-    }
     const StoredState start = StateOf(db);
     std::string log;
     const int steps = std::uniform_int_distribution<int>(1, 40)(random);

@@ -56,20 +56,29 @@ TEST(ViewportData, NewViewportWritesTheKeySetInItsOrderWithDefaults) {
   EXPECT_EQ(pen, 0);  // not set until a getter or setter has run
 }
 
-TEST(ViewportData, FramePenGettersReplaceTheUnsetValueAndStoreIt) {
-  ed::Viewport v;
+// An unset pen reads as its default and stays unset: neither reading it nor setting it to
+// its default (or to 0, which stands for it) changes the stored row, so no save writes a
+// change that undo cannot give back.
+TEST_F(ViewportFixture, UnsetFramePensReadAsTheDefaultsAndStayUnset) {
+  ed::Viewport& v = Add();
+  const Dict before = Written(v);
   EXPECT_EQ(v.FramePenColor(), 7);
   EXPECT_EQ(v.FramePenWidth(), 22);
   EXPECT_EQ(v.FramePenPattern(), 1);
-  const Dict d = Written(v);
-  tools::DictionaryReader rd(d);
-  std::int16_t color = 0, width = 0, pattern = 0;
-  rd.ReadInt16("FramePenColor", color);
-  rd.ReadInt16("FramePenWidth", width);
-  rd.ReadInt16("FramePenPattern", pattern);
-  EXPECT_EQ(color, 7);
-  EXPECT_EQ(width, 22);
-  EXPECT_EQ(pattern, 1);
+  (void)v.GetFramePrimitives();
+  const std::size_t backups = db.BackupCount();
+  db.MarkSaved();
+  const std::pair<const char*, const char*> pens[] = {
+      {"FramePenColor", "7"}, {"FramePenWidth", "22"}, {"FramePenPattern", "1"}};
+  for (const auto& [name, fallback] : pens)
+    for (const char* value : {"0", fallback}) {
+      db.BeginStep("set");
+      EXPECT_TRUE(v.SetParameter(name, value)) << name << " " << value;
+      db.EndStep();
+    }
+  EXPECT_EQ(Written(v), before);
+  EXPECT_EQ(db.BackupCount(), backups);
+  EXPECT_TRUE(db.Changes().IsEmpty()) << "a save would write the viewport again";
 }
 
 // A pen stored as 0 (the default) and then set: undo gives back the stored 0, not the

@@ -115,7 +115,7 @@ TEST_F(ViewportFixture, TextFormsOfTheParameters) {
   EXPECT_FALSE(v.SetParameter("BaseAlignment", "Middle"));
 
   // A viewport without scale has no centre to show: the offset stays where it is.
-  ASSERT_TRUE(v.SetParameter("Scale", "0"));
+  v.SetScale(0.0);
   const math::Point offset = v.Offset();
   EXPECT_EQ(Get(v, "Center"), math::StringConvert::ToString(math::Point()));
   ASSERT_TRUE(v.SetParameter("Center", "(100, 200, 0)"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -48,6 +49,12 @@ class DictionaryReader {
   Dictionary UnreadEntries() const;
   // Whether every entry's key was asked for (UnreadEntries() would be empty).
   bool ReadAll() const;
+  // Positions of the entries whose keys begin with `prefix`, in key order. The order is made
+  // on the first call (n log n) and kept for the reader's life; each call then costs a
+  // binary search.
+  std::span<const std::uint32_t> EntriesWithPrefix(std::string_view prefix) const;
+  // Whether some key begins with `prefix` (a nested record written under it, for example).
+  bool ContainsPrefix(std::string_view prefix) const { return !EntriesWithPrefix(prefix).empty(); }
   // Grants up to `wanted` list elements from this reader's allowance, shared by every list
   // read through it (IndexedList), and answers how many: nested list counts together
   // never drive more elements than the dictionary's entries can back.
@@ -66,6 +73,8 @@ class DictionaryReader {
   std::uint64_t asked_[4] = {0, 0, 0, 0};
   std::vector<std::uint64_t> askedBeyond_;
   std::size_t listElementsGranted_ = 0;
+  mutable std::vector<std::uint32_t> byKey_;  // entry positions sorted by key, once needed
+  mutable bool byKeyBuilt_ = false;
 };
 
 // Writes typed values into a dictionary; a key written again replaces its value. The

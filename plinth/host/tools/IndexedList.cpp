@@ -1,5 +1,7 @@
 #include "plinth/host/tools/IndexedList.h"
 
+#include "plinth/host/tools/Encoding.h"
+
 #include <algorithm>
 #include <cassert>
 #include <charconv>
@@ -9,9 +11,6 @@
 namespace plinth::tools {
 
 namespace {
-
-// A short list may be stored by its count alone (every element at its initial value).
-constexpr std::size_t kMinimumCountLimit = 1024;
 
 void AppendIndex(std::string& out, std::size_t index) {
   char digits[24];
@@ -86,14 +85,64 @@ void WriteCount(DictionaryWriter& writer, std::string_view prefix, std::size_t c
   writer.WriteInt32(CountKeyBuffer(prefix, countKey).Key(), static_cast<std::int32_t>(count));
 }
 
-std::size_t ReadCount(DictionaryReader& reader, std::string_view prefix,
-                      std::string_view countKey) {
-  std::int32_t stored = 0;
-  reader.ReadInt32(CountKeyBuffer(prefix, countKey).Key(), stored);
+namespace {
+
+// The index that a key under `prefix` names: the decimal digits right after the prefix (no
+// leading zero), ending the key or followed by "."; nullopt for any other key.
+std::optional<std::uint64_t> IndexOfKey(std::string_view key, std::size_t prefixLength) {
+  const std::string_view rest = key.substr(prefixLength);
+  std::size_t digits = 0;
+  while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+  if (digits == 0 || digits > 10 || (digits > 1 && rest[0] == '0')) return std::nullopt;
+  if (digits < rest.size() && rest[digits] != '.') return std::nullopt;
+  std::uint64_t index = 0;
+  for (std::size_t i = 0; i < digits; ++i) index = index * 10 + static_cast<std::uint64_t>(rest[i] - '0');
+  return index;
+}
+
+// One past the highest index below `stored` that has a key under `prefix`; 0 when none has.
+std::size_t BackedExtent(const DictionaryReader& reader, std::string_view prefix, std::size_t stored) {
+  std::size_t extent = 0;
+  const Dictionary& dict = reader.Source();
+  for (const std::uint32_t entry : reader.EntriesWithPrefix(prefix)) {
+    const std::optional<std::uint64_t> index = IndexOfKey(dict.At(entry).Key, prefix.size());
+    if (index && *index < stored) extent = std::max<std::size_t>(extent, static_cast<std::size_t>(*index) + 1);
+  }
+  return extent;
+}
+
+}  // namespace
+
+std::size_t ReadCount(DictionaryReader& reader, std::string_view prefix, std::string_view countKey,
+                      std::initializer_list<std::string_view> elementPrefixes) {
+  const CountKeyBuffer key(prefix, countKey);
+  // Looked at without reading it: a count that no element backs stays with the row as it is.
+  const Dictionary& dict = reader.Source();
+  const std::optional<std::size_t> at = dict.Find(key.Key());
+  if (!at) return 0;
+  const Dictionary::Entry entry = dict.At(*at);
+  if (entry.Type != ValueType::Int32) return 0;
+  const std::int32_t stored = encoding::Load<std::int32_t>(entry.Bytes.data());
   if (stored <= 0) return 0;
-  const std::size_t count = static_cast<std::size_t>(stored);
-  const std::size_t limit = std::max(reader.Source().Count(), kMinimumCountLimit);
-  return reader.GrantListElements(std::min(count, limit));
+  std::size_t extent = 0;
+  for (const std::string_view elementPrefix : elementPrefixes)
+    extent = std::max(extent, BackedExtent(reader, elementPrefix, static_cast<std::size_t>(stored)));
+  if (extent == 0) return 0;
+  std::int32_t read = 0;
+  reader.ReadInt32(key.Key(), read);
+  return reader.GrantListElements(extent);
+}
+
+std::size_t ReadCount(DictionaryReader& reader, std::string_view prefix, std::string_view countKey) {
+  return ReadCount(reader, prefix, countKey, {prefix});
+}
+
+bool HasElement(const DictionaryReader& reader, std::string_view prefix, std::size_t index) {
+  std::string key;
+  SetIndexKey(key, prefix, index);
+  if (reader.Contains(key)) return true;
+  key.push_back('.');
+  return reader.ContainsPrefix(key);
 }
 
 }  // namespace plinth::tools
