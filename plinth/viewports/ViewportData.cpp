@@ -81,11 +81,6 @@ constexpr std::int16_t kDefaultFramePenColor = 7;
 constexpr std::int16_t kDefaultFramePenWidth = 22;
 constexpr std::int16_t kDefaultFramePenPattern = 1;
 
-void WriteOptionalString(tools::DictionaryWriter& w, const char* key, const std::optional<std::string>& s) {
-  // The stored format has no null text: a null one is left out and reads back as null.
-  if (s) w.WriteString(key, *s);
-}
-
 void ReadOptionalString(tools::DictionaryReader& r, const char* key, std::optional<std::string>& s) {
   std::string text;
   if (r.ReadString(key, text))
@@ -160,7 +155,11 @@ void Viewport::Write(tools::DictionaryWriter& writer) {
   SystemEntity::Write(writer);
   UpdateMember();
   writer.WriteID(kLayoutID, d.layoutID);
-  WriteOptionalString(writer, kName, d.name);
+  // The three texts are always written. The stored format has no null text, so each is
+  // written as the text it stands for: a null name and a null older-form list as "" (which
+  // is what they read as everywhere), null reference names as the names they derive from the
+  // older form. A row without the keys (an older file) still reads them as null.
+  writer.WriteString(kName, d.name.value_or(std::string()));
   writer.WriteBoolean(kDependOnLayout, d.dependOnLayout);
   writer.WriteSingle(kRangeX, d.range.X);
   writer.WriteSingle(kRangeY, d.range.Y);
@@ -180,8 +179,8 @@ void Viewport::Write(tools::DictionaryWriter& writer) {
   writer.WriteDouble(kGridPitch, d.gridPitch);
   writer.WritePoint(kGridOrigin, d.gridOrigin);
   writer.WriteUInt32(kHiddenLineNo, d.hiddenLineNo);
-  WriteOptionalString(writer, kViewportNames, d.viewportNames);
-  WriteOptionalString(writer, kReferenceViewportNames, d.referenceViewportNames);
+  writer.WriteString(kViewportNames, d.viewportNames.value_or(std::string()));
+  writer.WriteString(kReferenceViewportNames, ReferenceViewportNames());
   if (d.polygonClip)
     tools::WriteList(writer, kPolygonClip, *d.polygonClip,
                      [](tools::DictionaryWriter& w, const std::string& p, const math::PointF& pt) {

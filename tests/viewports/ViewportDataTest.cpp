@@ -21,12 +21,12 @@ TEST(ViewportData, NewViewportWritesTheKeySetInItsOrderWithDefaults) {
   ed::Viewport v;
   const Dict d = Written(v);
   const std::vector<std::string> keys = KeysOf(d);
-  // A new viewport has no name, polygon, masks, lists or hidden-line settings: those keys
-  // are left out; the rest comes in the stored order.
+  // A new viewport has no polygon, masks, lists or hidden-line settings: those keys are
+  // left out; the rest comes in the stored order, the texts too while they are null.
   const std::vector<std::string> expected = {
-      "LayoutID", "DependOnLayout", "RangeX", "RangeY", "RangeHeight", "RangeWidth", "MarginLeft", "MarginTop",
+      "LayoutID", "Name", "DependOnLayout", "RangeX", "RangeY", "RangeHeight", "RangeWidth", "MarginLeft", "MarginTop",
       "MarginRight", "MarginBottom", "Elevation", "Direction", "Rotate", "Scale", "Offset", "HasSavedOffset",
-      "SavedOffset", "GridPitch", "GridOrigin", "HiddenLineNo", "Clip", "PointReviseBaseAngle", "LastLockScale",
+      "SavedOffset", "GridPitch", "GridOrigin", "HiddenLineNo", "ViewportNames", "ReferenceViewportNames", "Clip", "PointReviseBaseAngle", "LastLockScale",
       "LastLockViewElevation", "LastLockViewDirection", "LastLockViewRotate", "LastLockCenter", "SortNo",
       "BaseAlignment", "Bits", "Bits2", "FramePrint", "FramePenColor", "FramePenWidth", "FramePenPattern",
       "EnableViewportNamePrint", "ViewportNamePrint", "ViewportNamePosition", "ViewportNameColor",
@@ -170,6 +170,40 @@ TEST(ViewportData, EmptyOrAbsentMasksReadAsNone) {
 TEST(ViewportData, OlderCommaJoinedNamesReadAsCsv) {
   auto v = ReadBack(With([](tools::DictionaryWriter& w) { w.WriteString("ViewportNames", "A,B \"x\""); }));
   EXPECT_EQ(v->ReferenceViewportNames(), "A,\"B \"\"x\"\"\"");
+}
+
+// The three texts are written whether null or not, each as what it stands for; a reader
+// still tells a row without them (null) from one with an empty text, and a reopened row
+// reads the same names as the viewport that saved it.
+TEST(ViewportData, NameTextsAreAlwaysWrittenAndReadBackTheSame) {
+  const auto text = [](const Dict& d, const char* key) {
+    std::string value = "<absent>";
+    tools::DictionaryReader(d).ReadString(key, value);
+    return value;
+  };
+  ed::Viewport fresh;
+  const Dict d = Written(fresh);
+  EXPECT_EQ(text(d, "Name"), "");
+  EXPECT_EQ(text(d, "ViewportNames"), "");
+  EXPECT_EQ(text(d, "ReferenceViewportNames"), "");
+
+  // Null reference names stand for the older comma-joined form: written as the names they
+  // give, they read back as the same names.
+  auto older = ReadBack(With([](tools::DictionaryWriter& w) { w.WriteString("ViewportNames", "A,B"); }));
+  EXPECT_FALSE(older->Data().referenceViewportNames.has_value());
+  const Dict saved = Written(*older);
+  EXPECT_EQ(text(saved, "ReferenceViewportNames"), "A,B");
+  EXPECT_EQ(text(saved, "ViewportNames"), "A,B");
+  EXPECT_EQ(ReadBack(saved)->ReferenceViewportNames(), "A,B");
+
+  // An empty text is kept as empty, an absent key as null: "" over older names means none.
+  auto none = ReadBack(With([](tools::DictionaryWriter& w) {
+    w.WriteString("ViewportNames", "A,B");
+    w.WriteString("ReferenceViewportNames", "");
+  }));
+  EXPECT_EQ(none->ReferenceViewportNames(), "");
+  EXPECT_EQ(ReadBack(Written(*none))->ReferenceViewportNames(), "");
+  EXPECT_FALSE(ReadBack(Dict{})->Data().name.has_value());
 }
 
 TEST(ViewportData, PackedSwitchesUnpackBitByBit) {
