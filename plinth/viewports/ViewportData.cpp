@@ -102,9 +102,12 @@ void ReadRecord(tools::DictionaryReader& r, const char* prefix, std::optional<Re
   if (record->Count() == 0) record.reset();
 }
 
+// A list is written only while it holds IDs: an empty one (the add event leaves one when
+// every hidden entity is gone) reads back as none, and writing it as none keeps the row the
+// same over an open and a save.
 template <class List>
 void WriteIDList(tools::DictionaryWriter& w, const char* prefix, const std::optional<List>& list) {
-  if (list) list->Write(w, prefix);
+  if (list && list->Count() != 0) list->Write(w, prefix);
 }
 
 // A list read under its prefix; none when its count is 0 or less.

@@ -1,7 +1,5 @@
 #include "plinth/host/tools/IndexedList.h"
 
-#include "plinth/host/tools/Encoding.h"
-
 #include <algorithm>
 #include <cassert>
 #include <charconv>
@@ -103,12 +101,24 @@ std::optional<std::uint64_t> IndexOfKey(std::string_view key, std::size_t prefix
 // One past the highest index below `stored` that has a key under `prefix`; 0 when none has.
 std::size_t BackedExtent(const DictionaryReader& reader, std::string_view prefix, std::size_t stored) {
   std::size_t extent = 0;
-  const Dictionary& dict = reader.Source();
-  for (const std::uint32_t entry : reader.EntriesWithPrefix(prefix)) {
-    const std::optional<std::uint64_t> index = IndexOfKey(dict.At(entry).Key, prefix.size());
+  reader.ForEachKeyWithPrefix(prefix, [&](std::string_view key) {
+    const std::optional<std::uint64_t> index = IndexOfKey(key, prefix.size());
     if (index && *index < stored) extent = std::max<std::size_t>(extent, static_cast<std::size_t>(*index) + 1);
-  }
+  });
   return extent;
+}
+
+// Whether the keys written right after the count (at `countIndex`) end with one of element
+// stored - 1: in the order a list is written its elements follow its count, index by index,
+// so that a count read back from a list written here is found backed at once.
+bool BackedRightAfter(const DictionaryReader& reader, std::size_t countIndex, std::string_view prefix,
+                      std::size_t stored) {
+  const Dictionary& dict = reader.Source();
+  std::size_t last = Dictionary::npos;
+  for (std::size_t i = countIndex + 1; i < dict.Count() && dict.Key(i).starts_with(prefix); ++i) last = i;
+  if (last == Dictionary::npos) return false;
+  const std::optional<std::uint64_t> index = IndexOfKey(dict.Key(last), prefix.size());
+  return index && *index + 1 == stored;
 }
 
 }  // namespace
@@ -117,19 +127,25 @@ std::size_t ReadCount(DictionaryReader& reader, std::string_view prefix, std::st
                       std::initializer_list<std::string_view> elementPrefixes) {
   const CountKeyBuffer key(prefix, countKey);
   // Looked at without reading it: a count that no element backs stays with the row as it is.
-  const Dictionary& dict = reader.Source();
-  const std::optional<std::size_t> at = dict.Find(key.Key());
-  if (!at) return 0;
-  const Dictionary::Entry entry = dict.At(*at);
-  if (entry.Type != ValueType::Int32) return 0;
-  const std::int32_t stored = encoding::Load<std::int32_t>(entry.Bytes.data());
-  if (stored <= 0) return 0;
+  std::int32_t stored = 0;
+  std::size_t at = Dictionary::npos;
+  if (!reader.PeekInt32(key.Key(), stored, at)) {
+    if (at != Dictionary::npos) reader.MarkRead(at);  // present with another type
+    return 0;
+  }
+  if (stored <= 0) {
+    reader.MarkRead(at);
+    return 0;
+  }
+  const std::size_t count = static_cast<std::size_t>(stored);
   std::size_t extent = 0;
   for (const std::string_view elementPrefix : elementPrefixes)
-    extent = std::max(extent, BackedExtent(reader, elementPrefix, static_cast<std::size_t>(stored)));
+    if (BackedRightAfter(reader, at, elementPrefix, count)) extent = count;
+  if (extent == 0)
+    for (const std::string_view elementPrefix : elementPrefixes)
+      extent = std::max(extent, BackedExtent(reader, elementPrefix, count));
   if (extent == 0) return 0;
-  std::int32_t read = 0;
-  reader.ReadInt32(key.Key(), read);
+  reader.MarkRead(at);
   return reader.GrantListElements(extent);
 }
 

@@ -15,10 +15,11 @@
 // over no elements reads as an empty list and a gap in the middle does not end the list.
 // Indexes 0 to that extent are read; every element starts from its initial value before its
 // keys are read, so an element without keys reads as the initial value, or as absent for a
-// list of std::optional elements (which the writers leave out again). An absent, negative
-// or unbacked count reads as an empty list, and such a count key is not taken as read: it
-// stays with the row as stored (DictionaryReader::UnreadEntries), so that reading and
-// writing a list back neither adds keys nor drops any.
+// list of std::optional elements (which the writers leave out again). An absent or negative
+// count reads as an empty list. So does a positive count that no element backs, and its key
+// is then not taken as read: it stays with the row as stored (DictionaryReader::
+// UnreadEntries), so that reading and writing such a list back neither adds keys nor drops
+// any.
 //
 // The lists read through one reader also share one allowance of elements (about twice the
 // dictionary's entries), so that counts nested in the elements of other lists cannot
@@ -56,8 +57,8 @@ void WriteCount(DictionaryWriter& writer, std::string_view prefix, std::size_t c
                 std::string_view countKey = "Count");
 // The stored count under prefix + countKey as far as keys back it (see above): one past the
 // highest index i below the stored count for which a key prefix + i, or one beginning with
-// prefix + i + ".", is in the dictionary; 0 when the count is absent, negative or backed by
-// no element, and then the count key is left unread.
+// prefix + i + ".", is in the dictionary; 0 when the count is absent, not positive or backed
+// by no element, and in the last case the count key is left unread.
 std::size_t ReadCount(DictionaryReader& reader, std::string_view prefix,
                       std::string_view countKey = "Count");
 // The same for a list whose elements are stored under other prefixes than its count
