@@ -26,7 +26,8 @@ TEST(ViewportData, NewViewportWritesTheKeySetInItsOrderWithDefaults) {
   const std::vector<std::string> expected = {
       "LayoutID", "Name", "DependOnLayout", "RangeX", "RangeY", "RangeHeight", "RangeWidth", "MarginLeft", "MarginTop",
       "MarginRight", "MarginBottom", "Elevation", "Direction", "Rotate", "Scale", "Offset", "HasSavedOffset",
-      "SavedOffset", "GridPitch", "GridOrigin", "HiddenLineNo", "ViewportNames", "ReferenceViewportNames", "Clip", "PointReviseBaseAngle", "LastLockScale",
+      "SavedOffset", "GridPitch", "GridOrigin", "HiddenLineNo", "ViewportNames", "ReferenceViewportNames", "Clip",
+      "PointReviseBaseAngle", "LastLockScale",
       "LastLockViewElevation", "LastLockViewDirection", "LastLockViewRotate", "LastLockCenter", "SortNo",
       "BaseAlignment", "Bits", "Bits2", "FramePrint", "FramePenColor", "FramePenWidth", "FramePenPattern",
       "EnableViewportNamePrint", "ViewportNamePrint", "ViewportNamePosition", "ViewportNameColor",

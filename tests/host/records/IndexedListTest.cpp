@@ -182,8 +182,11 @@ TEST(IndexedList, GapsInOptionalListsStayGaps) {
   DictionaryWriter bw(back);
   WriteValues(bw, "Names.", names, &DictionaryWriter::WriteString);
   WriteList(bw, "Pipes.", std::vector<std::optional<Pipe>>{std::nullopt, Pipe{"middle", 0.0, {}}},
-            [](DictionaryWriter& bw2, const std::string& p, const Pipe& pipe) { bw2.WriteString(p + "Name", pipe.Name); });
-  EXPECT_EQ(KeySet(back), (std::multiset<std::string>{"Names.Count", "Names.0", "Names.2", "Pipes.Count", "Pipes.1.Name"}));
+            [](DictionaryWriter& bw2, const std::string& p, const Pipe& pipe) {
+              bw2.WriteString(p + "Name", pipe.Name);
+            });
+  EXPECT_EQ(KeySet(back), (std::multiset<std::string>{"Names.Count", "Names.0", "Names.2", "Pipes.Count",
+                                                      "Pipes.1.Name"}));
 }
 
 }  // namespace
