@@ -153,12 +153,4 @@ std::size_t ReadCount(DictionaryReader& reader, std::string_view prefix, std::st
   return ReadCount(reader, prefix, countKey, {prefix});
 }
 
-bool HasElement(const DictionaryReader& reader, std::string_view prefix, std::size_t index) {
-  std::string key;
-  SetIndexKey(key, prefix, index);
-  if (reader.Contains(key)) return true;
-  key.push_back('.');
-  return reader.ContainsPrefix(key);
-}
-
 }  // namespace plinth::tools

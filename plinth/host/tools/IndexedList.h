@@ -66,9 +66,6 @@ std::size_t ReadCount(DictionaryReader& reader, std::string_view prefix,
 // counted by "Names.Count").
 std::size_t ReadCount(DictionaryReader& reader, std::string_view prefix, std::string_view countKey,
                       std::initializer_list<std::string_view> elementPrefixes);
-// Whether element `index` of a list has a key: prefix + index, or one beginning with
-// prefix + index + ".".
-bool HasElement(const DictionaryReader& reader, std::string_view prefix, std::size_t index);
 
 namespace detail {
 template <class T>
