@@ -3,7 +3,9 @@
 set -euo pipefail
 packages=(g++ cmake make libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libpolyclipping-dev
   libxml2-dev libxml2-utils libzip-dev librsvg2-bin pkg-config libfcl-dev clang libclang-rt-14-dev qt6-base-dev
-  xvfb xauth xdotool)
+  xvfb xauth xdotool
+  libcairo2-dev libpango1.0-dev libfontconfig-dev zlib1g-dev fonts-ipafont-gothic fonts-urw-base35 fonts-dejavu-core
+  poppler-utils qpdf)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

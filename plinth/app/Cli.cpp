@@ -45,7 +45,7 @@ const std::map<std::string, Command>& Commands() {
     const Argument name{"NAME", "a parameter name (params lists them)"};
     std::vector<Command> list{
         {.name = "new",
-         .summary = "make a drawing: the sample drawing, or an empty one",
+         .summary = "make a drawing: the sample drawing (and sample-frame.plinth, its frame, beside it), or an empty one",
          .options = {{"--empty", "", "make an empty drawing instead of the sample"},
                      {"--force", "", "replace an existing drawing file"}},
          .inScript = false,
@@ -177,6 +177,13 @@ std::string Invocation::Value(const std::string& option) const {
   return it == options.end() ? std::string() : it->second;
 }
 
+std::vector<std::string> Invocation::Values(const std::string& option) const {
+  std::vector<std::string> values;
+  for (const auto& [name, value] : given)
+    if (name == option) values.push_back(value);
+  return values;
+}
+
 Invocation ParseInvocation(const Command& c, const std::vector<std::string>& words) {
   Invocation inv;
   bool optionsEnd = false;
@@ -202,10 +209,13 @@ Invocation ParseInvocation(const Command& c, const std::vector<std::string>& wor
     if (option->value.empty()) {
       if (eq != std::string::npos) throw UsageError(c.name + ": " + name + " takes no value");
       inv.options[name] = "";
+      inv.given.emplace_back(name, "");
     } else if (eq != std::string::npos) {
       inv.options[name] = w.substr(eq + 1);
+      inv.given.emplace_back(name, w.substr(eq + 1));
     } else if (i + 1 < words.size()) {
       inv.options[name] = words[++i];
+      inv.given.emplace_back(name, words[i]);
     } else {
       throw UsageError(c.name + ": " + name + " needs a value " + option->value);
     }
