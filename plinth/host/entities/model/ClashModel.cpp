@@ -1,5 +1,6 @@
 #include "plinth/host/entities/model/ClashModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "plinth/host/math/StringConvert.h"
@@ -61,6 +62,20 @@ void StraightRun::SetInsulation(double value) { Change(insulation_, value); }
 void StraightRun::SetResistCover(double value) { Change(resistCover_, value); }
 void StraightRun::SetClearance(double value) { Change(clearance_, value); }
 
+void StraightRun::SetUp(const Point& value) {
+  const double length = value.Length();
+  if (!(length > 0.0) || !std::isfinite(length)) return;
+  Change(up_, value / length);
+}
+void StraightRun::SetName(const std::string& value) { Change(name_, value); }
+void StraightRun::SetSourceClass(const std::string& value) { Change(sourceClass_, value); }
+void StraightRun::SetSourceModel(const std::string& value) { Change(sourceModel_, value); }
+void StraightRun::SetConnected(std::vector<std::string> guids) {
+  std::sort(guids.begin(), guids.end());
+  guids.erase(std::unique(guids.begin(), guids.end()), guids.end());
+  Change(connected_, guids);
+}
+
 void StraightRun::Move(const Point& vector) {
   if (vector == Point()) return;
   Backup();
@@ -78,6 +93,11 @@ void StraightRun::Copy(const databases::DbEntity& source) {
   insulation_ = s->insulation_;
   resistCover_ = s->resistCover_;
   clearance_ = s->clearance_;
+  up_ = s->up_;
+  name_ = s->name_;
+  sourceClass_ = s->sourceClass_;
+  sourceModel_ = s->sourceModel_;
+  connected_ = s->connected_;
 }
 
 void StraightRun::Read(tools::DictionaryReader& reader) {
@@ -91,6 +111,22 @@ void StraightRun::Read(tools::DictionaryReader& reader) {
   reader.ReadDouble("Insulation", insulation_);
   reader.ReadDouble("ResistCover", resistCover_);
   reader.ReadDouble("Clearance", clearance_);
+  Point up = up_;
+  if (reader.ReadPoint("Up", up) && up.Length() > 0.0 && std::isfinite(up.Length())) up_ = up.Normalized();
+  reader.ReadString("Name", name_);
+  reader.ReadString("SourceClass", sourceClass_);
+  reader.ReadString("SourceModel", sourceModel_);
+  std::string connected;
+  if (reader.ReadString("Connected", connected)) {
+    connected_.clear();
+    for (std::size_t start = 0; start < connected.size();) {
+      const std::size_t end = std::min(connected.find(';', start), connected.size());
+      if (end > start) connected_.push_back(connected.substr(start, end - start));
+      start = end + 1;
+    }
+    std::sort(connected_.begin(), connected_.end());
+    connected_.erase(std::unique(connected_.begin(), connected_.end()), connected_.end());
+  }
   std::uint32_t layer = LayerID();
   reader.ReadID("LayerID", layer);
   SetLayerID_NoBackup(layer);
@@ -106,6 +142,16 @@ void StraightRun::Write(tools::DictionaryWriter& writer) {
   writer.WriteDouble("ResistCover", resistCover_);
   writer.WriteDouble("Clearance", clearance_);
   writer.WriteID("LayerID", LayerID());
+  // Written only when set, so that runs drawn by hand keep their rows as they were.
+  if (up_ != Point(0.0, 0.0, 1.0)) writer.WritePoint("Up", up_);
+  if (!name_.empty()) writer.WriteString("Name", name_);
+  if (!sourceClass_.empty()) writer.WriteString("SourceClass", sourceClass_);
+  if (!sourceModel_.empty()) writer.WriteString("SourceModel", sourceModel_);
+  if (!connected_.empty()) {
+    std::string joined;
+    for (const std::string& g : connected_) joined += (joined.empty() ? "" : ";") + g;
+    writer.WriteString("Connected", joined);
+  }
 }
 
 bool StraightRun::GetParameter(const std::string& name, std::optional<std::string>& value) {
@@ -171,6 +217,7 @@ ClashSolid StraightRun::Solid() const {
   s.End = endPoint_;
   s.Width = width_;
   s.Height = IsRound() ? width_ : height_;
+  s.Up = up_;
   return s;
 }
 
@@ -190,7 +237,13 @@ std::unique_ptr<InterferenceItem> StraightRun::GetInterferenceItem(const std::ve
 bool StraightRun::IsSkipInterferenceWith(const Entity& other) const {
   if (Entity::IsSkipInterferenceWith(other)) return true;
   const auto* run = dynamic_cast<const StraightRun*>(&other);
-  return run && IsBuildingMember() && run->IsBuildingMember();
+  if (!run) return false;
+  if (IsBuildingMember() && run->IsBuildingMember()) return true;
+  // Elements joined through their ports (a fitting and its segments) meet by design.
+  const auto joined = [](const StraightRun& a, const StraightRun& b) {
+    return !b.GUID().empty() && std::binary_search(a.connected_.begin(), a.connected_.end(), b.GUID());
+  };
+  return joined(*this, *run) || joined(*run, *this);
 }
 
 bool StraightRun::IsSkipInterferenceClearanceWith(const Entity& other) const {
@@ -215,6 +268,7 @@ std::unique_ptr<databases::DbEntity> Wall::Clone() const { return CloneRun(*this
 std::unique_ptr<databases::DbEntity> Equipment::Clone() const { return CloneRun(*this); }
 std::unique_ptr<databases::DbEntity> Sleeve::Clone() const { return CloneRun(*this); }
 std::unique_ptr<databases::DbEntity> BeamPenetrationArea::Clone() const { return CloneRun(*this); }
+std::unique_ptr<databases::DbEntity> Opening::Clone() const { return CloneRun(*this); }
 
 std::string Pipe::GetInterferenceName() const { return "Pipe D" + Number(Width()); }
 std::string Duct::GetInterferenceName() const { return "Duct " + Number(Width()) + "x" + Number(Height()); }
@@ -236,6 +290,18 @@ bool Sleeve::SleeveContains(const math::PointArray& points) const {
   return true;
 }
 
+bool Opening::SleeveContains(const Point& point) const {
+  return InterferenceItem(this, {Solid()}).Contains(point, kContainTolerance);
+}
+
+bool Opening::SleeveContains(const math::PointArray& points) const {
+  if (points.empty()) return false;
+  const InterferenceItem shape(this, {Solid()});
+  for (const Point& p : points)
+    if (!shape.Contains(p, kContainTolerance)) return false;
+  return true;
+}
+
 bool BeamPenetrationArea::IsContainInterference(const Point& point) const {
   return InterferenceItem(this, {Solid()}).Contains(point, kContainTolerance);
 }
@@ -248,6 +314,7 @@ std::unique_ptr<databases::DbEntity> CreateClashModelEntity(std::string_view typ
   if (typeKey == Equipment::TypeKey) return std::make_unique<Equipment>();
   if (typeKey == Sleeve::TypeKey) return std::make_unique<Sleeve>();
   if (typeKey == BeamPenetrationArea::TypeKey) return std::make_unique<BeamPenetrationArea>();
+  if (typeKey == Opening::TypeKey) return std::make_unique<Opening>();
   return nullptr;
 }
 

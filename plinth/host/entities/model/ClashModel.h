@@ -15,6 +15,11 @@ namespace plinth::entities {
 // Keys: "BasePoint", "EndPoint" (Point), "Width", "Height", "Insulation", "ResistCover",
 // "Clearance" (Double), "LayerID" (ID). Parameters of the same names, and "Move" (a vector
 // that moves both ends; it reads as the zero vector); every change is undoable.
+// A run taken from a model file also keeps, each written only when set: "Up" (Point, the
+// section's height direction; (0, 0, 1) when absent), "Name", "SourceClass" (the element's
+// class in its file, e.g. IfcPipeSegment), "SourceModel" (the GUID of the project it came
+// from) and "Connected" (the GUIDs of the elements joined to it, ';'-separated, never
+// clashed with it).
 class StraightRun : public CommonEntity {
  public:
   // Model runs carry a GUID, by which other tools name them (IFC, BCF).
@@ -25,6 +30,19 @@ class StraightRun : public CommonEntity {
   double Insulation() const { return insulation_; }
   double ResistCover() const { return resistCover_; }
   double Clearance() const { return clearance_; }
+  const math::Point& Up() const { return up_; }
+  const std::string& Name() const { return name_; }
+  const std::string& SourceClass() const { return sourceClass_; }
+  const std::string& SourceModel() const { return sourceModel_; }
+  // Sorted, without repeats.
+  const std::vector<std::string>& Connected() const { return connected_; }
+  // A direction of length greater than 0 (made unit length); others are ignored.
+  void SetUp(const math::Point& value);
+  void SetName(const std::string& value);
+  void SetSourceClass(const std::string& value);
+  void SetSourceModel(const std::string& value);
+  void SetConnected(std::vector<std::string> guids);
+  std::string Appellation() const override { return name_; }
   void ChangeBasePoint(const math::Point& value);
   void SetEndPoint(const math::Point& value);
   void SetWidth(double value);
@@ -78,6 +96,11 @@ class StraightRun : public CommonEntity {
   double insulation_ = 0.0;
   double resistCover_ = 0.0;
   double clearance_ = 0.0;
+  math::Point up_{0.0, 0.0, 1.0};
+  std::string name_;
+  std::string sourceClass_;
+  std::string sourceModel_;
+  std::vector<std::string> connected_;
 };
 
 // A pipe: a round run.
@@ -151,6 +174,22 @@ class Sleeve : public StraightRun, public ISleeve {
   std::string EntityType() const override { return std::string(TypeKey); }
   std::unique_ptr<databases::DbEntity> Clone() const override;
   bool IsRound() const override { return true; }
+  std::unique_ptr<InterferenceItem> GetInterferenceItem(const std::vector<double>&, bool,
+                                                        bool) const override {
+    return nullptr;
+  }
+  bool SleeveContains(const math::Point& point) const override;
+  bool SleeveContains(const math::PointArray& points) const override;
+};
+
+// A rectangular opening through a wall, slab or beam, from BasePoint to EndPoint through the
+// member with its section (Width, Height along Up). A run that passes through it is held like
+// a run in a sleeve. No clash target itself.
+class Opening : public StraightRun, public ISleeve {
+ public:
+  static constexpr std::string_view TypeKey = "Architecture.Opening.Opening";
+  std::string EntityType() const override { return std::string(TypeKey); }
+  std::unique_ptr<databases::DbEntity> Clone() const override;
   std::unique_ptr<InterferenceItem> GetInterferenceItem(const std::vector<double>&, bool,
                                                         bool) const override {
     return nullptr;
