@@ -117,9 +117,25 @@ struct RunShape {
 // The element's frame: the extrusion's where it has one, else its placement's with the
 // axis along its longest extent (runs and members) or its X axis (equipment; an opening's
 // axis goes through its host, along its shortest extent).
+// A box of the building or of equipment lies along its longest side that is not its most
+// vertical one (a wall's extrusion is its height, not its run).
+Frame Lying(const Frame& f, const std::vector<Point>& points) {
+  const Point d[3] = {f.A, f.U, f.V};
+  const Extents m = Measure(points, f);
+  const double size[3] = {m.A.Size(), m.U.Size(), m.V.Size()};
+  int up = 0;
+  for (int i = 1; i < 3; ++i)
+    if (std::abs(d[i].Z) > std::abs(d[up].Z)) up = i;
+  const int a = (up + 1) % 3, b = (up + 2) % 3;
+  const int along = size[a] >= size[b] ? a : b;
+  const int across = along == a ? b : a;
+  return {d[along], d[across], d[up]};
+}
+
 Frame FrameOf(const IfcElement& e, Kind kind, const std::vector<Point>& points) {
   if (e.Extrusion)
-    if (auto f = MakeFrame(e.Extrusion->Direction, e.Extrusion->ProfileX)) return *f;
+    if (auto f = MakeFrame(e.Extrusion->Direction, e.Extrusion->ProfileX))
+      return kind == Kind::Wall || kind == Kind::Equipment ? Lying(*f, points) : *f;
   Point x = e.AxisX.Normalized(), y = (e.AxisY - x * e.AxisY.Dot(x)).Normalized();
   if (x.Length() < 0.5 || y.Length() < 0.5) {
     x = {1, 0, 0};

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,6 +113,15 @@ bool ReadIfcModel(const std::string& path, const IfcReadOptions& options, IfcMod
     error = "cannot start the IFC reader " + reader + ": " + std::strerror(spawned);
     return false;
   }
+  // The limits are set on the reader from here as well as by the reader itself, so that they
+  // hold whatever program was given as the reader.
+  const rlimit cpuLimit{static_cast<rlim_t>(options.CpuSeconds), static_cast<rlim_t>(options.CpuSeconds + 1)};
+  const rlimit memoryLimit{static_cast<rlim_t>(options.MemoryMB) << 20, static_cast<rlim_t>(options.MemoryMB) << 20};
+  const rlimit noFiles{0, 0};
+  prlimit(pid, RLIMIT_CPU, &cpuLimit, nullptr);
+  prlimit(pid, RLIMIT_AS, &memoryLimit, nullptr);
+  prlimit(pid, RLIMIT_FSIZE, &noFiles, nullptr);
+  prlimit(pid, RLIMIT_CORE, &noFiles, nullptr);
 
   // The answer is read as it comes, bounded in size and in time.
   std::string answer;

@@ -362,10 +362,18 @@ int main(int argc, char** argv) {
     const auto product = dynamic_pointer_cast<IfcProduct>(entity);
     if (!product) continue;
     if (const auto site = dynamic_pointer_cast<IfcSite>(product)) {
-      const auto it = shapes.find(id);
-      if (it != shapes.end() && it->second) {
-        const carve::math::Matrix m = it->second->getTransform();
-        data.SitePlacement = ToPoint(m * carve::geom::VECTOR(0.0, 0.0, 0.0), kMetreToMm);
+      // A site without a body gets no shape from the converter: its placement is resolved here.
+      if (site->m_ObjectPlacement && data.SitePlacement == Point()) {
+        shared_ptr<ProductShapeData> placed(new ProductShapeData(id));
+        placed->m_ifc_object_definition = site;
+        std::unordered_set<IfcObjectPlacement*> applied;
+        try {
+          placements.convertIfcObjectPlacement(site->m_ObjectPlacement, placed, applied, false);
+          const carve::math::Matrix m = placed->getTransform();
+          data.SitePlacement = ToPoint(m * carve::geom::VECTOR(0.0, 0.0, 0.0), kMetreToMm);
+        } catch (...) {
+          data.Notes.push_back("the site's placement cannot be resolved; the model's origin is kept");
+        }
       }
       continue;
     }
