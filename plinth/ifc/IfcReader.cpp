@@ -1,4 +1,5 @@
 #include "plinth/ifc/IfcReader.h"
+#include "plinth/ifc/SanitizerBuild.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -119,7 +120,7 @@ bool ReadIfcModel(const std::string& path, const IfcReadOptions& options, IfcMod
   const rlimit memoryLimit{static_cast<rlim_t>(options.MemoryMB) << 20, static_cast<rlim_t>(options.MemoryMB) << 20};
   const rlimit noFiles{0, 0};
   prlimit(pid, RLIMIT_CPU, &cpuLimit, nullptr);
-  prlimit(pid, RLIMIT_AS, &memoryLimit, nullptr);
+  if (!kAddressSanitizerBuild) prlimit(pid, RLIMIT_AS, &memoryLimit, nullptr);
   prlimit(pid, RLIMIT_FSIZE, &noFiles, nullptr);
   prlimit(pid, RLIMIT_CORE, &noFiles, nullptr);
 

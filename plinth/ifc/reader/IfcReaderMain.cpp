@@ -18,6 +18,7 @@
 #include <unordered_set>
 
 #include "plinth/ifc/IfcSchema.h"
+#include "plinth/ifc/SanitizerBuild.h"
 #include "plinth/ifc/IfcStream.h"
 
 #if defined(__GNUC__)
@@ -147,7 +148,7 @@ void ApplyLimits(const Limits& limits) {
   rlimit cpu{static_cast<rlim_t>(limits.cpuSeconds), static_cast<rlim_t>(limits.cpuSeconds + 1)};
   setrlimit(RLIMIT_CPU, &cpu);
   rlimit as{static_cast<rlim_t>(limits.memoryMB) << 20, static_cast<rlim_t>(limits.memoryMB) << 20};
-  setrlimit(RLIMIT_AS, &as);
+  if (!plinth::ifc::kAddressSanitizerBuild) setrlimit(RLIMIT_AS, &as);
   rlimit fsize{0, 0};  // it writes no files; its answer goes through a pipe
   setrlimit(RLIMIT_FSIZE, &fsize);
   rlimit core{0, 0};
