@@ -18,3 +18,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get update -qq
   apt-get install -y -qq "${missing[@]}"
 fi
+# The independent IFC reader the tests compare ours with (web-ifc, from the committed lockfile).
+webifc="$(dirname "$0")/../tests/ifc/webifc"
+if command -v npm >/dev/null 2>&1 && [ ! -d "$webifc/node_modules" ]; then
+  (cd "$webifc" && npm ci --no-audit --no-fund --silent) ||
+    echo "setup: npm ci in tests/ifc/webifc failed; the IFC cross-check will be skipped" >&2
+fi
