@@ -58,6 +58,9 @@ void Import(Session& s, const Invocation& inv, std::ostream& out) {
   for (const auto& [name, c] : summary.ByClass)
     out << "  " << EscapeText(name) << ": " << c.Added << " added, " << c.Updated << " updated, " << c.Unchanged
         << " unchanged, " << c.Deleted << " deleted, " << c.Skipped << " skipped\n";
+  if (summary.FloorsTaken > 0)
+    out << "  floor heights: " << summary.FloorsTaken << (summary.FloorsTaken == 1 ? " storey" : " storeys")
+        << " of the model\n";
   for (const std::string& w : summary.Warnings) out << "  warning: " << EscapeText(w) << "\n";
   for (const std::string& n : model.Notes) out << "  note: " << EscapeText(n) << "\n";
 }

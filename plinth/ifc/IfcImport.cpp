@@ -13,6 +13,7 @@
 #include "plinth/host/entities/model/ClashModel.h"
 #include "plinth/host/math/StringConvert.h"
 #include "plinth/layers/Layer.h"
+#include "plinth/settings/FloorHeight.h"
 
 namespace plinth::ifc {
 
@@ -493,6 +494,33 @@ bool ImportIfcModel(databases::Database& db, const IfcModelData& model, const If
     p.Entity->SetGUID(p.Guid);
     db.Add(std::move(p.Entity));
   }
+  // Storeys become the floor heights, where the drawing has none.
+  bool hasFloors = false;
+  for (const auto* f : db.FindEntities<entities::drawing::FloorHeight>()) hasFloors |= f->HasSetting();
+  if (!hasFloors && !model.Storeys.empty()) {
+    std::vector<IfcStorey> storeys = model.Storeys;
+    std::stable_sort(storeys.begin(), storeys.end(),
+                     [](const IfcStorey& a, const IfcStorey& b) { return a.Elevation < b.Elevation; });
+    tools::FloorHeightSetting floors;
+    for (std::size_t i = 0; i < storeys.size(); ++i) {
+      const double level = Snap(storeys[i].Elevation - offset.Z);
+      const double height = i + 1 < storeys.size() ? Snap(storeys[i + 1].Elevation - storeys[i].Elevation) : 0.0;
+      if (std::abs(level) > kIfcCoordinateBound) continue;
+      floors.AddFloor(storeys[i].Name.empty() ? storeys[i].GlobalId : storeys[i].Name, level, height);
+    }
+    if (floors.FloorCount() > 0) {
+      auto holders = db.FindEntities<entities::drawing::FloorHeight>();
+      if (!holders.empty()) {
+        holders.front()->SetSetting(floors);
+      } else {
+        auto holder = std::make_unique<entities::drawing::FloorHeight>();
+        holder->SetSetting(floors);
+        db.Add(std::move(holder));
+      }
+      summary.FloorsTaken = floors.FloorCount();
+    }
+  }
+
   std::size_t deleted = 0;
   for (StraightRun* r : fromModel)
     if (!kept.count(r->GUID())) {

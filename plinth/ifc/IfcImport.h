@@ -30,13 +30,15 @@ struct IfcClassCounts {
 struct IfcImportSummary {
   std::map<std::string, IfcClassCounts> ByClass;  // by IFC class
   std::vector<std::string> Warnings;              // one line each
+  std::size_t FloorsTaken = 0;  // storeys that became the drawing's floor heights
   IfcClassCounts Total() const;
 };
 
 // Coordinates beyond this distance from the site's origin (mm) are refused.
 inline constexpr double kIfcCoordinateBound = 1e10;
 
-// Imports `model` in one undo step. False with one line saying why, and the drawing
+// Imports `model` in one undo step. Where the drawing holds no floor heights, the model's
+// storeys become them (by elevation; a floor's height reaches to the next storey). False with one line saying why, and the drawing
 // unchanged, when the model cannot come in as a whole (no products, coordinates that are not
 // finite or beyond the bound).
 bool ImportIfcModel(databases::Database& db, const IfcModelData& model, const IfcImportOptions& options,

@@ -80,6 +80,8 @@ TEST_F(IfcCli, ImportThenClashAndBcfNameTheGlobalIds) {
   ASSERT_EQ(o.code, 0) << o.err;
   EXPECT_NE(o.out.find("(IFC4): 8 added, 0 updated, 0 unchanged, 0 deleted, 0 skipped"), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("  IfcPipeSegment: 2 added,"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("  floor heights: 1 storey of the model"), std::string::npos) << o.out;
+  EXPECT_NE(Tool({"list", file_}).out.find("\"Pipe P1\""), std::string::npos);
   o = Tool({"clash", file_});
   ASSERT_EQ(o.code, 0) << o.err;
   EXPECT_NE(o.out.find("2 new results"), std::string::npos) << o.out;
@@ -103,6 +105,14 @@ TEST_F(IfcCli, ImportThenClashAndBcfNameTheGlobalIds) {
   ASSERT_EQ(o.code, 0) << o.err;
   EXPECT_NE(o.out.find("0 added, 0 updated, 8 unchanged"), std::string::npos) << o.out;
   EXPECT_EQ(Bytes(file_), before);
+}
+
+TEST_F(IfcCli, FloorHeightsTheDrawingHoldsAreKept) {
+  if (ReaderPath().empty()) GTEST_SKIP() << "the IFC reader is not built (no IFC++)";
+  ASSERT_EQ(Tool({"new", file_}).code, 0);  // the sample drawing has its floors
+  const Outcome o = Tool({"import-ifc", file_, Fixture("known-answers-ifc4.ifc")});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out.find("floor heights"), std::string::npos) << o.out;
 }
 
 TEST_F(IfcCli, LayersByStorey) {

@@ -164,6 +164,14 @@ bool StraightRun::GetParameter(const std::string& name, std::optional<std::strin
     value = StringConvert::ToString(endPoint_);
     return true;
   }
+  if (name == "Name") {
+    value = name_;
+    return true;
+  }
+  if (name == "SourceClass") {  // read only: where the run came from
+    value = sourceClass_;
+    return true;
+  }
   if (name == "Move") {  // a move by the zero vector changes nothing
     value = StringConvert::ToString(Point());
     return true;
@@ -178,6 +186,10 @@ bool StraightRun::GetParameter(const std::string& name, std::optional<std::strin
 
 bool StraightRun::SetParameter(const std::string& name, const std::string& value) {
   if (CommonEntity::SetParameter(name, value)) return true;
+  if (name == "Name") {
+    SetName(value);
+    return true;
+  }
   if (name == "BasePoint" || name == "EndPoint" || name == "Move") {
     const std::optional<Point> p = StringConvert::ToPoint(value);
     if (!p || !std::isfinite(p->X) || !std::isfinite(p->Y) || !std::isfinite(p->Z)) return false;

@@ -19,7 +19,7 @@ namespace plinth::entities {
 // section's height direction; (0, 0, 1) when absent), "Name", "SourceClass" (the element's
 // class in its file, e.g. IfcPipeSegment), "SourceModel" (the GUID of the project it came
 // from) and "Connected" (the GUIDs of the elements joined to it, ';'-separated, never
-// clashed with it).
+// clashed with it). Parameters "Name" and "SourceClass" (read only) too.
 class StraightRun : public CommonEntity {
  public:
   // Model runs carry a GUID, by which other tools name them (IFC, BCF).
