@@ -184,6 +184,12 @@ TEST_F(IfcImport, TrapsOfRealModelsBringNoFalseClashes) {
   EXPECT_NEAR(riser.Width(), 400, 1e-2);
   EXPECT_NEAR(riser.Height(), 200, 1e-2);
   ExpectNear(riser.Up(), {-0.5, std::sqrt(3.0) / 2, 0}, 1e-5);
+  // A mapped body is placed through its map and the product's placement.
+  const StraightRun& mapped = *runs["Mapped pipe"];
+  EXPECT_EQ(mapped.EntityType(), entities::Pipe::TypeKey);
+  ExpectNear(mapped.BasePoint(), {7500, 0, 1000});
+  ExpectNear(mapped.EndPoint(), {7500, 1500, 1000});
+  EXPECT_NEAR(mapped.Width(), 80, 1e-3);
   // Only the duct through the bare wall crosses: not the one through the opening, not the
   // fitting with its pipes (it overlaps them by 25 mm), not the insulated pipe.
   EXPECT_EQ(Clashes(db_), (std::set<std::string>{"crossing Duct through wall x Wall W1"}));
