@@ -426,5 +426,7 @@ int main(int argc, char** argv) {
   }
   if (errors > 0) data.Notes.push_back(std::to_string(errors) + " messages from the IFC parser");
   WriteAll(plinth::ifc::EncodeIfcStream(data));
-  return 0;
+  // The answer is out: the process ends without taking the model apart object by object
+  // (for a large model that costs a good part of reading it).
+  std::_Exit(0);
 }
