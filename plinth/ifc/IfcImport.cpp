@@ -394,7 +394,12 @@ bool ImportIfcModel(databases::Database& db, const IfcModelData& model, const If
     r.SetName(e.Name);
     r.SetSourceClass(e.IfcClass);
     r.SetSourceModel(model.Project);
-    if (IsRun(kind)) r.SetClearance(options.Clearance);
+    if (IsRun(kind)) {
+      r.SetClearance(options.Clearance);
+      // Some exporters give a run's insulation as a property of the run, not as a covering.
+      if (const auto t = e.Properties.find("InsulationThickness"); t != e.Properties.end())
+        if (const auto v = math::StringConvert::ToDouble(t->second); v && *v > 0.0 && *v < 1e5) r.SetInsulation(*v);
+    }
     if (const auto c = connected.find(p.Guid); c != connected.end()) r.SetConnected(c->second);
     p.BuildingLayer = kind == Kind::Beam || kind == Kind::Wall || kind == Kind::Opening;
     if (options.Layers == IfcLayers::ByStorey) {

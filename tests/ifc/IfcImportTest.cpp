@@ -315,6 +315,15 @@ TEST_F(IfcImport, InvalidAndRepeatedGlobalIdsFollowTheStatedPolicy) {
   EXPECT_EQ(RunsByName(db_)["not a guid"]->GUID(), derived);
 }
 
+TEST_F(IfcImport, ARunsInsulationThicknessPropertyIsItsInsulation) {
+  IfcModelData model;
+  model.Elements = {Box("0cSRUx$EX1NRjqiKcYQ$a0", "IfcPipeSegment", {0, 0, 0})};
+  model.Elements[0].Properties["InsulationThickness"] = "25.000000";
+  std::string error;
+  ASSERT_TRUE(ImportIfcModel(db_, model, {}, summary_, error)) << error;
+  EXPECT_EQ(RunsByName(db_)["0cSRUx$EX1NRjqiKcYQ$a0"]->Insulation(), 25.0);
+}
+
 TEST_F(IfcImport, NonFiniteCoordinatesAndAnEmptyModelAreRefused) {
   IfcModelData model;
   std::string error;

@@ -216,7 +216,7 @@ void AddVertices(const shared_ptr<carve::mesh::MeshSet<3>>& mesh, const carve::m
 // The single values of the property sets defined on an object that the import can hold.
 void ReadProperties(const shared_ptr<IfcObject>& object, double lengthFactor, ElementData& e) {
   static const std::set<std::string> kWanted = {"NominalDiameter", "OuterDiameter", "FireRating", "Thickness",
-                                                "Reference", "Status"};
+                                                "InsulationThickness", "Reference", "Status"};
   for (const auto& weak : object->m_IsDefinedBy_inverse) {
     const shared_ptr<IfcRelDefinesByProperties> rel = weak.lock();
     if (!rel) continue;
