@@ -184,6 +184,11 @@ TEST_F(IfcImport, TrapsOfRealModelsBringNoFalseClashes) {
   EXPECT_NEAR(riser.Width(), 400, 1e-2);
   EXPECT_NEAR(riser.Height(), 200, 1e-2);
   ExpectNear(riser.Up(), {-0.5, std::sqrt(3.0) / 2, 0}, 1e-5);
+  // Drawn (and boxed) as it stands: its plan is the rotated section.
+  const math::Box box = runs["Riser"]->GetBoundingBox();
+  EXPECT_NEAR(box.Size().X, 400 * std::sqrt(3.0) / 2 + 200 * 0.5, 1e-2);
+  EXPECT_NEAR(box.Size().Y, 400 * 0.5 + 200 * std::sqrt(3.0) / 2, 1e-2);
+  EXPECT_NEAR(box.Size().Z, 3000, 1e-6);
   // A mapped body is placed through its map and the product's placement.
   const StraightRun& mapped = *runs["Mapped pipe"];
   EXPECT_EQ(mapped.EntityType(), entities::Pipe::TypeKey);
