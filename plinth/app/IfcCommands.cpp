@@ -27,7 +27,8 @@ ifc::IfcImportOptions OptionsOf(const Invocation& inv) {
     const std::string& by = inv.Value(kLayersOption);
     if (by == "class") options.Layers = ifc::IfcLayers::ByClass;
     else if (by == "storey") options.Layers = ifc::IfcLayers::ByStorey;
-    else throw UsageError("import-ifc: --layers takes class or storey");
+    else if (by == "system") options.Layers = ifc::IfcLayers::BySystem;
+    else throw UsageError("import-ifc: --layers takes class, storey or system");
   }
   return options;
 }
@@ -74,7 +75,7 @@ std::vector<Command> IfcCommands() {
                   "model updates them by GlobalId (saved on the command line; one undo step)",
        .arguments = {{"MODEL.ifc", "the IFC file to read"}},
        .options = {{kClearanceOption, "MM", "the clearance the imported pipes and ducts demand (default 0)"},
-                   {kLayersOption, "class|storey", "one layer per IFC class (default) or per storey"}},
+                   {kLayersOption, "class|storey|system", "one layer per IFC class (default), per storey or per distribution system"}},
        .saves = true,
        .handler = Import,
        .checkForm = [](const Invocation& inv) { OptionsOf(inv); }},

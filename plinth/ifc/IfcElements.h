@@ -30,6 +30,7 @@ struct IfcElement {
   std::string TypeClass;       // the class of its type object, e.g. "IfcDuctSegmentType"
   std::string TypePredefined;  // the type object's predefined type
   std::string Storey;          // the GlobalId of the storey that contains it
+  std::string System;          // the name of the (distribution) system it belongs to
   math::Point AxisX{1, 0, 0};  // the axes of its placement in model space
   math::Point AxisY{0, 1, 0};
   std::optional<IfcExtrusion> Extrusion;

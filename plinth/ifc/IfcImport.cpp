@@ -405,6 +405,8 @@ bool ImportIfcModel(databases::Database& db, const IfcModelData& model, const If
     if (options.Layers == IfcLayers::ByStorey) {
       const auto s = storeyNames.find(e.Storey);
       p.LayerName = s == storeyNames.end() ? "IFC (no storey)" : s->second.empty() ? "IFC storey " + e.Storey : s->second;
+    } else if (options.Layers == IfcLayers::BySystem) {
+      p.LayerName = e.System.empty() ? "IFC (no system)" : e.System;
     } else {
       p.LayerName = e.IfcClass;
     }

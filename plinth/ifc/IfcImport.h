@@ -15,7 +15,7 @@
 
 namespace plinth::ifc {
 
-enum class IfcLayers { ByClass, ByStorey };
+enum class IfcLayers { ByClass, ByStorey, BySystem };
 
 struct IfcImportOptions {
   double Clearance = 0.0;  // mm demanded around the imported services runs

@@ -175,6 +175,10 @@ class Decoder {
       e.Extrusion = x;
       return true;
     }
+    if (kind == "S" && Count(2)) {
+      e.System = fields_[1];
+      return true;
+    }
     if (kind == "P" && Count(3)) {
       if (e.Properties.size() >= 64) return Fail(number, "too many properties", error);
       e.Properties[fields_[1]] = fields_[2];
@@ -230,6 +234,7 @@ std::string EncodeIfcStream(const IfcModelData& model) {
     line({"F", PointText(e.AxisX), PointText(e.AxisY)});
     if (e.Extrusion)
       line({"X", PointText(e.Extrusion->Direction), PointText(e.Extrusion->ProfileX), e.Extrusion->Round ? "1" : "0"});
+    if (!e.System.empty()) line({"S", Escape(e.System)});
     for (const auto& [name, value] : e.Properties) line({"P", Escape(name), Escape(value)});
     for (const math::Point& p : e.Vertices) line({"V", PointText(p)});
   }

@@ -124,6 +124,15 @@ TEST_F(IfcCli, LayersByStorey) {
   EXPECT_EQ(o.out.find("IfcBeam"), std::string::npos) << o.out;
 }
 
+TEST_F(IfcCli, LayersBySystem) {
+  if (ReaderPath().empty()) GTEST_SKIP() << "the IFC reader is not built (no IFC++)";
+  ASSERT_EQ(Tool({"new", file_, "--empty"}).code, 0);
+  ASSERT_EQ(Tool({"import-ifc", file_, Fixture("traps-ifc4.ifc"), "--layers", "system"}).code, 0);
+  const Outcome o = Tool({"layers", file_});
+  EXPECT_NE(o.out.find("Chilled water"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("IFC (no system)"), std::string::npos) << o.out;
+}
+
 TEST_F(IfcCli, BadInputIsOneLineAndExit1WithTheDrawingUntouched) {
   ASSERT_EQ(Tool({"new", file_}).code, 0);
   const std::string before = Bytes(file_);

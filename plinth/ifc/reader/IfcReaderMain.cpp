@@ -48,6 +48,7 @@
 #include <ifcpp/IFC4/include/IfcRelConnectsPortToElement.h>
 #include <ifcpp/IFC4/include/IfcRelConnectsPorts.h>
 #include <ifcpp/IFC4/include/IfcRelContainedInSpatialStructure.h>
+#include <ifcpp/IFC4/include/IfcRelAssignsToGroup.h>
 #include <ifcpp/IFC4/include/IfcRelCoversBldgElements.h>
 #include <ifcpp/IFC4/include/IfcRelDefinesByProperties.h>
 #include <ifcpp/IFC4/include/IfcRelDefinesByType.h>
@@ -57,6 +58,7 @@
 #include <ifcpp/IFC4/include/IfcSite.h>
 #include <ifcpp/IFC4/include/IfcSpace.h>
 #include <ifcpp/IFC4/include/IfcSpatialStructureElement.h>
+#include <ifcpp/IFC4/include/IfcSystem.h>
 #include <ifcpp/IFC4/include/IfcTypeObject.h>
 #include <ifcpp/geometry/Carve/GeometryConverter.h>
 #include <ifcpp/model/BuildingModel.h>
@@ -315,6 +317,7 @@ int main(int argc, char** argv) {
   std::map<const IfcProduct*, std::string> storeyOf;
   std::map<const IfcObject*, shared_ptr<IfcTypeObject>> typeOf;
   std::map<const IfcPort*, std::string> portOwner;
+  std::map<const IfcObjectDefinition*, std::string> systemOf;
   const auto& entities = model->getMapIfcEntities();
   PlacementConverter& placements = *converter.getRepresentationConverter()->getPlacementConverter();
 
@@ -327,6 +330,13 @@ int main(int argc, char** argv) {
     } else if (auto rel = dynamic_pointer_cast<IfcRelDefinesByType>(entity)) {
       for (const auto& o : rel->m_RelatedObjects)
         if (o) typeOf[o.get()] = rel->m_RelatingType;
+    } else if (auto rel = dynamic_pointer_cast<IfcRelAssignsToGroup>(entity)) {
+      const auto system = dynamic_pointer_cast<IfcSystem>(rel->m_RelatingGroup);
+      if (!system) continue;
+      std::string name = system->m_Name ? Utf8(system->m_Name->m_value) : std::string();
+      if (name.empty()) name = GuidOf(system);
+      for (const auto& o : rel->m_RelatedObjects)
+        if (o) systemOf.emplace(o.get(), name);  // the first system an element is grouped in
     } else if (auto rel = dynamic_pointer_cast<IfcRelNests>(entity)) {
       const auto owner = dynamic_pointer_cast<IfcRoot>(rel->m_RelatingObject);
       for (const auto& o : rel->m_RelatedObjects)
@@ -401,6 +411,7 @@ int main(int argc, char** argv) {
       e.TypePredefined = PredefinedType(*t->second);
     }
     if (const auto s = storeyOf.find(product.get()); s != storeyOf.end()) e.Storey = s->second;
+    if (const auto s = systemOf.find(product.get()); s != systemOf.end()) e.System = s->second;
     ReadProperties(product, lengthFactor, e);
     if (shape) {
       const carve::math::Matrix world = shape->getTransform();
