@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <Eigen/Eigenvalues>
+
 #include "plinth/bcf/Guids.h"
 #include "plinth/host/entities/model/ClashModel.h"
 #include "plinth/host/math/StringConvert.h"
@@ -133,10 +135,47 @@ Frame Lying(const Frame& f, const std::vector<Point>& points) {
   return {d[along], d[across], d[up]};
 }
 
+double Volume(const std::vector<Point>& points, const Frame& f) {
+  const Extents m = Measure(points, f);
+  return m.A.Size() * m.U.Size() * m.V.Size();
+}
+
+// The principal axes of the points (largest spread first), through Eigen's symmetric solver.
+std::optional<Frame> PrincipalFrame(const std::vector<Point>& points) {
+  if (points.size() < 4) return std::nullopt;
+  Point mean;
+  for (const Point& p : points) mean += p;
+  mean = mean / static_cast<double>(points.size());
+  Eigen::Matrix3d c = Eigen::Matrix3d::Zero();
+  for (const Point& p : points) {
+    const Eigen::Vector3d d(p.X - mean.X, p.Y - mean.Y, p.Z - mean.Z);
+    c += d * d.transpose();
+  }
+  const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(c);
+  if (solver.info() != Eigen::Success) return std::nullopt;
+  const auto v = solver.eigenvectors();  // by ascending eigenvalue
+  Point a(v(0, 2), v(1, 2), v(2, 2));
+  if (a.X + a.Y + a.Z < 0) a = -a;  // the same way on every import, not as the solver has it
+  return MakeFrame(a, {v(0, 1), v(1, 1), v(2, 1)});
+}
+
+Frame PlacementFrame(const IfcElement& e, Kind kind, const std::vector<Point>& points);
+
 Frame FrameOf(const IfcElement& e, Kind kind, const std::vector<Point>& points) {
+  const bool lying = kind == Kind::Wall || kind == Kind::Equipment;
   if (e.Extrusion)
-    if (auto f = MakeFrame(e.Extrusion->Direction, e.Extrusion->ProfileX))
-      return kind == Kind::Wall || kind == Kind::Equipment ? Lying(*f, points) : *f;
+    if (auto f = MakeFrame(e.Extrusion->Direction, e.Extrusion->ProfileX)) return lying ? Lying(*f, points) : *f;
+  // Any other body: the box in its placement's frame, unless the body's own principal axes
+  // hold it in a clearly smaller box (a diagonal run exported in model coordinates).
+  const Frame placed = PlacementFrame(e, kind, points);
+  if (const auto principal = PrincipalFrame(points); principal && kind != Kind::Opening) {
+    const Frame f = lying ? Lying(*principal, points) : *principal;
+    if (Volume(points, f) < 0.9 * Volume(points, placed)) return f;
+  }
+  return placed;
+}
+
+Frame PlacementFrame(const IfcElement& e, Kind kind, const std::vector<Point>& points) {
   Point x = e.AxisX.Normalized(), y = (e.AxisY - x * e.AxisY.Dot(x)).Normalized();
   if (x.Length() < 0.5 || y.Length() < 0.5) {
     x = {1, 0, 0};

@@ -195,6 +195,13 @@ TEST_F(IfcImport, TrapsOfRealModelsBringNoFalseClashes) {
   ExpectNear(mapped.BasePoint(), {7500, 0, 1000});
   ExpectNear(mapped.EndPoint(), {7500, 1500, 1000});
   EXPECT_NEAR(mapped.Width(), 80, 1e-3);
+  // A triangulated body in model coordinates gets the box of its principal axes.
+  const StraightRun& tessellated = *runs["Tessellated duct"];
+  EXPECT_EQ(tessellated.EntityType(), entities::Duct::TypeKey);
+  ExpectNear(tessellated.BasePoint(), {8000, 2000, 1500}, 1e-2);
+  ExpectNear(tessellated.EndPoint(), {8000 + 2000 / std::sqrt(2.0), 2000 + 2000 / std::sqrt(2.0), 1500}, 1e-2);
+  EXPECT_NEAR(tessellated.Width(), 300, 1e-2);
+  EXPECT_NEAR(tessellated.Height(), 200, 1e-2);
   // Only the duct through the bare wall crosses: not the one through the opening, not the
   // fitting with its pipes (it overlaps them by 25 mm), not the insulated pipe.
   EXPECT_EQ(Clashes(db_), (std::set<std::string>{"crossing Duct through wall x Wall W1"}));
