@@ -35,6 +35,7 @@ struct IfcElement {
   math::Point AxisY{0, 1, 0};
   std::optional<IfcExtrusion> Extrusion;
   std::vector<math::Point> Vertices;  // its body (closed and open meshes), model mm
+  double Volume = 0.0;  // of its closed meshes, mm^3; 0 when unknown
   std::map<std::string, std::string> Properties;  // single values by property name
   friend bool operator==(const IfcElement&, const IfcElement&) = default;
 };

@@ -379,7 +379,8 @@ bool ImportIfcModel(databases::Database& db, const IfcModelData& model, const If
   // Plan every element before the drawing changes, so that a refused model leaves it as it was.
   std::vector<Planned> plan;
   std::unordered_map<std::string, std::size_t> planOfGlobalId;
-  std::size_t noBody = 0;
+  std::size_t noBody = 0, poorlyFilled = 0;
+  std::string firstPoorlyFilled;
   std::vector<std::size_t> insulation;
   for (std::size_t i = 0; i < model.Elements.size(); ++i) {
     const IfcElement& e = model.Elements[i];
@@ -420,6 +421,10 @@ bool ImportIfcModel(databases::Database& db, const IfcModelData& model, const If
       summary.Warnings.push_back(Describe(e) + ": a flat or empty body; skipped");
       continue;
     }
+    // A body that fills little of its box (an L-shaped slab) is told: its clash shape is the box.
+    const double boxVolume = shape.Base.DistanceTo(shape.End) * shape.Width * shape.Height;
+    if (kind != Kind::Opening && e.Volume > 0.0 && e.Volume < 0.5 * boxVolume && ++poorlyFilled == 1)
+      firstPoorlyFilled = Describe(e);
     Planned p;
     p.IfcClass = e.IfcClass;
     p.Guid = guids[i];
@@ -452,6 +457,11 @@ bool ImportIfcModel(databases::Database& db, const IfcModelData& model, const If
     planOfGlobalId[e.GlobalId] = plan.size();
     plan.push_back(std::move(p));
   }
+  if (poorlyFilled > 0)
+    summary.Warnings.push_back(std::to_string(poorlyFilled) + (poorlyFilled == 1 ? " element fills" : " elements fill") +
+                               " less than half of its box (" + firstPoorlyFilled +
+                               (poorlyFilled > 1 ? " and others" : "") +
+                               "): the clash check takes the whole box, larger than the body");
   if (noBody > 0)
     summary.Warnings.push_back(std::to_string(noBody) + (noBody == 1 ? " element" : " elements") +
                                " without a body (or with a representation the reader does not convert) skipped");

@@ -175,6 +175,10 @@ class Decoder {
       e.Extrusion = x;
       return true;
     }
+    if (kind == "B" && Count(2)) {
+      if (!ParseNumber(fields_[1], e.Volume) || e.Volume < 0) return Fail(number, "a bad volume", error);
+      return true;
+    }
     if (kind == "S" && Count(2)) {
       e.System = fields_[1];
       return true;
@@ -235,6 +239,7 @@ std::string EncodeIfcStream(const IfcModelData& model) {
     if (e.Extrusion)
       line({"X", PointText(e.Extrusion->Direction), PointText(e.Extrusion->ProfileX), e.Extrusion->Round ? "1" : "0"});
     if (!e.System.empty()) line({"S", Escape(e.System)});
+    if (e.Volume > 0) line({"B", Number(e.Volume)});
     for (const auto& [name, value] : e.Properties) line({"P", Escape(name), Escape(value)});
     for (const math::Point& p : e.Vertices) line({"V", PointText(p)});
   }

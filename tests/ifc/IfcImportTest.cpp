@@ -202,6 +202,12 @@ TEST_F(IfcImport, TrapsOfRealModelsBringNoFalseClashes) {
   ExpectNear(tessellated.EndPoint(), {8000 + 2000 / std::sqrt(2.0), 2000 + 2000 / std::sqrt(2.0), 1500}, 1e-2);
   EXPECT_NEAR(tessellated.Width(), 300, 1e-2);
   EXPECT_NEAR(tessellated.Height(), 200, 1e-2);
+  // The L-shaped slab is a building member whose box is larger than its body, and says so.
+  EXPECT_EQ(runs["L slab"]->EntityType(), entities::Wall::TypeKey);
+  bool told = false;
+  for (const std::string& w : summary_.Warnings) told |= w.find("1 element fills less than half") != std::string::npos &&
+                                                         w.find("L slab") != std::string::npos;
+  EXPECT_TRUE(told) << ::testing::PrintToString(summary_.Warnings);
   // Only the duct through the bare wall crosses: not the one through the opening, not the
   // fitting with its pipes (it overlaps them by 25 mm), not the insulated pipe.
   EXPECT_EQ(Clashes(db_), (std::set<std::string>{"crossing Duct through wall x Wall W1"}));

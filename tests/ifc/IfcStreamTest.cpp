@@ -25,6 +25,7 @@ IfcModelData SampleModel() {
   e.PredefinedType = "RIGIDSEGMENT";
   e.Storey = "1St";
   e.System = "Chilled water";
+  e.Volume = 1.25e9;
   e.Extrusion = IfcExtrusion{{1, 0, 0}, {0, 1, 0}, true};
   e.Vertices = {{0, 0, 0}, {0.1, -2.5e9, 1e-300}};
   e.Properties["NominalDiameter"] = "100";

@@ -215,6 +215,15 @@ void AddVertices(const shared_ptr<carve::mesh::MeshSet<3>>& mesh, const carve::m
   for (const auto& v : mesh->vertex_storage) out.push_back(ToPoint(world * v.v, scale));
 }
 
+// The volume a closed mesh set holds, in the units of `scale` cubed.
+double VolumeOf(const shared_ptr<carve::mesh::MeshSet<3>>& mesh, double scale) {
+  double volume = 0.0;
+  if (!mesh) return volume;
+  for (const auto* m : mesh->meshes)
+    if (m && m->isClosed()) volume += m->volume();
+  return std::abs(volume) * scale * scale * scale;
+}
+
 // The single values of the property sets defined on an object that the import can hold.
 void ReadProperties(const shared_ptr<IfcObject>& object, double lengthFactor, ElementData& e) {
   static const std::set<std::string> kWanted = {"NominalDiameter", "OuterDiameter", "FireRating", "Thickness",
@@ -428,11 +437,15 @@ int main(int argc, char** argv) {
         }
         for (const auto& item : rep->m_vec_item_data) {
           if (!item) continue;
-          for (const auto& m : item->m_meshsets) AddVertices(m, world, kMetreToMm, e.Vertices);
+          for (const auto& m : item->m_meshsets) {
+            AddVertices(m, world, kMetreToMm, e.Vertices);
+            e.Volume += VolumeOf(m, kMetreToMm);
+          }
           for (const auto& m : item->m_meshsets_open) AddVertices(m, world, kMetreToMm, e.Vertices);
         }
       }
     }
+    if (!std::isfinite(e.Volume)) e.Volume = 0.0;
     data.Elements.push_back(std::move(e));
   }
   if (errors > 0) data.Notes.push_back(std::to_string(errors) + " messages from the IFC parser");
