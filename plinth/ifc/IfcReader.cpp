@@ -49,8 +49,10 @@ std::string DefaultIfcReaderPath() {
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) {
-    const std::filesystem::path beside = self.parent_path() / kReaderName;
-    if (std::filesystem::exists(beside, ec)) return beside.string();
+    // Beside the program (a build), or in the libexec folder of its prefix (an install).
+    for (const std::filesystem::path& candidate :
+         {self.parent_path() / kReaderName, self.parent_path().parent_path() / "libexec" / kReaderName})
+      if (std::filesystem::exists(candidate, ec)) return candidate.string();
   }
   return PLINTH_IFC_READER_INSTALLED;
 }

@@ -25,7 +25,7 @@ struct IfcReadOptions {
 };
 
 // The reader program: $PLINTH_IFC_READER when set, else plinth-ifc-reader beside the running
-// program, else the installed one.
+// program or in ../libexec from it, else the one installed with this build's prefix.
 std::string DefaultIfcReaderPath();
 
 // Runs the reader on `path` and decodes its answer. False with one line saying why: the
