@@ -10,6 +10,7 @@
 
 #include "plinth/app/BcfCommands.h"
 #include "plinth/app/ClashCommands.h"
+#include "plinth/app/IfcCommands.h"
 #include "plinth/app/LayoutCommands.h"
 #include "plinth/app/RenderCommands.h"
 #include "plinth/app/SectionMarksCommands.h"
@@ -158,6 +159,7 @@ const std::map<std::string, Command>& Commands() {
          .handler = Run},
     };
     for (Command& c : BcfCommands()) list.push_back(std::move(c));
+    for (Command& c : IfcCommands()) list.push_back(std::move(c));
     for (Command& c : RenderCommands()) list.push_back(std::move(c));
     for (Command& c : SettingsCommands()) list.push_back(std::move(c));
     // Rows come from several files: a name declared twice would silently hide one of them.

@@ -24,8 +24,9 @@ std::vector<std::string> Names(databases::DbEntity& e) {
 }
 
 TEST(ModelEntities, ListTheParametersTheyTake) {
-  const std::vector<std::string> run{"BasePoint",   "EndPoint",  "Width",   "Height", "Insulation",
-                                     "ResistCover", "Clearance", "LayerID", "Move"};
+  const std::vector<std::string> run{"Name",       "SourceClass", "BasePoint", "EndPoint",
+                                     "Width",      "Height",      "Insulation", "ResistCover",
+                                     "Clearance",  "LayerID",     "Move"};
   struct Case {
     std::unique_ptr<databases::DbEntity> entity;
     std::vector<std::string> names;
@@ -41,7 +42,8 @@ TEST(ModelEntities, ListTheParametersTheyTake) {
     for (const auto& info : e.ListParameters()) {
       std::optional<std::string> value;
       EXPECT_TRUE(e.GetParameter(info.Name, value)) << e.EntityType() << " " << info.Name;
-      EXPECT_TRUE(info.Settable) << info.Name;
+      // Where a run came from is read only; every other name takes a value.
+      EXPECT_EQ(info.Settable, info.Name != "SourceClass") << info.Name;
     }
     // Every listed parameter takes a value through SetParameter (a move reads as no move).
     EXPECT_TRUE(e.SetParameter("Move", "(1, 2, 3)")) << e.EntityType();

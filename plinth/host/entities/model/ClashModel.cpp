@@ -1,5 +1,6 @@
 #include "plinth/host/entities/model/ClashModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "plinth/host/math/StringConvert.h"
@@ -44,6 +45,13 @@ constexpr DoubleParameter kDoubles[] = {
 
 }  // namespace
 
+template <class V>
+void StraightRun::Change(V& field, const V& value) {
+  if (field == value) return;
+  Backup();
+  field = value;
+}
+
 bool StraightRun::ChangeSize(double& field, double value) {
   if (!IsModelExtent(value) || value < 0.0) return false;
   value += 0.0;  // a size of -0 is stored as 0
@@ -59,6 +67,20 @@ bool StraightRun::ChangeBasePoint(const Point& value) {
   Backup();
   CommonEntity::SetBasePoint(value);
   return true;
+}
+
+void StraightRun::SetUp(const Point& value) {
+  const double length = value.Length();
+  if (!(length > 0.0) || !std::isfinite(length)) return;
+  Change(up_, value / length);
+}
+void StraightRun::SetName(const std::string& value) { Change(name_, value); }
+void StraightRun::SetSourceClass(const std::string& value) { Change(sourceClass_, value); }
+void StraightRun::SetSourceModel(const std::string& value) { Change(sourceModel_, value); }
+void StraightRun::SetConnected(std::vector<std::string> guids) {
+  std::sort(guids.begin(), guids.end());
+  guids.erase(std::unique(guids.begin(), guids.end()), guids.end());
+  Change(connected_, guids);
 }
 
 void StraightRun::SetBasePoint(const Point& value) {
@@ -99,6 +121,11 @@ void StraightRun::Copy(const databases::DbEntity& source) {
   insulation_ = s->insulation_;
   resistCover_ = s->resistCover_;
   clearance_ = s->clearance_;
+  up_ = s->up_;
+  name_ = s->name_;
+  sourceClass_ = s->sourceClass_;
+  sourceModel_ = s->sourceModel_;
+  connected_ = s->connected_;
 }
 
 void StraightRun::Read(tools::DictionaryReader& reader) {
@@ -113,6 +140,22 @@ void StraightRun::Read(tools::DictionaryReader& reader) {
   reader.ReadDouble("Insulation", insulation_);
   reader.ReadDouble("ResistCover", resistCover_);
   reader.ReadDouble("Clearance", clearance_);
+  Point up = up_;
+  if (reader.ReadPoint("Up", up) && up.Length() > 0.0 && std::isfinite(up.Length())) up_ = up.Normalized();
+  reader.ReadString("Name", name_);
+  reader.ReadString("SourceClass", sourceClass_);
+  reader.ReadString("SourceModel", sourceModel_);
+  std::string connected;
+  if (reader.ReadString("Connected", connected)) {
+    connected_.clear();
+    for (std::size_t start = 0; start < connected.size();) {
+      const std::size_t end = std::min(connected.find(';', start), connected.size());
+      if (end > start) connected_.push_back(connected.substr(start, end - start));
+      start = end + 1;
+    }
+    std::sort(connected_.begin(), connected_.end());
+    connected_.erase(std::unique(connected_.begin(), connected_.end()), connected_.end());
+  }
   std::uint32_t layer = LayerID();
   reader.ReadID("LayerID", layer);
   SetLayerID_NoBackup(layer);
@@ -128,6 +171,16 @@ void StraightRun::Write(tools::DictionaryWriter& writer) {
   writer.WriteDouble("ResistCover", resistCover_);
   writer.WriteDouble("Clearance", clearance_);
   writer.WriteID("LayerID", LayerID());
+  // Written only when set, so that runs drawn by hand keep their rows as they were.
+  if (up_ != Point(0.0, 0.0, 1.0)) writer.WritePoint("Up", up_);
+  if (!name_.empty()) writer.WriteString("Name", name_);
+  if (!sourceClass_.empty()) writer.WriteString("SourceClass", sourceClass_);
+  if (!sourceModel_.empty()) writer.WriteString("SourceModel", sourceModel_);
+  if (!connected_.empty()) {
+    std::string joined;
+    for (const std::string& g : connected_) joined += (joined.empty() ? "" : ";") + g;
+    writer.WriteString("Connected", joined);
+  }
 }
 
 bool StraightRun::GetParameter(const std::string& name, std::optional<std::string>& value) {
@@ -138,6 +191,14 @@ bool StraightRun::GetParameter(const std::string& name, std::optional<std::strin
   }
   if (name == "EndPoint") {
     value = StringConvert::ToString(endPoint_);
+    return true;
+  }
+  if (name == "Name") {
+    value = name_;
+    return true;
+  }
+  if (name == "SourceClass") {  // read only: where the run came from
+    value = sourceClass_;
     return true;
   }
   if (name == "Move") {  // a move by the zero vector changes nothing
@@ -158,6 +219,10 @@ bool StraightRun::GetParameter(const std::string& name, std::optional<std::strin
 
 bool StraightRun::SetParameter(const std::string& name, const std::string& value) {
   if (CommonEntity::SetParameter(name, value)) return true;
+  if (name == "Name") {
+    SetName(value);
+    return true;
+  }
   if (name == "BasePoint" || name == "EndPoint" || name == "Move") {
     const std::optional<Point> p = StringConvert::ToPoint(value);
     if (!p) return false;
@@ -181,6 +246,8 @@ bool StraightRun::SetParameter(const std::string& name, const std::string& value
 
 std::vector<databases::DbEntity::ParameterInfo> StraightRun::ListParameters() {
   std::vector<ParameterInfo> infos = CommonEntity::ListParameters();
+  infos.push_back({"Name", true});
+  infos.push_back({"SourceClass", false});
   for (const char* name : {"BasePoint", "EndPoint"}) infos.push_back({name, true});
   for (const DoubleParameter& p : kDoubles) infos.push_back({p.Name, true});
   infos.push_back({"LayerID", true});
@@ -225,6 +292,7 @@ ClashSolid StraightRun::Solid() const {
   s.End = endPoint_;
   s.Width = width_;
   s.Height = IsRound() ? width_ : height_;
+  s.Up = up_;
   return s;
 }
 
@@ -246,7 +314,13 @@ std::unique_ptr<InterferenceItem> StraightRun::GetInterferenceItem(const std::ve
 bool StraightRun::IsSkipInterferenceWith(const Entity& other) const {
   if (Entity::IsSkipInterferenceWith(other)) return true;
   const auto* run = dynamic_cast<const StraightRun*>(&other);
-  return run && IsBuildingMember() && run->IsBuildingMember();
+  if (!run) return false;
+  if (IsBuildingMember() && run->IsBuildingMember()) return true;
+  // Elements joined through their ports (a fitting and its segments) meet by design.
+  const auto joined = [](const StraightRun& a, const StraightRun& b) {
+    return !b.GUID().empty() && std::binary_search(a.connected_.begin(), a.connected_.end(), b.GUID());
+  };
+  return joined(*this, *run) || joined(*run, *this);
 }
 
 bool StraightRun::IsSkipInterferenceClearanceWith(const Entity& other) const {
@@ -271,6 +345,7 @@ std::unique_ptr<databases::DbEntity> Wall::Clone() const { return CloneRun(*this
 std::unique_ptr<databases::DbEntity> Equipment::Clone() const { return CloneRun(*this); }
 std::unique_ptr<databases::DbEntity> Sleeve::Clone() const { return CloneRun(*this); }
 std::unique_ptr<databases::DbEntity> BeamPenetrationArea::Clone() const { return CloneRun(*this); }
+std::unique_ptr<databases::DbEntity> Opening::Clone() const { return CloneRun(*this); }
 
 std::string Pipe::GetInterferenceName() const { return "Pipe D" + Number(Width()); }
 std::string Duct::GetInterferenceName() const { return "Duct " + Number(Width()) + "x" + Number(Height()); }
@@ -294,6 +369,20 @@ bool Sleeve::SleeveContains(const math::PointArray& points) const {
 
 Point Sleeve::SleeveCenter() const { return (BasePoint() + EndPoint()) * 0.5; }
 
+bool Opening::SleeveContains(const Point& point) const {
+  return InterferenceItem(this, {Solid()}).Contains(point, kContainTolerance);
+}
+
+bool Opening::SleeveContains(const math::PointArray& points) const {
+  if (points.empty()) return false;
+  const InterferenceItem shape(this, {Solid()});
+  for (const Point& p : points)
+    if (!shape.Contains(p, kContainTolerance)) return false;
+  return true;
+}
+
+Point Opening::SleeveCenter() const { return (BasePoint() + EndPoint()) * 0.5; }
+
 bool BeamPenetrationArea::IsContainInterference(const Point& point) const {
   return InterferenceItem(this, {Solid()}).Contains(point, kContainTolerance);
 }
@@ -306,6 +395,7 @@ std::unique_ptr<databases::DbEntity> CreateClashModelEntity(std::string_view typ
   if (typeKey == Equipment::TypeKey) return std::make_unique<Equipment>();
   if (typeKey == Sleeve::TypeKey) return std::make_unique<Sleeve>();
   if (typeKey == BeamPenetrationArea::TypeKey) return std::make_unique<BeamPenetrationArea>();
+  if (typeKey == Opening::TypeKey) return std::make_unique<Opening>();
   return nullptr;
 }
 

@@ -19,6 +19,11 @@ namespace plinth::entities {
 // (10^7 m): the setters refuse anything else, not finite values either, and change nothing
 // then. A stored row is read as it is; CheckParameters reports what lies out of range and
 // the clash check skips such a run.
+// A run taken from a model file also keeps, each written only when set: "Up" (Point, the
+// section's height direction; (0, 0, 1) when absent), "Name", "SourceClass" (the element's
+// class in its file, e.g. IfcPipeSegment), "SourceModel" (the GUID of the project it came
+// from) and "Connected" (the GUIDs of the elements joined to it, ';'-separated, never
+// clashed with it). Parameters "Name" and "SourceClass" (read only) too.
 class StraightRun : public CommonEntity {
  public:
   // Model runs carry a GUID, by which other tools name them (IFC, BCF).
@@ -29,6 +34,19 @@ class StraightRun : public CommonEntity {
   double Insulation() const { return insulation_; }
   double ResistCover() const { return resistCover_; }
   double Clearance() const { return clearance_; }
+  const math::Point& Up() const { return up_; }
+  const std::string& Name() const { return name_; }
+  const std::string& SourceClass() const { return sourceClass_; }
+  const std::string& SourceModel() const { return sourceModel_; }
+  // Sorted, without repeats.
+  const std::vector<std::string>& Connected() const { return connected_; }
+  // A direction of length greater than 0 (made unit length); others are ignored.
+  void SetUp(const math::Point& value);
+  void SetName(const std::string& value);
+  void SetSourceClass(const std::string& value);
+  void SetSourceModel(const std::string& value);
+  void SetConnected(std::vector<std::string> guids);
+  std::string Appellation() const override { return name_; }
   // Each answers whether it took the value (an equal value counts as taken).
   bool ChangeBasePoint(const math::Point& value);
   bool SetEndPoint(const math::Point& value);
@@ -85,6 +103,8 @@ class StraightRun : public CommonEntity {
 
  private:
   bool ChangeSize(double& field, double value);
+  template <class V>
+  void Change(V& field, const V& value);
 
   math::Point endPoint_;
   double width_ = 0.0;
@@ -92,6 +112,11 @@ class StraightRun : public CommonEntity {
   double insulation_ = 0.0;
   double resistCover_ = 0.0;
   double clearance_ = 0.0;
+  math::Point up_{0.0, 0.0, 1.0};
+  std::string name_;
+  std::string sourceClass_;
+  std::string sourceModel_;
+  std::vector<std::string> connected_;
 };
 
 // A pipe: a round run.
@@ -165,6 +190,24 @@ class Sleeve : public StraightRun, public ISleeve {
   std::string EntityType() const override { return std::string(TypeKey); }
   std::unique_ptr<databases::DbEntity> Clone() const override;
   bool IsRound() const override { return true; }
+  std::unique_ptr<InterferenceItem> GetInterferenceItem(const std::vector<double>&, bool,
+                                                        bool) const override {
+    return nullptr;
+  }
+  bool SleeveContains(const math::Point& point) const override;
+  bool SleeveContains(const math::PointArray& points) const override;
+  // The middle of its axis.
+  math::Point SleeveCenter() const override;
+};
+
+// A rectangular opening through a wall, slab or beam, from BasePoint to EndPoint through the
+// member with its section (Width, Height along Up). A run that passes through it is held like
+// a run in a sleeve. No clash target itself.
+class Opening : public StraightRun, public ISleeve {
+ public:
+  static constexpr std::string_view TypeKey = "Architecture.Opening.Opening";
+  std::string EntityType() const override { return std::string(TypeKey); }
+  std::unique_ptr<databases::DbEntity> Clone() const override;
   std::unique_ptr<InterferenceItem> GetInterferenceItem(const std::vector<double>&, bool,
                                                         bool) const override {
     return nullptr;
