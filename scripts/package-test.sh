@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs a build (default: build) into a temporary prefix and builds and runs the host
 # application of tests/consumer against the installed package, without setting a C++
-# standard of its own. Also checks that a plain configure builds Release.
+# standard of its own. Then makes the README's plain build: a configure without options
+# must give Release and leave warnings as warnings (a consumer's compiler may warn where ours
+# does not); that configure, with warnings made errors, is built and its tests run, so the
+# optimised build the README shows is built and tested free of warnings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -14,11 +17,23 @@ cmake --build "$tmp/consumer" -j"$(nproc)" >/dev/null
 mkdir -p "$tmp/run"
 "$tmp/consumer/consumer" "$tmp/run"
 "$tmp/prefix/bin/plinth-drawing" --version
+echo "package-test: installed package builds and runs a host application"
 
-# A configure without a build type must not make an install full of debug information.
-cmake -S . -B "$tmp/plain" -DPLINTH_BUILD_TESTS=OFF -DPLINTH_BUILD_BENCH=OFF >/dev/null
-if ! grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$tmp/plain/CMakeCache.txt"; then
+plain=$tmp/plain
+cmake -S . -B "$plain" >/dev/null
+if ! grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$plain/CMakeCache.txt"; then
   echo "package-test: a plain configure does not build Release" >&2
   exit 1
 fi
-echo "package-test: installed package builds and runs a host application"
+if ! grep -q '^PLINTH_WARNINGS_AS_ERRORS:BOOL=OFF$' "$plain/CMakeCache.txt"; then
+  echo "package-test: a plain configure makes warnings errors" >&2
+  exit 1
+fi
+cmake -S . -B "$plain" -DPLINTH_WARNINGS_AS_ERRORS=ON >/dev/null
+cmake --build "$plain" -j"$(nproc)" >/dev/null
+if ! ctest --test-dir "$plain" -j"$(nproc)" --output-on-failure >"$tmp/ctest.log"; then
+  cat "$tmp/ctest.log"
+  echo "package-test: the plain configure fails its tests" >&2
+  exit 1
+fi
+echo "package-test: the plain configure builds Release without warnings and passes its tests"

@@ -581,5 +581,33 @@ TEST(DocumentSystemInformation, ComesFromTheSavedAndReopenedDrawingFile) {
   std::filesystem::remove_all(dir);
 }
 
+// The file name and the folder split the one name the document holds: a relative name
+// keeps a relative folder, whatever the working folder is.
+TEST(DocumentSystemInformation, FolderIsTheFolderPartOfTheFileName) {
+  struct Case {
+    std::string fileName, name, folder;
+  };
+  const Case cases[] = {
+      {"", "", ""},
+      {"plan.plinth", "plan.plinth", ""},
+      {"drawings/site/plan.plinth", "plan.plinth", "drawings/site"},
+      {"./plan.plinth", "plan.plinth", "."},
+      {"/work/jobs/plan one.plinth", "plan one.plinth", "/work/jobs"},
+      {"/plan.plinth", "plan.plinth", "/"},
+  };
+  for (const Case& c : cases) {
+    Database db;
+    auto e = std::make_unique<ed::DocumentSettings>();
+    ed::DocumentSettings& settings = *e;
+    db.Add(std::move(e));
+    db.Document().SetFileName(c.fileName);
+    EXPECT_EQ(settings.DocumentFilename(), c.name) << c.fileName;
+    EXPECT_EQ(settings.DocumentFilepath(), c.folder) << c.fileName;
+    std::optional<std::string> value;
+    ASSERT_TRUE(settings.GetParameter("DocumentFilepath", value));
+    EXPECT_EQ(value, c.folder) << c.fileName;
+  }
+}
+
 }  // namespace
 }  // namespace plinth::test
