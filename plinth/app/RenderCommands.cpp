@@ -168,6 +168,10 @@ void RenderAll(Session& s, fs::path folder, std::ostream& out) {
 }
 
 void Render(Session& s, const Invocation& inv, std::ostream& out) {
+  // "-o" with an empty value names nothing: drawing to standard output instead would hide
+  // a mistake in the caller's script.
+  if (inv.Has("-o") && inv.Value("-o").empty())
+    throw UsageError("render: -o needs a file, a folder, or - for standard output");
   if (!inv.Has("--layout")) {
     if (!inv.Has("-o")) throw UsageError("render: give -o FOLDER to draw every layout, or --layout NAME");
     RenderAll(s, inv.Value("-o"), out);
@@ -175,7 +179,7 @@ void Render(Session& s, const Invocation& inv, std::ostream& out) {
   }
   const drawing::Layout* layout = FindRecord(s.db.Layouts().Records(), inv.Value("--layout"), "layout");
   const std::string target = inv.Value("-o");
-  if (target.empty() || target == "-") {
+  if (!inv.Has("-o") || target == "-") {
     out << SheetOf(s, *layout);
     return;
   }

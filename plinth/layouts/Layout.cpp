@@ -85,9 +85,17 @@ const ParameterTable<Layout> &Layout::Parameters() {
     paperName.Set = [](Layout &l, const std::string &text) {
       return l.SetPaperName(text);
     };
+    // An empty name is refused: the tab would show nothing, and CheckParameters refuses it.
+    Parameter<Layout> name = MakeParameter<std::string, Layout>(
+        "Name", kCategory, &Layout::Name, &Layout::SetName);
+    name.Set = [](Layout &l, const std::string &text) {
+      if (text.empty())
+        return false;
+      l.SetName(text);
+      return true;
+    };
     return ParameterTable<Layout>{
-        MakeParameter<std::string, Layout>("Name", kCategory, &Layout::Name,
-                                           &Layout::SetName),
+        name,
         paperName,
         MakeParameter<float, Layout>("PaperWidth", kCategory,
                                      &Layout::PaperWidth,
