@@ -411,6 +411,27 @@ TEST_F(DocumentSettingsTest,
   EXPECT_EQ(settings->DocumentInfoProperty("Project"), "Hidden");
 }
 
+// A damaged definition set read from a file keeps a nameless and a repeated definition in
+// their places; the property IDs of the settings and of a layout list each name once.
+TEST_F(DocumentSettingsTest, PropertyIDsListEachDefinedNameOnce) {
+  tools::Dictionary d;
+  tools::DictionaryWriter w(d);
+  w.WriteInt32("PropertySetting.Count", 3);
+  w.WriteString("PropertySetting.0.PropertyName", "Drawn by");
+  w.WriteString("PropertySetting.1.PropertyName", "");
+  w.WriteString("PropertySetting.2.PropertyName", "Drawn by");
+  tools::DictionaryReader r(d);
+  db.DrawingInfoPropertySettings().Read(r, "");
+  ASSERT_EQ(db.DrawingInfoPropertySettings().Count(), 3u);
+  const std::vector<std::string> ids = settings->GetPropertyIDs({});
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), "DrawingInfo.DrawingInfoProperty_Drawn by"), 1);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), "DrawingInfo.DrawingInfoProperty_"), 0);
+  ed::Layout& layout = AddLayout("Plan", "");
+  const std::vector<std::string> layoutIDs = layout.GetPropertyIDs({});
+  EXPECT_EQ(std::count(layoutIDs.begin(), layoutIDs.end(), "LayoutDrawingInfo.DrawingInfoProperty_Drawn by"), 1);
+  EXPECT_EQ(std::count(layoutIDs.begin(), layoutIDs.end(), "LayoutDrawingInfo.DrawingInfoProperty_"), 0);
+}
+
 TEST_F(DocumentSettingsTest, PropertyIDsListDefinitionsThenSourceNamesAndExternalOnesAreReadOnly) {
   tools::ExternalDocumentPropertyData data;
   data.SetDocumentInfoProperty("Project", "P");

@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -481,16 +483,24 @@ bool CreateTemporary(const std::string& path, TemporaryFile& temp, int& error) {
     std::snprintf(suffix, sizeof suffix, "%.*s%08llx", static_cast<int>(kSavingSuffix.size()),
                   kSavingSuffix.data(), static_cast<unsigned long long>(random() & 0xffffffffu));
     std::string name = path + suffix;
+    // No signal is taken between making the file and listing it: a handler that ends the
+    // program then finds every file it has to remove.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
     const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int openError = errno;
+    if (fd >= 0) temp.listed = ListRunningSave(name);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (fd >= 0) {
       // flock and SQLite's own fcntl locks do not meet; this fd stays open until the save
       // is over, so SQLite's locks on the file are never dropped by closing it early.
       ::flock(fd, LOCK_EX | LOCK_NB);
       temp.path = std::move(name);
       temp.fd = fd;
-      temp.listed = ListRunningSave(temp.path);
       return true;
     }
+    errno = openError;
     if (errno != EEXIST) {
       error = errno;
       return false;
