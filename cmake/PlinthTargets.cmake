@@ -1,10 +1,21 @@
-# plinth_library(NAME SOURCES... [LINKS ...]): a static library of our own code, with warnings as
-# errors. Headers are included as "plinth/<folder>/<file>.h" from the repository root, and
-# installed the same way under include/, so a host's own folders of the same names never shadow them.
-set(PLINTH_WARNINGS -Wall -Wextra -Wpedantic -Werror)
-# g++ 12 reports false -Wrestrict warnings inside libstdc++ string code at -O3.
+# plinth_library(NAME SOURCES... [LINKS ...]): a static library of our own code, built with the
+# project's warnings. Headers are included as "plinth/<folder>/<file>.h" from the repository root,
+# and installed the same way under include/, so a host's own folders of the same names never
+# shadow them.
+#
+# Warnings are errors only where PLINTH_WARNINGS_AS_ERRORS is on: our scripts and CI turn it on,
+# while a plain configure (a consumer's build, another compiler or flags we never tried) warns
+# and still builds.
+option(PLINTH_WARNINGS_AS_ERRORS "Treat compiler warnings in the project's own code as errors" OFF)
+set(PLINTH_WARNINGS -Wall -Wextra -Wpedantic)
+if(PLINTH_WARNINGS_AS_ERRORS)
+  list(APPEND PLINTH_WARNINGS -Werror)
+endif()
+# g++ 12 reports false -Wrestrict warnings inside libstdc++ string code at -O3, and false
+# -Wmaybe-uninitialized warnings when it inlines the move of a std::variant (the primitives)
+# at -O3.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  list(APPEND PLINTH_WARNINGS -Wno-restrict)
+  list(APPEND PLINTH_WARNINGS -Wno-restrict -Wno-maybe-uninitialized)
 endif()
 set(PLINTH_INSTALL_TARGETS "" CACHE INTERNAL "")
 

@@ -12,8 +12,8 @@ seconds=${1:-25}
 dir=${2:-}
 if [ -z "$dir" ]; then
   dir=build-fuzz
-  CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DPLINTH_BUILD_FUZZ=ON -DPLINTH_BUILD_TESTS=OFF -DPLINTH_BUILD_BENCH=OFF >/dev/null
+  CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DPLINTH_WARNINGS_AS_ERRORS=ON -DPLINTH_BUILD_FUZZ=ON -DPLINTH_BUILD_TESTS=OFF -DPLINTH_BUILD_BENCH=OFF >/dev/null
 elif ! grep -q '^PLINTH_BUILD_FUZZ:BOOL=ON' "$dir/CMakeCache.txt" 2>/dev/null; then
   echo "fuzz: $dir is not configured with -DPLINTH_BUILD_FUZZ=ON and clang" >&2
   exit 2

@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test, then builds a host application against the
-# installed package.
+# Sets up, then makes the README's plain build (Release, -O3) with warnings as errors, runs
+# every test, and builds a host application against the installed package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh build
-ctest --test-dir build --output-on-failure -j"$(nproc)"
-scripts/package-test.sh build
+scripts/package-test.sh build-plain

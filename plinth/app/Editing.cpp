@@ -2,8 +2,11 @@
 // opening and saving of the session's file.
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "plinth/app/SampleDrawing.h"
 #include "plinth/app/SampleFrame.h"
@@ -43,6 +46,22 @@ const DbEntity::ParameterInfo* FindInfo(const std::vector<DbEntity::ParameterInf
   return it == infos.end() ? nullptr : &*it;
 }
 
+// Why no parameter can take the text as a number: "not a number" for a NaN, "out of range"
+// for an infinity or a number beyond what a double holds; "" for any other text.
+std::string NonFiniteReason(const std::string& text) {
+  double v = 0.0;
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (first != last && *first == '+') ++first;
+  const auto [end, error] = std::from_chars(first, last, v);
+  if (end != last || first == last) return {};
+  if (error == std::errc::result_out_of_range) return "out of range";
+  if (error != std::errc{}) return {};
+  if (std::isnan(v)) return "not a number";
+  if (std::isinf(v)) return "out of range";
+  return {};
+}
+
 // Applies one value through SetParameter, with a clear failure for a name the entity does
 // not know, a read-only parameter and a text that does not convert. Answers the text the
 // entity shows afterwards.
@@ -55,6 +74,10 @@ std::string ApplyParameter(DbEntity& e, const std::string& what, const std::stri
   const DbEntity::ParameterInfo* info = FindInfo(infos, name);
   if (info && !info->Settable) throw Failure(what + ": " + EscapeText(name) + " is read-only");
   if (!e.SetParameter(name, value)) {
+    // A NaN or an infinity is no parameter's value, whatever the parameter.
+    if (const std::string reason = NonFiniteReason(value); !reason.empty())
+      throw Failure(what + ": " + QuoteText(value) + " is not a valid value for " + EscapeText(name) + " (" +
+                    reason + ")");
     // A name the entity answers but does not list (a property with no definition) refuses
     // every value: saying the value is wrong would mislead.
     if (!info)

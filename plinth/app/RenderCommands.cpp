@@ -335,6 +335,10 @@ void RequestOf(Session& s, const Invocation& inv, bool oneLayout, SheetRequest& 
 }
 
 void Render(Session& s, const Invocation& inv, std::ostream& out) {
+  // "-o" with an empty value names nothing: drawing to standard output instead would hide
+  // a mistake in the caller's script.
+  if (inv.Has("-o") && inv.Value("-o").empty())
+    throw UsageError("render: -o needs a file, a folder, or - for standard output");
   if (!inv.Has("--layout")) {
     if (!inv.Has("-o")) throw UsageError("render: give -o FOLDER to draw every layout, or --layout NAME");
     SheetRequest request;
@@ -346,7 +350,7 @@ void Render(Session& s, const Invocation& inv, std::ostream& out) {
   RequestOf(s, inv, true, request);
   const drawing::Layout* layout = FindRecord(s.db.Layouts().Records(), inv.Value("--layout"), "layout");
   const std::string target = inv.Value("-o");
-  if (target.empty() || target == "-") {
+  if (!inv.Has("-o") || target == "-") {
     if (request.format != Format::Svg)
       throw Failure(std::string("a ") + (request.format == Format::Png ? "PNG" : "PDF") +
                     " sheet goes into a file; give -o FILE");

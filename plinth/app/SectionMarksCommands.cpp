@@ -1,6 +1,9 @@
 #include "plinth/app/SectionMarksCommands.h"
 
 #include <nlohmann/json.hpp>
+#include <cmath>
+#include <limits>
+#include <memory>
 #include <ostream>
 #include <set>
 
@@ -145,6 +148,28 @@ void SectionMarks(Session& s, const Invocation& inv, std::ostream& out) {
   }
 }
 
+namespace {
+
+// Whether every grip of the mark, dragged on a copy, lies at finite paper coordinates (the
+// surface keeps them as 32-bit floats).
+bool GripsStayOnPaper(const SectionViewMark& mark, const plinth::drawing::IDrawingSurface* surface,
+                      const entities::ModifyOnPlaneArg& drag) {
+  std::unique_ptr<databases::DbEntity> copy = mark.Clone();
+  auto& trial = static_cast<SectionViewMark&>(*copy);
+  trial.SetOwnerDrawingSurface(surface);
+  trial.ModifyOnPlane(drag);
+  constexpr double kLimit = std::numeric_limits<float>::max();
+  for (const math::Point& p : {trial.LeftPoint(surface), trial.RightPoint(surface), trial.LeftTextPoint(surface),
+                               trial.RightTextPoint(surface)}) {
+    const math::Point at = surface->ModelToSurface(p);
+    for (const double v : {at.X, at.Y, at.Z})
+      if (!(std::abs(v) <= kLimit)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void DragSectionMarkGrip(Session& s, const Invocation& inv, std::ostream& out) {
   const std::vector<std::string>& args = inv.args;
   databases::DbEntity& entity = FindEntityOf(s, args[0]);
@@ -159,10 +184,15 @@ void DragSectionMarkGrip(Session& s, const Invocation& inv, std::ostream& out) {
                   " (LeftPoint, RightPoint, LeftTextPoint or RightTextPoint)");
   const auto x = math::StringConvert::ToDouble(args[3]);
   const auto y = math::StringConvert::ToDouble(args[4]);
-  if (!x || !y) throw Failure("not a distance: " + QuoteText(!x ? args[3] : args[4]));
+  if (!x || !std::isfinite(*x)) throw Failure("not a distance: " + QuoteText(args[3]));
+  if (!y || !std::isfinite(*y)) throw Failure("not a distance: " + QuoteText(args[4]));
 
   const ViewportSurface surface(s.db, *viewportID);
   if (!surface.Exists()) throw Failure("no viewport with ID " + args[1]);
+  // Tried on a copy first: a drag whose grips would leave the range of paper coordinates
+  // is refused and the mark stays as it was.
+  if (!GripsStayOnPaper(*mark, surface.get(), {grip, *x, *y}))
+    throw Failure(Describe(*mark) + " cannot be dragged that far");
   const plinth::drawing::IDrawingSurface* before = mark->OwnerDrawingSurface();
   mark->SetOwnerDrawingSurface(surface.get());
   s.db.BeginStep("drag " + grip);

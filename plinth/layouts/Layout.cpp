@@ -2,6 +2,8 @@
 // drawing hooks.
 #include "plinth/layouts/Layout.h"
 
+#include <unordered_set>
+
 #include "plinth/frame/Change.h"
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/drawing/DrawingSurface.h"
@@ -85,9 +87,17 @@ const ParameterTable<Layout> &Layout::Parameters() {
     paperName.Set = [](Layout &l, const std::string &text) {
       return l.SetPaperName(text);
     };
+    // An empty name is refused: the tab would show nothing, and CheckParameters refuses it.
+    Parameter<Layout> name = MakeParameter<std::string, Layout>(
+        "Name", kCategory, &Layout::Name, &Layout::SetName);
+    name.Set = [](Layout &l, const std::string &text) {
+      if (text.empty())
+        return false;
+      l.SetName(text);
+      return true;
+    };
     return ParameterTable<Layout>{
-        MakeParameter<std::string, Layout>("Name", kCategory, &Layout::Name,
-                                           &Layout::SetName),
+        name,
         paperName,
         MakeParameter<float, Layout>("PaperWidth", kCategory,
                                      &Layout::PaperWidth,
@@ -209,11 +219,15 @@ bool Layout::SetParameter(const std::string &parameter,
 std::vector<std::string>
 Layout::GetPropertyIDs(const databases::GetPropertyIDsArg &arg) {
   std::vector<std::string> ids = WithParameters::GetPropertyIDs(arg);
-  if (const databases::Database *db = GetDatabase())
+  if (const databases::Database *db = GetDatabase()) {
+    // A damaged set can hold a definition without a name or a name twice: listed once.
+    std::unordered_set<std::string> listed;
     for (const tools::CustomPropertySetting &s :
          db->DrawingInfoPropertySettings())
-      ids.push_back(std::string(kDrawingInfoCategory) +
-                    std::string(DrawingInfoParameterPrefix) + s.PropertyName);
+      if (!s.PropertyName.empty() && listed.insert(s.PropertyName).second)
+        ids.push_back(std::string(kDrawingInfoCategory) +
+                      std::string(DrawingInfoParameterPrefix) + s.PropertyName);
+  }
   return ids;
 }
 

@@ -203,6 +203,9 @@ class SectionViewMark : public WithParameters<entities::CommonEntity, SectionVie
       const plinth::drawing::IDrawingSurface& surface) override;
   std::optional<primitives::ExportPrimitives> GetExportPrimitives(
       const plinth::drawing::IDrawingSurface& surface) override;
+  // The mark is paper annotation: it has no shaded form.
+  std::optional<shading::ShadingEntity> CreateShadingEntity(
+      const shading::ShadingDocument& document) override;
   plinth::drawing::SearchPoints CreateSearchPoints(
       const plinth::drawing::IDrawingSurface& surface) override;
   plinth::drawing::Trackers CreateTrackers(

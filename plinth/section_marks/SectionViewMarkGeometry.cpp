@@ -211,6 +211,11 @@ std::optional<primitives::ExportPrimitives> SectionViewMark::GetExportPrimitives
   return out;
 }
 
+std::optional<shading::ShadingEntity> SectionViewMark::CreateShadingEntity(
+    const shading::ShadingDocument&) {
+  return std::nullopt;
+}
+
 // --- snap points and grips -------------------------------------------------------------------
 
 plinth::drawing::SearchPoints SectionViewMark::CreateSearchPoints(const IDrawingSurface& surface) {

@@ -352,10 +352,10 @@ std::vector<std::string> DocumentSettings::GetPropertyIDs(const databases::GetPr
                           const std::vector<std::string>& externalNames) {
     std::unordered_set<std::string> listed;
     if (definitions)
-      for (const tools::CustomPropertySetting& d : *definitions) {
-        listed.insert(d.PropertyName);
-        ids.push_back(std::string(idPrefix) + d.PropertyName);
-      }
+      for (const tools::CustomPropertySetting& d : *definitions)
+        // A damaged set can hold a definition without a name or a name twice: listed once.
+        if (!d.PropertyName.empty() && listed.insert(d.PropertyName).second)
+          ids.push_back(std::string(idPrefix) + d.PropertyName);
     if (hasExternal)
       for (const std::string& n : externalNames)
         if (listed.insert(n).second) ids.push_back(std::string(idPrefix) + n);

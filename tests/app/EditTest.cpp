@@ -150,5 +150,31 @@ TEST_F(Cli, NewEmptyKeepsTheForceRule) {
   EXPECT_NE(RunTool({"info", file_}).out.find(": 0 entities"), std::string::npos);
 }
 
+// Values the entity's own check would refuse, and numbers no parameter takes, are refused
+// by set with a message that says what is wrong with the value; the file stays as it was.
+TEST_F(Cli, SetRefusesAnEmptyLayoutNameAndNonFiniteNumbers) {
+  ASSERT_EQ(RunTool({"new", file_}).code, 0);
+  const std::string list = RunTool({"list", file_}).out;
+  const std::string layout = IDOf(LineWith(list, "\"Level 1\""));
+  const std::string duct = IDOf(LineWith(list, "Duct.Duct.Duct"));
+  const std::string before = Bytes(file_);
+  struct Refused {
+    std::string id, name, value, message;
+  };
+  for (const Refused& r : std::vector<Refused>{
+           {layout, "Name", "", "\"\" is not a valid value for Name"},
+           {duct, "Width", "nan", "\"nan\" is not a valid value for Width (not a number)"},
+           {duct, "Width", "-inf", "\"-inf\" is not a valid value for Width (out of range)"},
+           {duct, "Width", "1e400", "\"1e400\" is not a valid value for Width (out of range)"},
+           {layout, "PaperWidth", "NaN", "\"NaN\" is not a valid value for PaperWidth (not a number)"}}) {
+    const Outcome o = RunTool({"set", file_, r.id, r.name, r.value});
+    EXPECT_EQ(o.code, 1) << r.name << " " << r.value;
+    EXPECT_NE(o.err.find(r.message), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("takes no value"), std::string::npos) << o.err;
+  }
+  EXPECT_EQ(Bytes(file_), before);
+  EXPECT_EQ(RunTool({"check", file_}).code, 0);
+}
+
 }  // namespace
 }  // namespace plinth::test

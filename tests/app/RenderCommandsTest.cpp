@@ -71,6 +71,16 @@ TEST_F(RenderCommands, RefusesOutputThatWouldHarmOrSurprise) {
   EXPECT_FALSE(fs::exists(dir_ / "elsewhere.svg"));
   EXPECT_FALSE(fs::exists(dir_ / "sheet.txt"));
   EXPECT_EQ(RunTool({"render", file_}).code, 2);  // neither a layout nor a folder
+  // An empty output names nothing; it is not standard output.
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"--layout", "Sections", "-o", ""}, {"-o", ""}}) {
+    std::vector<std::string> args{"render", file_};
+    args.insert(args.end(), options.begin(), options.end());
+    const Outcome r = RunTool(args);
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("-o needs a file"), std::string::npos) << r.err;
+  }
 
   // A name that two layouts carry is refused with both IDs.
   ASSERT_EQ(RunTool({"add", file_, "Drawing.Layout.Layout", "Name=Sections"}).code, 0);

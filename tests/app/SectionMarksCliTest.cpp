@@ -115,7 +115,11 @@ TEST_F(SectionMarksCli, UndoOfAGripDragRestoresTheOffsets) {
 }
 
 TEST_F(SectionMarksCli, BadDragsAreOneLineErrors) {
-  const std::string id = MarkID(Tool({"marks", file_}).out);
+  const std::string listing = Tool({"marks", file_}).out;
+  const std::string id = MarkID(listing);
+  const std::string plan = FirstShownIn(listing);
+  ASSERT_NE(plan, "") << listing;
+  const std::string before = Tool({"marks", file_}).out;
   struct Case {
     std::string line;
     std::string message;
@@ -127,6 +131,11 @@ TEST_F(SectionMarksCli, BadDragsAreOneLineErrors) {
       {"drag " + id + " 21 Middle 1 1", "no grip \"Middle\""},
       {"drag " + id + " 21 LeftPoint 1 far", "not a distance: \"far\""},
       {"drag " + id + " 999 LeftPoint 1 1", "no viewport with ID 999"},
+      {"drag " + id + " " + plan + " LeftPoint 1e308 0",
+       "#" + id + " General.SectionViewMark.SectionViewMark cannot be dragged that far"},
+      {"drag " + id + " " + plan + " RightTextPoint 0 -1e300",
+       "#" + id + " General.SectionViewMark.SectionViewMark cannot be dragged that far"},
+      {"drag " + id + " " + plan + " LeftPoint nan 0", "not a distance: \"nan\""},
   };
   for (const Case& c : cases) {
     const ToolRun r = Tool({"run", file_}, c.line + "\n");
@@ -134,6 +143,7 @@ TEST_F(SectionMarksCli, BadDragsAreOneLineErrors) {
     EXPECT_NE(r.err.find("plinth-drawing: line 1: " + c.message), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
+  EXPECT_EQ(Tool({"marks", file_}).out, before);
 }
 
 }  // namespace

@@ -114,6 +114,16 @@ TEST_F(LayoutTest, PaperNamesSetTheSizeAndUnknownNamesAreRefused) {
   EXPECT_FALSE(l.SetParameter("PaperHeight", "tall"));
 }
 
+// The check refuses an empty name, so the parameter does not take one.
+TEST_F(LayoutTest, AnEmptyNameIsRefusedAsAParameter) {
+  auto &l = Add(Sheet());
+  EXPECT_EQ(Snapshots([&] { EXPECT_FALSE(l.SetParameter("Name", "")); }), 0u);
+  EXPECT_EQ(l.Name(), "Plan");
+  EXPECT_TRUE(l.CheckParameters(nullptr));
+  EXPECT_TRUE(l.SetParameter("Name", "Plan 2"));
+  EXPECT_EQ(l.Name(), "Plan 2");
+}
+
 TEST_F(LayoutTest, TabSettingsReachTheRecordAndTheTabPanel) {
   auto &l = Add(Sheet());
   EXPECT_EQ(l.TabGroupText(), "Unset");

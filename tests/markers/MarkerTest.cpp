@@ -494,5 +494,34 @@ TEST(Marker, DeleteWithShapesTakesItsShapesAndFreesItsTargetsInOneStep) {
   EXPECT_EQ(ed::Marker().DeleteWithShapes(), 0u);  // in no database: nothing
 }
 
+// A marker deleted on its own (not through DeleteWithShapes) leaves its shapes in the
+// drawing: they stop naming it, and undoing the delete links them again.
+TEST(Marker, ShapesDropTheirLinkWhenTheirMarkerIsDeleted) {
+  MarkerDrawing d;
+  ed::Marker& m = d.AddMarker("gone");
+  ed::Marker& other = d.AddMarker("kept");
+  const std::uint32_t id = m.ID();
+  Pin& pin = d.AddShape<Pin>(m);
+  CloudMark& cloud = d.AddShape<CloudMark>(m);
+  Pin& otherPin = d.AddShape<Pin>(other);
+  d.db.MarkSaved();
+
+  d.db.BeginStep("delete");
+  ASSERT_TRUE(d.db.Delete(id));
+  d.db.EndStep();
+  EXPECT_EQ(pin.MarkerID(), 0u);
+  EXPECT_EQ(cloud.MarkerID(), 0u);
+  EXPECT_TRUE(pin.GetLinkageItems().empty());
+  EXPECT_EQ(otherPin.MarkerID(), other.ID());
+  EXPECT_TRUE(d.db.DependentsOf(id).empty());
+  EXPECT_TRUE(d.db.Changes().Changed.count(pin.ID())) << "the unlinked shape reaches the file";
+
+  ASSERT_TRUE(d.db.Undo());
+  EXPECT_EQ(pin.MarkerID(), id);
+  EXPECT_EQ(cloud.MarkerID(), id);
+  ASSERT_TRUE(d.db.Redo());
+  EXPECT_EQ(pin.MarkerID(), 0u);
+}
+
 }  // namespace
 }  // namespace plinth::test

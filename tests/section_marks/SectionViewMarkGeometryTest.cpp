@@ -395,6 +395,12 @@ TEST(SectionViewMarkGeometry, ExternalMarksAreNotDrawn) {
   EXPECT_FALSE(mark->CreateDrawEntity(PlanOf(21)).has_value());
 }
 
+TEST(SectionViewMarkGeometry, HasNoShadedForm) {
+  ShownMark shown;
+  entities::Entity& entity = *shown.mark;
+  EXPECT_FALSE(entity.CreateShadingEntity(shading::ShadingDocument{}).has_value());
+}
+
 TEST(SectionViewMarkGeometry, NewRangeDropsTheArrowShiftsOfAMovedEnd) {
   databases::Database db;
   auto owned = std::make_unique<SectionViewMark>();

@@ -411,6 +411,27 @@ TEST_F(DocumentSettingsTest,
   EXPECT_EQ(settings->DocumentInfoProperty("Project"), "Hidden");
 }
 
+// A damaged definition set read from a file keeps a nameless and a repeated definition in
+// their places; the property IDs of the settings and of a layout list each name once.
+TEST_F(DocumentSettingsTest, PropertyIDsListEachDefinedNameOnce) {
+  tools::Dictionary d;
+  tools::DictionaryWriter w(d);
+  w.WriteInt32("PropertySetting.Count", 3);
+  w.WriteString("PropertySetting.0.PropertyName", "Drawn by");
+  w.WriteString("PropertySetting.1.PropertyName", "");
+  w.WriteString("PropertySetting.2.PropertyName", "Drawn by");
+  tools::DictionaryReader r(d);
+  db.DrawingInfoPropertySettings().Read(r, "");
+  ASSERT_EQ(db.DrawingInfoPropertySettings().Count(), 3u);
+  const std::vector<std::string> ids = settings->GetPropertyIDs({});
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), "DrawingInfo.DrawingInfoProperty_Drawn by"), 1);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), "DrawingInfo.DrawingInfoProperty_"), 0);
+  ed::Layout& layout = AddLayout("Plan", "");
+  const std::vector<std::string> layoutIDs = layout.GetPropertyIDs({});
+  EXPECT_EQ(std::count(layoutIDs.begin(), layoutIDs.end(), "LayoutDrawingInfo.DrawingInfoProperty_Drawn by"), 1);
+  EXPECT_EQ(std::count(layoutIDs.begin(), layoutIDs.end(), "LayoutDrawingInfo.DrawingInfoProperty_"), 0);
+}
+
 TEST_F(DocumentSettingsTest, PropertyIDsListDefinitionsThenSourceNamesAndExternalOnesAreReadOnly) {
   tools::ExternalDocumentPropertyData data;
   data.SetDocumentInfoProperty("Project", "P");
@@ -579,6 +600,34 @@ TEST(DocumentSystemInformation, ComesFromTheSavedAndReopenedDrawingFile) {
   EXPECT_FALSE(settings.IsBeamComfirmed({0, 13}));
   EXPECT_EQ(settings.LastFileWriteDateTime(), rewritten);
   std::filesystem::remove_all(dir);
+}
+
+// The file name and the folder split the one name the document holds: a relative name
+// keeps a relative folder, whatever the working folder is.
+TEST(DocumentSystemInformation, FolderIsTheFolderPartOfTheFileName) {
+  struct Case {
+    std::string fileName, name, folder;
+  };
+  const Case cases[] = {
+      {"", "", ""},
+      {"plan.plinth", "plan.plinth", ""},
+      {"drawings/site/plan.plinth", "plan.plinth", "drawings/site"},
+      {"./plan.plinth", "plan.plinth", "."},
+      {"/work/jobs/plan one.plinth", "plan one.plinth", "/work/jobs"},
+      {"/plan.plinth", "plan.plinth", "/"},
+  };
+  for (const Case& c : cases) {
+    Database db;
+    auto e = std::make_unique<ed::DocumentSettings>();
+    ed::DocumentSettings& settings = *e;
+    db.Add(std::move(e));
+    db.Document().SetFileName(c.fileName);
+    EXPECT_EQ(settings.DocumentFilename(), c.name) << c.fileName;
+    EXPECT_EQ(settings.DocumentFilepath(), c.folder) << c.fileName;
+    std::optional<std::string> value;
+    ASSERT_TRUE(settings.GetParameter("DocumentFilepath", value));
+    EXPECT_EQ(value, c.folder) << c.fileName;
+  }
 }
 
 }  // namespace

@@ -227,5 +227,51 @@ TEST(PropertySettings, OpeningASavedDrawingPublishesWhatWasSaved) {
   std::filesystem::remove(path);
 }
 
+// A definition stored without an initial value reads back without one, so a drawing saved
+// again without an edit writes the same row.
+TEST(PropertySettings, DefinitionsWithoutAnInitialValueKeepNoneThroughOpenSaveOpen) {
+  const std::filesystem::path dir(::testing::TempDir());
+  const std::string first = (dir / "no-init-1.drawing").string(), second = (dir / "no-init-2.drawing").string();
+  std::filesystem::remove(first);
+  std::filesystem::remove(second);
+  tools::CustomPropertySettings definitions;
+  definitions.Add({"Drawn by", Type::Text, std::nullopt, {}});
+  definitions.Add({"Checked by", Type::Text, "", {}});
+  definitions.Add({"Sheet", Type::Integer, std::nullopt, {}});
+  {
+    Database db;
+    auto& custom = AddTo<ed::CustomPropertySettings>(db);
+    custom.SetCustomPropertySettings(definitions);
+    custom.SetDocumentInfoPropertySettings(definitions);
+    custom.SetDrawingInfoPropertySettings(definitions);
+    ASSERT_TRUE(store::SaveDrawing(db, first));
+  }
+  const auto factory = [](std::string_view typeKey) { return ed::Registry().Create(typeKey); };
+  auto rowOf = [&](const std::string& path, bool saveTo) {
+    Database db;
+    const store::Result opened = store::OpenDrawing(path, db, factory);
+    EXPECT_TRUE(opened) << opened.Message;
+    EXPECT_EQ(db.DrawingInfoPropertySettings(), definitions);
+    auto found = db.FindEntities<ed::CustomPropertySettings>();
+    EXPECT_EQ(found.size(), 1u);
+    tools::Dictionary d;
+    tools::DictionaryWriter w(d);
+    if (!found.empty()) found[0]->Write(w);
+    if (saveTo) {
+      EXPECT_TRUE(store::SaveDrawing(db, second));
+    }
+    return d;
+  };
+  const tools::Dictionary once = rowOf(first, true);
+  const tools::Dictionary twice = rowOf(second, false);
+  EXPECT_FALSE(once.Find("DrawingInfoPropertySetting.0.InitKey").has_value());
+  EXPECT_TRUE(once.Find("DrawingInfoPropertySetting.1.InitKey").has_value());
+  EXPECT_FALSE(twice.Find("DrawingInfoPropertySetting.0.InitKey").has_value());
+  EXPECT_FALSE(twice.Find("DocumentInfoPropertySetting.2.InitKey").has_value());
+  EXPECT_TRUE(once == twice);
+  std::filesystem::remove(first);
+  std::filesystem::remove(second);
+}
+
 }  // namespace
 }  // namespace plinth::test

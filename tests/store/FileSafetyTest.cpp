@@ -220,6 +220,34 @@ TEST(FileSafety, NewKilledAtAnyPointLeavesNoTemporaryFileAfterTheNextSave) {
   EXPECT_EQ(SavingFiles(dir.Path()), std::vector<std::string>{});
 }
 
+// A signal that ends the tool while `new` writes its file (killed as soon as the file
+// appears) takes the unfinished file along; one that cannot be caught leaves it to the next
+// opening of the drawing, not only to the next save.
+TEST(FileSafety, NewEndedWhileWritingLeavesNoTemporaryFile) {
+  TempDir dir;
+  const std::string path = dir.PathOf("d.plinth");
+  ASSERT_EQ(RunTool({"new", path}).exitCode, 0);
+  const auto rows = StoredRows(path);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+    SCOPED_TRACE(signal);
+    ToolOptions options;
+    options.killSignal = signal;
+    options.killOnCreateIn = dir.Path().string();
+    options.killOnCreate = ".saving-";
+    const ToolRun run = RunTool({"new", path, "--force"}, options);
+    ASSERT_TRUE(run.killedOnCreate);
+    if (run.exitCode == 0) continue;  // the save was over before the signal came
+    EXPECT_EQ(run.signal, signal) << run.err;
+    if (signal != SIGKILL) {
+      EXPECT_EQ(SavingFiles(dir.Path()), std::vector<std::string>{});
+    }
+    ASSERT_EQ(RunTool({"info", path}).exitCode, 0);
+    // The old drawing, or the whole new one when the signal came after the rename.
+    EXPECT_EQ(StoredRows(path).size(), rows.size());
+    EXPECT_EQ(SavingFiles(dir.Path()), std::vector<std::string>{});
+  }
+}
+
 TEST(FileSafety, SavePastTheFileSizeLimitFailsClearlyAndKeepsTheOldFile) {
   TempDir dir;
   const std::string path = dir.PathOf("d.plinth");

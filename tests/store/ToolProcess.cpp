@@ -1,7 +1,9 @@
 #include "tests/store/ToolProcess.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 namespace plinth::store::test {
 
@@ -22,6 +25,15 @@ ToolRun RunTool(const std::vector<std::string>& args, const ToolOptions& options
   const std::string in = base + ".in", err = base + ".err";
   {
     std::ofstream(in, std::ios::binary) << options.input;
+  }
+  const int signal = options.killSignal ? options.killSignal : SIGKILL;
+  int watch = -1;
+  if (!options.killOnCreateIn.empty()) {
+    watch = ::inotify_init1(IN_CLOEXEC);
+    if (watch >= 0 && ::inotify_add_watch(watch, options.killOnCreateIn.c_str(), IN_CREATE) < 0) {
+      ::close(watch);
+      watch = -1;
+    }
   }
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -54,7 +66,23 @@ ToolRun RunTool(const std::vector<std::string>& args, const ToolOptions& options
     const timespec pause{options.killAfterMicroseconds / 1000000,
                          (options.killAfterMicroseconds % 1000000) * 1000};
     ::nanosleep(&pause, nullptr);
-    ::kill(pid, SIGKILL);
+    ::kill(pid, signal);
+  }
+  if (watch >= 0) {
+    alignas(inotify_event) char events[4096];
+    bool seen = false;
+    pollfd ready{watch, POLLIN, 0};
+    while (!seen && ::poll(&ready, 1, 10000) > 0) {
+      const ssize_t n = ::read(watch, events, sizeof events);
+      for (ssize_t at = 0; n > 0 && at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+        if (e->len && std::string_view(e->name).find(options.killOnCreate) != std::string_view::npos) seen = true;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    }
+    if (seen) ::kill(pid, signal);
+    run.killedOnCreate = seen;
+    ::close(watch);
   }
   int status = 0;
   ::waitpid(pid, &status, 0);

@@ -19,9 +19,9 @@ class Document {
  public:
   const std::string& FileName() const { return fileName_; }
   void SetFileName(std::string fileName) { fileName_ = std::move(fileName); }
-  // The file-name part of FileName ("plan.plinth"), and the folder that holds the file
-  // ("/work/jobs" for "/work/jobs/plan.plinth"; a relative name is taken from the working
-  // folder); "" without a file name.
+  // The file-name part of FileName ("plan.plinth"), and its folder part ("/work/jobs" for
+  // "/work/jobs/plan.plinth", "drawings/site" for "drawings/site/plan.plinth", "" for
+  // "plan.plinth"); both "" without a file name. Neither consults the file system.
   std::string FileTitle() const;
   std::string FileFolder() const;
   // When the file at FileName was last written, in local time, read from the file system

@@ -11,12 +11,10 @@ std::string Document::FileTitle() const {
 }
 
 std::string Document::FileFolder() const {
-  if (fileName_.empty()) return {};
-  // A relative name is taken from the working folder, where the file was opened or saved.
-  std::error_code error;
-  std::filesystem::path full = std::filesystem::absolute(fileName_, error);
-  if (error) full = fileName_;
-  return full.lexically_normal().parent_path().string();
+  // The folder part of the name as held, so that FileFolder and FileTitle split one text:
+  // a relative name gives a relative folder, and the answer never depends on the working
+  // folder of the moment.
+  return std::filesystem::path(fileName_).parent_path().string();
 }
 
 std::optional<math::DateTime> Document::LastFileWriteTime() const {

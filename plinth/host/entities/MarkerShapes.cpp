@@ -83,6 +83,17 @@ std::uint32_t MarkerShape::MarkerID() const {
   return item ? item->ID : 0;
 }
 
+bool MarkerShape::NotifyDeletedLinkage(const std::string& linkageName, databases::DbEntity* sender,
+                                       const std::string& parameter1, const std::string& parameter2) {
+  if (CommonEntity::NotifyDeletedLinkage(linkageName, sender, parameter1, parameter2)) return true;
+  if (linkageName != MarkerLinkageName) return false;
+  if (sender && MarkerID() == sender->ID()) {
+    Backup();
+    RemoveLinkageItem(std::string(MarkerLinkageName));
+  }
+  return true;
+}
+
 void MarkerShape::ChangePenColor(std::int16_t value) {
   if (PenColor() == value) return;
   Backup();

@@ -35,6 +35,10 @@ class MarkerShape : public CommonEntity {
   bool GetParameter(const std::string& name, std::optional<std::string>& value) override;
   bool SetParameter(const std::string& name, const std::string& value) override;
   std::vector<ParameterInfo> ListParameters() override;
+  // When its marker is deleted, the shape drops its "Marker" linkage item (with a snapshot,
+  // so that undoing the delete links it again) rather than name a marker that is gone.
+  bool NotifyDeletedLinkage(const std::string& linkageName, databases::DbEntity* sender,
+                            const std::string& parameter1, const std::string& parameter2) override;
 
   // The shape's drawing in model coordinates, in its pen colour (see each shape).
   virtual primitives::PrimitiveList ShapePrimitives() const = 0;

@@ -2,11 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -434,11 +437,41 @@ void RemoveStaleSavingFiles(const std::string& path) {
   }
 }
 
+// The temporary files of the saves running now, for RemoveFilesOfRunningSaves: fixed slots,
+// so that a signal handler reads them without locks or allocation. A slot is claimed, its
+// path copied, then published; a save beyond the slots is simply not listed.
+struct RunningSave {
+  std::atomic<bool> claimed{false};
+  std::atomic<bool> published{false};
+  char path[4096] = {};
+};
+RunningSave runningSaves[16];
+
+RunningSave* ListRunningSave(const std::string& path) {
+  if (path.size() >= sizeof RunningSave::path) return nullptr;
+  for (RunningSave& slot : runningSaves) {
+    bool expected = false;
+    if (!slot.claimed.compare_exchange_strong(expected, true)) continue;
+    std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.published.store(true);
+    return &slot;
+  }
+  return nullptr;
+}
+
+void UnlistRunningSave(RunningSave* slot) {
+  if (!slot) return;
+  slot->published.store(false);
+  slot->claimed.store(false);
+}
+
 // A temporary file next to `path`, created empty and locked until it is closed.
 struct TemporaryFile {
   std::string path;
   int fd = -1;
+  RunningSave* listed = nullptr;
   ~TemporaryFile() {
+    UnlistRunningSave(listed);
     if (fd >= 0) ::close(fd);
   }
 };
@@ -450,7 +483,15 @@ bool CreateTemporary(const std::string& path, TemporaryFile& temp, int& error) {
     std::snprintf(suffix, sizeof suffix, "%.*s%08llx", static_cast<int>(kSavingSuffix.size()),
                   kSavingSuffix.data(), static_cast<unsigned long long>(random() & 0xffffffffu));
     std::string name = path + suffix;
+    // No signal is taken between making the file and listing it: a handler that ends the
+    // program then finds every file it has to remove.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
     const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int openError = errno;
+    if (fd >= 0) temp.listed = ListRunningSave(name);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (fd >= 0) {
       // flock and SQLite's own fcntl locks do not meet; this fd stays open until the save
       // is over, so SQLite's locks on the file are never dropped by closing it early.
@@ -459,6 +500,7 @@ bool CreateTemporary(const std::string& path, TemporaryFile& temp, int& error) {
       temp.fd = fd;
       return true;
     }
+    errno = openError;
     if (errno != EEXIST) {
       error = errno;
       return false;
@@ -632,12 +674,20 @@ Result OpenDrawing(const std::string& path, Database& db, const EntityFactory& f
   // What opening itself changed (a GUID given to a row without one, or with one another row
   // holds) stays for the next save to write.
   const std::unordered_set<std::uint32_t> changedByOpening = db.Changes().Changed;
+  // What a save to this drawing killed outright left beside it goes now, as its journal
+  // did above.
+  if (writable) RemoveStaleSavingFiles(path);
   Saved(db, path);
   for (const std::uint32_t id : changedByOpening) db.MarkChanged(id);
   return r;
 }
 
 Result SaveDrawing(Database& db, const std::string& path) { return Save(db, path, Scope::Everything); }
+
+void RemoveFilesOfRunningSaves() noexcept {
+  for (RunningSave& slot : runningSaves)
+    if (slot.published.load()) ::unlink(slot.path);
+}
 
 Result SaveDrawingChanges(Database& db, const std::string& path) {
   const bool ownFile = !path.empty() && path == db.Document().FileName();

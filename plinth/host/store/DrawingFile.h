@@ -65,4 +65,11 @@ Result SaveDrawingChanges(databases::Database& db, const std::string& path);
 // replaces); any other file is refused. Without, an existing file is refused.
 Result SaveNewDrawing(databases::Database& db, const std::string& path, bool replace);
 
+// Removes the temporary files of the saves to new files that are running now (files not yet
+// renamed into place). For a program's handlers of signals that end it (interrupt,
+// terminate, hang-up): it only unlinks, so it may be called from a signal handler, and the
+// interrupted save leaves no file of its own behind. A file left by a save that could not
+// clean up (a process killed outright) is removed by the next save of that drawing.
+void RemoveFilesOfRunningSaves() noexcept;
+
 }  // namespace plinth::store

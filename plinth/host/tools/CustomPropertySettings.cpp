@@ -68,27 +68,26 @@ void CustomPropertySettings::Write(DictionaryWriter& writer, std::string_view pr
 }
 
 void CustomPropertySettings::Read(DictionaryReader& reader, std::string_view prefix) {
-  struct Stored {
-    bool hasName = false;
-    CustomPropertySetting setting;
-  };
-  std::vector<Stored> stored = ReadList<Stored>(
-      reader, ListPrefix(prefix), [](DictionaryReader& r, const std::string& p, Stored& s) {
-        s.hasName = r.ReadString(p + "PropertyName", s.setting.PropertyName);
+  std::vector<CustomPropertySetting> stored = ReadList<CustomPropertySetting>(
+      reader, ListPrefix(prefix),
+      [](DictionaryReader& r, const std::string& p, CustomPropertySetting& s) {
+        r.ReadString(p + "PropertyName", s.PropertyName);
         // A kind this version does not know is kept as stored.
-        r.ReadEnum(p + "ValueType", s.setting.ValueType);
+        r.ReadEnum(p + "ValueType", s.ValueType);
         std::string initKey;
-        if (r.ReadString(p + "InitKey", initKey)) s.setting.InitKey = std::move(initKey);
-        s.setting.Targets = ReadList<CustomPropertyTarget>(
+        if (r.ReadString(p + "InitKey", initKey)) s.InitKey = std::move(initKey);
+        s.Targets = ReadList<CustomPropertyTarget>(
             r, p + "Target.",
             [](DictionaryReader& tr, const std::string& tp, CustomPropertyTarget& t) {
               tr.ReadString(tp + "TypeKey", t.TypeKey);
               tr.ReadString(tp + "Path", t.Path);
             });
       });
+  // Every stored definition keeps its place, so that writing back gives each one the index
+  // it was read from; the first of a name is the one found by that name.
   Clear();
-  for (Stored& s : stored)
-    if (s.hasName) Add(std::move(s.setting));
+  settings_ = std::move(stored);
+  for (std::size_t i = 0; i < settings_.size(); ++i) index_.try_emplace(settings_[i].PropertyName, i);
 }
 
 }  // namespace plinth::tools

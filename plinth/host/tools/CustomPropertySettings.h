@@ -77,8 +77,10 @@ class CustomPropertySettings {
   CustomPropertySettings Clone() const { return *this; }
 
   void Write(DictionaryWriter& writer, std::string_view prefix) const;
-  // Replaces the definitions by the stored ones. A definition stored without a name, or
-  // under a name already read, is dropped.
+  // Replaces the definitions by the stored ones, each in its stored place: a definition
+  // stored without a name (read as "") or under a name already read is kept, so that a
+  // read and a write give the same keys; Find answers the first of a name. Only Add
+  // refuses a name that is taken.
   void Read(DictionaryReader& reader, std::string_view prefix);
 
  private:

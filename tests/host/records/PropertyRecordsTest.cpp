@@ -103,25 +103,41 @@ TEST(CustomPropertySettings, FindsByNameRefusesDuplicatesAndRoundTripsUnderEachP
   }
 }
 
-TEST(CustomPropertySettings, ReadKeepsUnknownKindsAndDropsNamelessOrRepeatedDefinitions) {
+// Damaged or foreign rows: a definition without a name or with a repeated one keeps its
+// place, so that writing back gives every stored key the index it was read from (dropping
+// one moved the next definition's keys, an initial value among them, to its index).
+TEST(CustomPropertySettings, ReadKeepsUnknownKindsAndEveryDefinitionInItsPlace) {
   Dictionary d;
   DictionaryWriter w(d);
-  w.WriteInt32("PropertySetting.Count", 3);
-  w.WriteString("PropertySetting.0.PropertyName", "A");
-  w.WriteEnumValue("PropertySetting.0.ValueType", 17);
-  w.WriteEnumValue("PropertySetting.1.ValueType", 1);
-  w.WriteString("PropertySetting.2.PropertyName", "A");
+  w.WriteInt32("DrawingInfoPropertySetting.Count", 3);
+  w.WriteString("DrawingInfoPropertySetting.0.PropertyName", "A");
+  w.WriteEnumValue("DrawingInfoPropertySetting.0.ValueType", 17);
+  w.WriteEnumValue("DrawingInfoPropertySetting.1.ValueType", 0);
+  w.WriteString("DrawingInfoPropertySetting.2.PropertyName", "A");
+  w.WriteString("DrawingInfoPropertySetting.2.InitKey", "");
   CustomPropertySettings s = SampleDefinitions();
   DictionaryReader r(d);
-  s.Read(r, "");
-  ASSERT_EQ(s.Count(), 1u);
-  EXPECT_EQ(static_cast<int>(s.Find("A")->ValueType), 17);
+  s.Read(r, "DrawingInfo");
+  ASSERT_EQ(s.Count(), 3u);
+  EXPECT_EQ(static_cast<int>(s.Find("A")->ValueType), 17) << "the first of a name is found";
+  EXPECT_EQ(s.Settings()[1].PropertyName, "");
+  EXPECT_EQ(s.Settings()[1].InitKey, std::nullopt);
+  EXPECT_FALSE(s.Add({"A", CustomPropertySetting::ValueTypes::Text, std::nullopt, {}}));
   Dictionary again;
   DictionaryWriter w2(again);
-  s.Write(w2, "");
+  s.Write(w2, "DrawingInfo");
   std::int64_t type = 0;
-  DictionaryReader(again).ReadEnumValue("PropertySetting.0.ValueType", type);
+  DictionaryReader(again).ReadEnumValue("DrawingInfoPropertySetting.0.ValueType", type);
   EXPECT_EQ(type, 17) << "a kind of a newer version is written back as it was";
+  for (const char* absent : {"DrawingInfoPropertySetting.0.InitKey", "DrawingInfoPropertySetting.1.InitKey"})
+    EXPECT_FALSE(again.Find(absent).has_value()) << absent;
+  std::string init = "(absent)";
+  EXPECT_TRUE(DictionaryReader(again).ReadString("DrawingInfoPropertySetting.2.InitKey", init));
+  EXPECT_EQ(init, "");
+  CustomPropertySettings back;
+  DictionaryReader r2(again);
+  back.Read(r2, "DrawingInfo");
+  EXPECT_EQ(back, s);
 }
 
 TEST(CustomPropertySettings, UpdateTargetPathTakesKnownClassesOnly) {
