@@ -100,7 +100,7 @@ TEST_F(BcfCommands, ImportSavesNewMarkersAndShowsThem) {
   Outcome r = Tool({"bcf-import", drawing_, sample.string()});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("1 marker added, 0 updated"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("note: 1 viewpoint(s) are not a plan view"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("note: 1 pin(s) placed from a perspective view where the view ray meets the floor level"), std::string::npos) << r.out;
   r = Tool({"markers", drawing_});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("5 markers in the panel"), std::string::npos) << r.out;

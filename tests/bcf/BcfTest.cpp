@@ -172,6 +172,8 @@ TEST_F(Bcf, EveryWrittenFileValidatesAgainstTheOfficialSchemas) {
         schema = "markup.xsd", ++markups;
       else if (name.ends_with(".bcfv"))
         schema = "visinfo.xsd", ++viewpoints;
+      else if (name.find('/') != std::string::npos)
+        continue;  // a snapshot or snippet kept with its topic, not XML of the format
       ASSERT_FALSE(schema.empty()) << "unexpected entry";
       EXPECT_EQ(ValidateAgainstSchema(bytes, (schemas / schema).string()), "");
       if (version == BcfVersion::V2_1 && name.ends_with("/markup.bcf")) {
@@ -179,7 +181,8 @@ TEST_F(Bcf, EveryWrittenFileValidatesAgainstTheOfficialSchemas) {
       }
     }
     EXPECT_EQ(markups, 9u + 4u);
-    EXPECT_EQ(viewpoints, 4u + 4u);  // the bare marker has nothing to show
+    // The bare marker has nothing to show; the three viewpoints of the 2.1 sample come along.
+    EXPECT_EQ(viewpoints, 4u + 4u + 3u);
   }
 }
 
@@ -381,8 +384,7 @@ TEST_F(Bcf, SampleDetailsAreKept) {
       EXPECT_EQ(t.Priority, "High");
       EXPECT_EQ(t.AssignedTo, "linhard@iabi.eu");
     }
-  EXPECT_NE(std::find(summary.Notes.begin(), summary.Notes.end(), "3 snapshot image(s) are not kept"),
-            summary.Notes.end());
+  for (const std::string& note : summary.Notes) EXPECT_EQ(note.find("not kept"), std::string::npos) << note;
 
   databases::Database due;
   ASSERT_TRUE(ImportBcf(due, (kData / "testcases/3.0/DueDate.bcf").string(), summary, error));
@@ -415,10 +417,10 @@ TEST_F(Bcf, RoundTripThroughAnEmptyDrawingGivesTheSameTopics) {
     ASSERT_TRUE(ReadContainer(first, IsBcfEntryNeeded, a, error));
     ASSERT_TRUE(ReadContainer(second, IsBcfEntryNeeded, b, error));
     BcfFile fa = ReadBack(a), fb = ReadBack(b);
-    // The empty drawing has neither the targets nor the pins' floors of the source: the
-    // viewpoints keep the camera; the components the file named are not in that drawing.
-    for (BcfTopic& t : fa.Topics)
-      for (BcfViewpoint& v : t.Viewpoints) v.Selection.clear();
+    // The empty drawing has neither the targets nor the pins of the source, yet the
+    // viewpoints with their cameras and components come back as they were.
+    for (BcfFile* f : {&fa, &fb})
+      for (BcfTopic& t : f->Topics) t.Kept.reset();
     EXPECT_EQ(fa.Topics, fb.Topics);
     EXPECT_EQ(fa.TopicStatuses, fb.TopicStatuses);
     EXPECT_EQ(fa.TopicTypes, fb.TopicTypes);
@@ -550,7 +552,7 @@ TEST_F(Bcf, SelectedComponentsBecomeTargetsOfTheMarker) {
   ASSERT_TRUE(ImportBcf(db, file, summary, error)) << error;
   Marker& m = *Markers(db).front();
   EXPECT_EQ(m.GetLinkedListOnlyTargetEntity(), std::vector<std::uint32_t>{equipment.ID()});
-  EXPECT_EQ(summary.Notes, std::vector<std::string>{"1 selected component(s) are not in the drawing: not linked"});
+  EXPECT_EQ(summary.Notes, std::vector<std::string>{"1 selected component(s) are not in the drawing: not linked, kept in the viewpoint"});
   const BcfTopic again = ReadBack(WriteBcfFile(ExportMarkers(db, Options(BcfVersion::V3_0)))).Topics.at(0);
   ASSERT_EQ(again.Viewpoints.size(), 1u);
   EXPECT_EQ(again.Viewpoints[0].Selection.at(0).IfcGuid, *CompressGuid(equipment.GUID()));
