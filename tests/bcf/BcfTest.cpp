@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "plinth/app/ClashCommands.h"
 #include "plinth/app/SampleDrawing.h"
@@ -641,10 +642,53 @@ TEST_F(Bcf, ContainerSizesAreCappedWhateverTheEntriesClaim) {
   limits.MaxTotalSize = 1000;
   EXPECT_FALSE(ReadContainer(file, IsBcfEntryNeeded, entries, error, limits));
   limits = {};
-  limits.MaxEntries = 1;
+  limits.EntryCost = limits.MaxTotalSize / 1;  // room for one entry
   EXPECT_FALSE(ReadContainer(file, IsBcfEntryNeeded, entries, error, limits));
+  EXPECT_NE(error.find("too many entries in the container (2; at most 1)"), std::string::npos) << error;
   EXPECT_TRUE(ReadContainer(file, IsBcfEntryNeeded, entries, error));
   EXPECT_EQ(entries.size(), 2u);
+}
+
+// An export of 10,000 topics has some 20,000 entries; the count follows from the size budget.
+TEST_F(Bcf, ContainerOfTwentyThousandSmallEntriesIsRead) {
+  ContainerEntries many{{"bcf.version", "<Version VersionId=\"3.0\"/>"}};
+  for (int i = 0; i < 20000; ++i) many["t" + std::to_string(i) + "/a.bcfv"] = "<VisualizationInfo/>";
+  const std::string file = Path("many.bcf");
+  std::string error;
+  ASSERT_TRUE(WriteContainer(file, many, error)) << error;
+  ContainerEntries entries;
+  EXPECT_TRUE(ReadContainer(file, IsBcfEntryNeeded, entries, error)) << error;
+  EXPECT_EQ(entries.size(), many.size());
+}
+
+TEST_F(Bcf, SameEntriesGiveTheSameBytesAndMessagesNameTheFault) {
+  const ContainerEntries entries{{"bcf.version", "<Version VersionId=\"3.0\"/>"}, {"a/markup.bcf", "<Markup/>"}};
+  std::string error;
+  ASSERT_TRUE(WriteContainer(Path("one.bcf"), entries, error));
+  std::ifstream first(Path("one.bcf"), std::ios::binary);
+  const std::string a((std::istreambuf_iterator<char>(first)), {});
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));  // a later clock, as DOS times count
+  ASSERT_TRUE(WriteContainer(Path("two.bcf"), entries, error));
+  std::ifstream second(Path("two.bcf"), std::ios::binary);
+  EXPECT_EQ(a, std::string((std::istreambuf_iterator<char>(second)), {}));
+
+  std::ofstream(Path("markup.xml")) << "\xEF\xBB\xBF<?xml version=\"1.0\"?><Markup/>";
+  ContainerEntries read;
+  EXPECT_FALSE(ReadContainer(Path("markup.xml"), IsBcfEntryNeeded, read, error));
+  EXPECT_EQ(error, "an XML file, not a BCF container");
+
+  // The same name twice: two entries whose names differ in one letter, made equal.
+  ASSERT_TRUE(WriteContainer(Path("twice.bcf"), {{"bcf.version", "<Version VersionId=\"3.0\"/>"},
+                                                 {"a/x.bcfv", "<VisualizationInfo/>"},
+                                                 {"a/y.bcfv", "<VisualizationInfo/>"}},
+                             error));
+  std::ifstream in(Path("twice.bcf"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  for (std::size_t at = bytes.find("a/y.bcfv"); at != std::string::npos; at = bytes.find("a/y.bcfv", at))
+    bytes[at + 2] = 'x';
+  std::ofstream(Path("twice.bcf"), std::ios::binary | std::ios::trunc) << bytes;
+  EXPECT_FALSE(ReadContainer(Path("twice.bcf"), IsBcfEntryNeeded, read, error));
+  EXPECT_EQ(error, "the entry name \"a/x.bcfv\" is given twice");
 }
 
 }  // namespace
