@@ -388,6 +388,39 @@ BcfFile ExportMarkers(const databases::Database& db, const ExportOptions& option
   return file;
 }
 
+std::size_t RememberCreation(databases::Database& db, const BcfFile& file) {
+  BcfTopicRecords* holder = RecordsOf(db);
+  std::vector<BcfTopicRecord> records = holder ? holder->Records() : std::vector<BcfTopicRecord>{};
+  std::unordered_map<std::string, std::size_t> byGuid;
+  for (std::size_t i = 0; i < records.size(); ++i) byGuid.emplace(records[i].Guid, i);
+  std::size_t added = 0;
+  for (const BcfTopic& t : file.Topics) {
+    const auto it = byGuid.find(t.Guid);
+    if (it != byGuid.end() && !records[it->second].CreationDate.empty()) continue;
+    if (it == byGuid.end()) {
+      byGuid.emplace(t.Guid, records.size());
+      records.push_back({});
+      records.back().Guid = t.Guid;
+    }
+    BcfTopicRecord& r = records[byGuid.at(t.Guid)];
+    r.CreationDate = t.CreationDate;
+    r.CreationAuthor = t.CreationAuthor;
+    ++added;
+  }
+  if (!added) return 0;
+  db.EndStep();
+  db.BeginStep("bcf-export");
+  if (holder) {
+    holder->SetRecords(std::move(records));
+  } else {
+    auto owned = std::make_unique<BcfTopicRecords>();
+    owned->SetRecords(std::move(records));
+    db.Add(std::move(owned));
+  }
+  db.EndStep();
+  return added;
+}
+
 bool ExportBcf(const databases::Database& db, const std::string& path, const ExportOptions& options,
                std::string& error) {
   return WriteContainer(path, WriteBcfFile(ExportMarkers(db, options)), error);
@@ -538,6 +571,11 @@ class Importer {
       markers_.emplace(t.Guid, m);
     }
     BcfTopicRecord record = RecordOf(*m, t);
+    if (const auto it = records_.find(t.Guid); it != records_.end() && record.CreationDate.empty() &&
+                                               FromXmlDateTime(it->second.CreationDate) == FromXmlDateTime(t.CreationDate)) {
+      record.CreationDate = it->second.CreationDate;  // the date an earlier export recorded
+      record.CreationAuthor = it->second.CreationAuthor;
+    }
     const BcfViewpoint* viewpoint = t.Viewpoints.empty() ? nullptr : &t.Viewpoints.front();
     if (viewpoint) {
       Place(*m, *viewpoint);

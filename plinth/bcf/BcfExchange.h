@@ -47,6 +47,11 @@ struct ExportOptions {
 // organisation does not list, in ID order; with options.Clashes then the clash results.
 BcfFile ExportMarkers(const databases::Database& db, const ExportOptions& options);
 
+// Records, in one undo step named "bcf-export", the creation date and author of each topic of
+// `file` (exported from `db`) that the drawing keeps no creation date for, so that every later
+// export gives the topic the same ones. Answers how many it recorded.
+std::size_t RememberCreation(databases::Database& db, const BcfFile& file);
+
 struct ImportSummary {
   std::size_t Added = 0;
   std::size_t Updated = 0;         // topics whose GUID a marker already had
