@@ -159,7 +159,9 @@ std::string MarkupXml(const BcfTopic& t, const BcfTopic& base, BcfVersion versio
   // Header files.
   std::vector<XmlElement> files;
   if (const XmlElement* h = root.Child("Header")) files = Gather(*h, "Files", "File", "File");
-  if (!files.empty()) {
+  if (sameVersion && root.Child("Header")) {
+    markup.Children.push_back(*root.Child("Header"));
+  } else if (!files.empty()) {
     for (XmlElement& f : files) RenameAttribute(f, v3 ? "isExternal" : "IsExternal", v3 ? "IsExternal" : "isExternal");
     XmlElement header = Empty("Header");
     if (v3) {
@@ -177,7 +179,9 @@ std::string MarkupXml(const BcfTopic& t, const BcfTopic& base, BcfVersion versio
   if (!v3) topic.RemoveAttribute("ServerAssignedId");
   auto attribute = [&](const char* name, const std::string& now, const std::string& was) {
     const std::string* kept = topic.Attribute(name);
-    if (now != was || !kept) {
+    if (!v3 && kept && *kept == kStandIn && (IsBlank(now) || now == kStandIn)) {  // 3.0 stand-in
+      topic.RemoveAttribute(name);
+    } else if (now != was || !kept) {
       if (IsBlank(now)) {
         if (v3)
           topic.SetAttribute(name, kStandIn);
