@@ -89,6 +89,8 @@ const std::set<std::string, std::less<>>& KnownTopicChildren() {
 XmlElement CommentElement(const BcfComment& c, const XmlElement* kept, const BcfComment* was, bool v3) {
   XmlElement e = kept ? *kept : Empty("Comment");
   if (!kept) e.SetAttribute("Guid", c.Guid);
+  // Fields of BCF 2.0 comments that 2.1 removed and no schema of ours allows.
+  for (const char* old : {"VerbalStatus", "Status", "Topic"}) RemoveChildren(e, old);
   if (!kept || !was || !(c == *was)) {
     SetChildText(e, "Date", c.Date);
     SetChildText(e, "Author", IsBlank(c.Author) ? kUnknownAuthor : c.Author);
@@ -159,7 +161,7 @@ std::string MarkupXml(const BcfTopic& t, const BcfTopic& base, BcfVersion versio
   // Header files.
   std::vector<XmlElement> files;
   if (const XmlElement* h = root.Child("Header")) files = Gather(*h, "Files", "File", "File");
-  if (sameVersion && root.Child("Header")) {
+  if (sameVersion && root.Child("Header") && (v3 || root.Child("Header")->Child("File"))) {
     markup.Children.push_back(*root.Child("Header"));
   } else if (!files.empty()) {
     for (XmlElement& f : files) RenameAttribute(f, v3 ? "isExternal" : "IsExternal", v3 ? "IsExternal" : "isExternal");
@@ -205,6 +207,7 @@ std::string MarkupXml(const BcfTopic& t, const BcfTopic& base, BcfVersion versio
   };
   auto scalar = [&](const char* name, const std::string& now, const std::string& was, const char* standIn) {
     const XmlElement* kept = topicIn.Child(name);
+    if (kept && v3 && !standIn && IsBlank(kept->Text) && kept->Children.empty()) return;  // 3.0 has no blank texts
     if (kept && now == was && !(standIn && IsBlank(kept->Text))) {
       topic.Children.push_back(*kept);
     } else if (!IsBlank(now)) {
@@ -417,6 +420,13 @@ std::optional<std::string> VisinfoXml(const std::string& bytes, BcfVersion from,
     }
   } else {
     for (XmlElement& b : bitmaps) out.Children.push_back(std::move(b));
+  }
+  if (!v3) {  // 2.1 has no empty lists
+    if (XmlElement* components = out.Child("Components"))
+      std::erase_if(components->Children, [](const XmlElement& c) {
+        return (c.Name == "Selection" || c.Name == "Coloring") && c.Children.empty();
+      });
+    std::erase_if(out.Children, [](const XmlElement& c) { return c.Name == "Lines" && c.Children.empty(); });
   }
   static const std::set<std::string, std::less<>> known{"Components", "OrthogonalCamera", "PerspectiveCamera",
                                                         "Lines",      "ClippingPlanes",   "Bitmap",

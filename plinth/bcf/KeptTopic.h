@@ -17,7 +17,10 @@
 //   means false); colour components are nested in <Components> in 3.0; bitmaps are repeated
 //   <Bitmap> with a PNG/JPG <Bitmap> format in 2.1 and <Bitmaps><Bitmap> with png/jpg <Format>
 //   in 3.0; AspectRatio exists in 3.0 only (1 when the 2.1 camera has none);
-// - a 3.0 topic requires a type and a status, a 2.1 comment its text: stand-ins when absent.
+// - a 3.0 topic requires a type and a status, a 2.1 comment its text: stand-ins when absent;
+// - 3.0 has no blank texts: a blank optional element (a Description) is left out;
+// - 2.1 has no empty lists: an empty Header, Selection, Coloring or Lines is left out;
+// - the BCF 2.0 comment fields VerbalStatus, Status and Topic, which 2.1 removed, are left out.
 
 #include <string>
 

@@ -91,6 +91,17 @@ bool IsListedAddition(const std::string& fact) {
          fact.find("/Topic/Index=") != std::string::npos;
 }
 
+// What neither schema allows and the export leaves out: BCF 2.0 comment fields, and the
+// empty lists of a 2.1 file.
+bool IsListedLoss(const std::string& fact, BcfVersion version) {
+  for (const char* old : {"/Comment/VerbalStatus=", "/Comment/Status=", "/Comment/Topic@Guid=", "/Comment/Topic="})
+    if (fact.find(old) != std::string::npos) return true;
+  if (version == BcfVersion::V2_1)
+    for (const char* list : {"/Header=", "/Selection=", "/Coloring=", "/Lines="})
+      if (fact.ends_with(list)) return true;
+  return version == BcfVersion::V3_0 && fact.ends_with("/Description=");
+}
+
 // What the other version has no place for: 3.0's empty lists and server IDs; and what it
 // adds: the GUID a 2.1 document reference lacks.
 bool IsListedVersionLoss(const std::string& fact) {
@@ -146,7 +157,11 @@ TEST(BcfRoundTrip, EverySampleComesBackFactForFact) {
       SCOPED_TRACE(topic);
       ASSERT_TRUE(after.count(topic));
       const std::multiset<std::string>& got = after.at(topic);
-      for (const std::string& f : facts) EXPECT_TRUE(got.count(f)) << "lost: " << f;
+      for (const std::string& f : facts) {
+        if (!got.count(f)) {
+          EXPECT_TRUE(IsListedLoss(f, s.version)) << "lost: " << f;
+        }
+      }
       for (const std::string& f : got) {
         if (!facts.count(f)) {
           EXPECT_TRUE(IsListedAddition(f)) << "added: " << f;
@@ -176,7 +191,8 @@ TEST(BcfRoundTrip, ThroughTheOtherVersionAndBack) {
       const std::multiset<std::string>& got = after.at(topic);
       for (const std::string& f : facts) {
         if (!got.count(f)) {
-          EXPECT_TRUE(IsListedVersionLoss(f)) << "lost: " << f;
+          EXPECT_TRUE(IsListedVersionLoss(f) || IsListedLoss(f, BcfVersion::V2_1) || IsListedLoss(f, BcfVersion::V3_0))
+              << "lost: " << f;
         }
       }
       for (const std::string& f : got) {
