@@ -2,7 +2,8 @@
 # Installs what the build needs on a Debian machine (as root, through apt-get) when missing.
 set -euo pipefail
 packages=(g++ cmake make libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libpolyclipping-dev
-  libxml2-dev libxml2-utils libzip-dev librsvg2-bin pkg-config libfcl-dev clang libclang-rt-14-dev qt6-base-dev)
+  libxml2-dev libxml2-utils libzip-dev librsvg2-bin pkg-config libfcl-dev clang libclang-rt-14-dev qt6-base-dev
+  nodejs)  # Node.js with npm: the independent BCF readers of tests/bcf/readers (npm ci)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
