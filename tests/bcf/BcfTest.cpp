@@ -17,6 +17,7 @@
 #include "plinth/host/entities/CommonEntity.h"
 #include "plinth/host/entities/FindEntitiesByGroupID.h"
 #include "plinth/host/entities/MarkerShapes.h"
+#include "plinth/host/entities/model/FacilityBox.h"
 #include "plinth/markers/Marker.h"
 #include "plinth/markers/MarkerManagement.h"
 
@@ -647,6 +648,113 @@ TEST_F(Bcf, ContainerSizesAreCappedWhateverTheEntriesClaim) {
   EXPECT_NE(error.find("too many entries in the container (2; at most 1)"), std::string::npos) << error;
   EXPECT_TRUE(ReadContainer(file, IsBcfEntryNeeded, entries, error));
   EXPECT_EQ(entries.size(), 2u);
+}
+
+// A topic with one perspective viewpoint selecting `selection` (IFC GUIDs).
+BcfFile PerspectiveTopic(const BcfVector& eye, const BcfVector& direction, std::vector<std::string> selection) {
+  BcfFile f;
+  BcfTopic t;
+  t.Guid = DeriveGuid("perspective/" + std::to_string(eye.Z) + std::to_string(direction.Z));
+  t.Title = "Seen in perspective";
+  BcfViewpoint v;
+  v.Guid = DeriveGuid(t.Guid + "/v");
+  BcfCamera c;
+  c.Orthogonal = false;
+  c.ViewPoint = eye;
+  c.Direction = direction;
+  c.UpVector = {0, 0, 1};
+  v.Camera = c;
+  for (std::string& g : selection) v.Selection.push_back({std::move(g), "", ""});
+  t.Viewpoints.push_back(v);
+  f.Topics.push_back(t);
+  return f;
+}
+
+// A perspective view has no target distance: the pin goes to the selected components'
+// centre where the drawing holds them, else where the view ray meets the floor level the eye
+// stands on, else nowhere.
+TEST_F(Bcf, PinFromAPerspectiveView) {
+  databases::Database db;
+  db.FloorHeightSetting().AddFloor("1F", 0.0, 3000.0);
+  db.FloorHeightSetting().AddFloor("2F", 3000.0, 3000.0);
+  auto box = std::make_unique<entities::FacilityBox>("AHU", math::Box({1000, 2000, 3000}, {3000, 4000, 4000}));
+  box->SetGUID("0f8fad5b-d9cb-469f-a165-70867728950e");
+  db.Add(std::move(box));
+  db.EndStep();
+  auto pinOf = [&](const BcfFile& f) -> const entities::Pin* {
+    const ImportSummary summary = ImportTopics(db, f);
+    EXPECT_EQ(summary.Added, 1u);
+    Marker* m = Markers(db).back();
+    for (std::uint32_t id : m->GetLinkedListOnlyShape())
+      if (auto* pin = dynamic_cast<const entities::Pin*>(db.FindEntity(id))) return pin;
+    return nullptr;
+  };
+  // The box's centre (2000, 3000, 3500): on 2F, 500 above it.
+  const entities::Pin* atBox = pinOf(PerspectiveTopic({10, 10, 10}, {-1, -1, -1}, {*CompressGuid("0f8fad5b-d9cb-469f-a165-70867728950e")}));
+  ASSERT_NE(atBox, nullptr);
+  EXPECT_NEAR(atBox->BasePoint().X, 2000.0, 1e-6);
+  EXPECT_NEAR(atBox->BasePoint().Y, 3000.0, 1e-6);
+  EXPECT_EQ(atBox->BaseFloor(), "2F");
+  EXPECT_NEAR(atBox->Height(), 500.0, 1e-6);
+  // Nothing selected here: from an eye 5 m up (on 2F) looking down at 45 degrees, the ray meets
+  // the 2F level (3 m) 2 m further on.
+  const entities::Pin* onFloor = pinOf(PerspectiveTopic({1, 1, 5}, {1, 0, -1}, {"3DvyPxGIn8qR0KDwbL_9r1"}));
+  ASSERT_NE(onFloor, nullptr);
+  EXPECT_NEAR(onFloor->BasePoint().X, 3000.0, 1e-6);
+  EXPECT_NEAR(onFloor->BasePoint().Y, 1000.0, 1e-6);
+  EXPECT_EQ(onFloor->BaseFloor(), "2F");
+  EXPECT_NEAR(onFloor->Height(), 0.0, 1e-9);
+  // Looking up: no pin, and the note says why.
+  const ImportSummary up = ImportTopics(db, PerspectiveTopic({1, 1, 5}, {0, 0, 1}, {}));
+  EXPECT_TRUE(Markers(db).back()->GetLinkedListOnlyShape().empty());
+  ASSERT_EQ(up.Notes.size(), 1u);
+  EXPECT_NE(up.Notes[0].find("give no pin place"), std::string::npos) << up.Notes[0];
+}
+
+// What the marker changes goes out over the kept topic; the rest stays as the file had it.
+TEST_F(Bcf, EditsOfAnImportedTopicGoOutWithEverythingElseKept) {
+  databases::Database db;
+  ImportSummary summary;
+  std::string error;
+  ASSERT_TRUE(ImportBcf(db, (kData / "testcases/2.1/MaximumInformation.bcf").string(), summary, error)) << error;
+  Marker* m = MarkerTitled(db, "Maximum Content");
+  ASSERT_NE(m, nullptr);
+  db.BeginStep("edit");
+  m->SetTitle("Maximum Content, checked");
+  tools::MarkerComment added;
+  added.Guid = "reply-1";
+  added.DateTime = {2025, 1, 2, 3, 4, 5};
+  added.Author = "tester";
+  added.CommentText = "Checked on site";
+  m->AddComment(added);
+  db.EndStep();
+  for (const BcfVersion version : {BcfVersion::V2_1, BcfVersion::V3_0}) {
+    SCOPED_TRACE(VersionText(version));
+    const ContainerEntries entries = WriteBcfFile(ExportMarkers(db, Options(version)));
+    const BcfFile file = ReadBack(entries);
+    const BcfTopic& t = TopicTitled(file, "Maximum Content, checked");
+    ASSERT_EQ(t.Comments.size(), 5u);
+    EXPECT_EQ(t.Comments.back().Text, "Checked on site");
+    EXPECT_EQ(t.Comments[2].ViewpointGuid, "8dc86298-9737-40b4-a448-98a9e953293a");  // the link stays
+    EXPECT_EQ(t.CreationDate, "2015-06-21T12:00:00Z");
+    EXPECT_EQ(t.ModifiedDate, ToXmlDateTime(Options(version).Now));
+    EXPECT_EQ(t.ModifiedAuthor, "tester");
+    EXPECT_EQ(t.Priority, "High");
+    ASSERT_EQ(t.Viewpoints.size(), 3u);
+    EXPECT_TRUE(t.Viewpoints[0].HasSnapshot);
+    ASSERT_TRUE(t.Viewpoints[2].Camera);
+    EXPECT_FALSE(t.Viewpoints[2].Camera->Orthogonal);
+    EXPECT_EQ(t.Viewpoints[2].Selection.size(), 5u);
+    const std::string folder = "63e78882-7c6a-4bf7-8982-fc478afb9c97/";
+    EXPECT_TRUE(entries.count(folder + "Snapshot_8dc86298-9737-40b4-a448-98a9e953293a.png"));
+    EXPECT_TRUE(entries.count(folder + "JsonElement.json"));
+    const std::string& markup = entries.at(folder + "markup.bcf");
+    for (const char* kept : {"https://bim--it.net", "GitHub BCF Specification", "5019d939-62a4-45d9-b205-fab602c98fe8",
+                             "JsonElement.json"})
+      EXPECT_NE(markup.find(kept), std::string::npos) << kept;
+    const fs::path schemas = kData / VersionText(version);
+    EXPECT_EQ(ValidateAgainstSchema(markup, (schemas / "markup.xsd").string()), "");
+  }
 }
 
 // An export of 10,000 topics has some 20,000 entries; the count follows from the size budget.
