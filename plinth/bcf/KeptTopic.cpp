@@ -134,6 +134,21 @@ XmlElement DocumentReference(XmlElement d, bool v3, const std::string& derivedGu
   return d;
 }
 
+XmlElement Vector(const char* name, const char* x, const char* y, const char* z) {
+  XmlElement v = Empty(name);
+  v.Children = {Leaf("X", x), Leaf("Y", y), Leaf("Z", z)};
+  return v;
+}
+
+// The camera 3.0 requires of a viewpoint that has none: the one this system's own
+// camera-less viewpoints get (orthogonal, at the origin, looking down, 10 m high).
+XmlElement StandInCamera() {
+  XmlElement c = Empty("OrthogonalCamera");
+  c.Children = {Vector("CameraViewPoint", "0", "0", "0"), Vector("CameraDirection", "0", "0", "-1"),
+                Vector("CameraUpVector", "0", "1", "0"), Leaf("ViewToWorldScale", "10"), Leaf("AspectRatio", "1")};
+  return c;
+}
+
 // GUIDs in lower case, as the 3.0 schemas require and as this system writes them.
 void LowerGuids(XmlElement& e) {
   for (auto& [name, value] : e.Attributes)
@@ -392,6 +407,8 @@ std::optional<std::string> VisinfoXml(const std::string& bytes, BcfVersion from,
       out.Children.push_back(std::move(camera));
       if (v3) break;  // 3.0 allows one camera
     }
+  if (v3 && !root.Child("OrthogonalCamera") && !root.Child("PerspectiveCamera"))
+    out.Children.push_back(StandInCamera());
   for (const char* name : {"Lines", "ClippingPlanes"})
     if (const XmlElement* c = root.Child(name)) out.Children.push_back(*c);
   std::vector<XmlElement> bitmaps;

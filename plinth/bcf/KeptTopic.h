@@ -16,7 +16,10 @@
 //   always written with an explicit DefaultVisibility (absent in 2.1 means true, absent in 3.0
 //   means false); colour components are nested in <Components> in 3.0; bitmaps are repeated
 //   <Bitmap> with a PNG/JPG <Bitmap> format in 2.1 and <Bitmaps><Bitmap> with png/jpg <Format>
-//   in 3.0; AspectRatio exists in 3.0 only (1 when the 2.1 camera has none);
+//   in 3.0; AspectRatio exists in 3.0 only (1 when the 2.1 camera has none); 3.0 requires a
+//   camera: a 2.1 viewpoint without one gets the stand-in camera of this system's own
+//   camera-less viewpoints (orthogonal, at the origin, looking down, 10 m high), which stays
+//   on the way back to 2.1;
 // - a 3.0 topic requires a type and a status, a 2.1 comment its text: stand-ins when absent;
 // - 3.0 has no blank texts: a blank optional element (a Description) is left out;
 // - 2.1 has no empty lists: an empty Header, Selection, Coloring or Lines is left out;

@@ -205,5 +205,59 @@ TEST(BcfRoundTrip, ThroughTheOtherVersionAndBack) {
   }
 }
 
+// A 2.1 viewpoint with what moves between the versions: set-up hints in Components, a bitmap,
+// colouring, no camera, DefaultVisibility left out (true in 2.1).
+TEST(BcfRoundTrip, ViewpointRulesBetweenTheVersions) {
+  const std::string topic = "0f8fad5b-d9cb-469f-a165-70867728950e", view = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
+  BcfKeptTopic kept;
+  kept.Version = BcfVersion::V2_1;
+  kept.Markup = "<Markup><Topic Guid=\"" + topic + "\"><Title>T</Title><CreationDate>2024-01-01T00:00:00Z</CreationDate>"
+                "<CreationAuthor>a</CreationAuthor></Topic><Viewpoints Guid=\"" + view +
+                "\"><Viewpoint>v.bcfv</Viewpoint><Snapshot>s.png</Snapshot></Viewpoints></Markup>";
+  const std::string visinfo =
+      "<VisualizationInfo Guid=\"" + view + "\"><Components><ViewSetupHints SpacesVisible=\"true\"/>"
+      "<Visibility><Exceptions><Component IfcGuid=\"0cSRUx$EX1NRjqiKcYQ$a0\"/></Exceptions></Visibility>"
+      "<Coloring><Color Color=\"ff0000\"><Component IfcGuid=\"0cSRUx$EX1NRjqiKcYQ$a0\"/></Color></Coloring>"
+      "</Components><Bitmap><Bitmap>PNG</Bitmap><Reference>b.png</Reference><Location><X>0</X><Y>0</Y><Z>0</Z>"
+      "</Location><Normal><X>0</X><Y>0</Y><Z>1</Z></Normal><Up><X>0</X><Y>1</Y><Z>0</Z></Up><Height>2</Height>"
+      "</Bitmap></VisualizationInfo>";
+  kept.Files = {{"b.png", std::string("\x89PNG\0", 5)}, {"s.png", "snapshot"}, {"v.bcfv", visinfo}};
+  BcfTopic t;
+  std::string error;
+  ASSERT_TRUE(ReadKeptTopic(kept, t, error)) << error;
+
+  BcfFile three;
+  three.Version = BcfVersion::V3_0;
+  three.Topics = {t};
+  const ContainerEntries written = WriteBcfFile(three);
+  const std::string& v3 = written.at(topic + "/v.bcfv");
+  const fs::path schemas = fs::path(__FILE__).parent_path() / "data";
+  EXPECT_EQ(ValidateAgainstSchema(v3, (schemas / "3.0/visinfo.xsd").string()), "");
+  EXPECT_EQ(ValidateAgainstSchema(written.at(topic + "/markup.bcf"), (schemas / "3.0/markup.xsd").string()), "");
+  for (const char* expected : {"<Visibility DefaultVisibility=\"true\">", "<ViewSetupHints SpacesVisible=\"true\"/>",
+                               "<Format>png</Format>", "<Bitmaps>", "<OrthogonalCamera>", "<Color Color=\"FF0000\">"})
+    EXPECT_NE(v3.find(expected), std::string::npos) << expected << "\n" << v3;
+  EXPECT_LT(v3.find("<Visibility"), v3.find("<ViewSetupHints"));  // inside Visibility in 3.0
+  EXPECT_EQ(written.at(topic + "/b.png"), kept.Files[0].second);
+  EXPECT_EQ(written.at(topic + "/s.png"), "snapshot");
+
+  // And back: the 2.1 places again, the stand-in camera stays.
+  BcfKeptTopic again;
+  again.Version = BcfVersion::V3_0;
+  again.Markup = written.at(topic + "/markup.bcf");
+  again.Files = {{"b.png", written.at(topic + "/b.png")}, {"s.png", "snapshot"}, {"v.bcfv", v3}};
+  BcfTopic back;
+  ASSERT_TRUE(ReadKeptTopic(again, back, error)) << error;
+  BcfFile two;
+  two.Version = BcfVersion::V2_1;
+  two.Topics = {back};
+  const std::string v21 = WriteBcfFile(two).at(topic + "/v.bcfv");
+  EXPECT_EQ(ValidateAgainstSchema(v21, (schemas / "2.1/visinfo.xsd").string()), "");
+  for (const char* expected : {"<Bitmap>PNG</Bitmap>", "<Visibility DefaultVisibility=\"true\">"})
+    EXPECT_NE(v21.find(expected), std::string::npos) << expected << "\n" << v21;
+  EXPECT_LT(v21.find("<ViewSetupHints"), v21.find("<Visibility"));  // before Visibility in 2.1
+  EXPECT_EQ(v21.find("AspectRatio"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace plinth::test
