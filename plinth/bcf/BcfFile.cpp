@@ -561,7 +561,8 @@ bool ReadKeptTopic(const BcfKeptTopic& kept, BcfTopic& topic, std::string& error
   ContainerEntries entries;
   const std::string folder = "topic";
   entries[folder + "/" + kMarkupName] = kept.Markup;
-  for (const auto& [name, bytes] : kept.Files) entries[folder + "/" + name] = bytes;
+  for (const auto& [name, bytes] : kept.Files)  // the viewpoints only: snapshots are not read
+    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".bcfv") == 0) entries[folder + "/" + name] = bytes;
   BcfTopic t;
   error.clear();
   if (!ReadMarkup(entries, folder, kept.Version, t, error)) return false;
