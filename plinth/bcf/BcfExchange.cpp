@@ -755,7 +755,7 @@ class Importer {
   std::vector<BcfTopicRecord> recordOrder_;
   MarkerManagement* management_ = nullptr;
   tools::MarkerManagementInfos infos_;
-  std::size_t unknownStatuses_ = 0, notPlan_ = 0, extraViewpoints_ = 0, missingTargets_ = 0, snapshots_ = 0;
+  std::size_t unknownStatuses_ = 0, notPlan_ = 0, extraViewpoints_ = 0, missingTargets_ = 0;
   std::size_t pinsAtComponents_ = 0, pinsOnFloor_ = 0, dropped_ = 0;
 };
 
