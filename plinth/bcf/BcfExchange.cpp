@@ -1,5 +1,6 @@
 #include "plinth/bcf/BcfExchange.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -777,7 +778,31 @@ bool ImportBcf(databases::Database& db, const std::string& path, ImportSummary& 
   if (!ReadContainer(path, IsBcfEntryNeeded, entries, error)) return false;
   BcfFile file;
   if (!ReadBcfFile(entries, file, error)) return false;
+  // The documents that topics keep at the container root, read now that their names are known;
+  // within the bound of a kept file, and only as many as fit the budget.
+  std::set<std::string> rootFiles;
+  for (const BcfTopic& t : file.Topics) rootFiles.insert(t.RootFiles.begin(), t.RootFiles.end());
+  std::string documentsLeft;
+  if (!rootFiles.empty()) {
+    ContainerEntries documents;
+    ContainerLimits limits;
+    limits.MaxEntrySize = kMaxKeptFileSize;
+    limits.MaxTotalSize = 4 * kMaxKeptFileSize;
+    std::string why;
+    if (ReadContainer(path, [&](const std::string& name) { return rootFiles.count(name) > 0; }, documents, why, limits)) {
+      for (BcfTopic& t : file.Topics)
+        for (const std::string& name : t.RootFiles)
+          if (const auto it = documents.find(name); it != documents.end() && t.Kept) {
+            t.Kept->Files.emplace_back("../" + name, it->second);
+            std::sort(t.Kept->Files.begin(), t.Kept->Files.end());
+          }
+    } else {
+      documentsLeft = why;
+    }
+  }
   summary = ImportTopics(db, file);
+  if (!documentsLeft.empty())
+    summary.Notes.push_back("documents at the container root are not kept (" + documentsLeft + ")");
   return true;
 }
 

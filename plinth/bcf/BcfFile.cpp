@@ -468,6 +468,20 @@ bool ReadMarkup(const ContainerEntries& entries, const std::string& folder, BcfV
     }
     kept.Files.emplace_back(file, it->second);
   }
+  // Documents and snippets the topic keeps at the container root.
+  const XmlNode root = doc->Root();
+  const std::optional<XmlNode> topic = root.Child("Topic");
+  auto internal = [&](const XmlNode& n, const char* flag, const char* pathElement) {
+    if (Lower(Trim(n.Attribute(flag).value_or("false"))) == "true") return;
+    const std::string path = ChildTrimmed(n, pathElement);
+    if (path.size() > 3 && path.compare(0, 3, "../") == 0 && path.find('/', 3) == std::string::npos &&
+        path.find('\\') == std::string::npos && path != "../..")
+      t.RootFiles.push_back(path.substr(3));
+  };
+  if (topic) {
+    for (const XmlNode& d : topic->Children("DocumentReference")) internal(d, "isExternal", "ReferencedDocument");
+    for (const XmlNode& b : topic->Children("BimSnippet")) internal(b, "isExternal", "Reference");
+  }
   t.Kept = std::move(kept);
   return true;
 }
@@ -532,6 +546,11 @@ ContainerEntries WriteBcfFile(const BcfFile& file) {
       std::set<std::string> named;
       for (const BcfViewpoint& v : base.Viewpoints) named.insert(v.Guid);
       for (const auto& [name, bytes] : t.Kept->Files) {
+        if (name.compare(0, 3, "../") == 0) {  // a document at the container root
+          const std::string rootName = name.substr(3);
+          if (!IsBcfEntryNeeded(rootName) && !entries.count(rootName)) entries[rootName] = bytes;
+          continue;
+        }
         std::optional<std::string> converted;
         if (name.size() > 5 && name.compare(name.size() - 5, 5, ".bcfv") == 0)
           converted = kept::VisinfoXml(bytes, t.Kept->Version, file.Version);

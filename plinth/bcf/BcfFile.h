@@ -94,6 +94,9 @@ struct BcfTopic {
   // does not name are added.
   std::optional<BcfKeptTopic> Kept;
   std::size_t DroppedFiles = 0;  // files of the topic too large to keep
+  // Files of the container root that the topic's internal document references and snippet
+  // name ("../name" in 2.1), for the caller to read and add to Kept as "../name".
+  std::vector<std::string> RootFiles;
   friend bool operator==(const BcfTopic&, const BcfTopic&) = default;
 };
 

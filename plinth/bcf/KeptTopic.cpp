@@ -124,7 +124,7 @@ XmlElement DocumentReference(XmlElement d, bool v3, const std::string& derivedGu
   } else {
     if (XmlElement* u = d.Child("Url")) {
       u->Name = "ReferencedDocument";
-      d.SetAttribute("isExternal", "true");
+      if (Trimmed(u->Text).compare(0, 3, "../") != 0) d.SetAttribute("isExternal", "true");  // else ours, internal
     } else if (XmlElement* g = d.Child("DocumentGuid")) {
       g->Name = "ReferencedDocument";
       g->Text = "../documents/" + Trimmed(g->Text);

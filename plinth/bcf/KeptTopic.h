@@ -9,7 +9,8 @@
 //   related topics, comments and viewpoint references move into or out of their 3.0 list
 //   elements, and header files into or out of <Files>;
 // - document references: 2.1 isExternal + ReferencedDocument <-> 3.0 Url (an internal 2.1
-//   document keeps its path as the Url; a 3.0 DocumentGuid becomes "../documents/<guid>");
+//   document keeps its path as the Url, the file staying at the container root, and comes
+//   back internal; a 3.0 DocumentGuid becomes "../documents/<guid>", whose file is not kept);
 //   a 2.1 reference without a Guid gets one derived from the topic and its place;
 // - attribute spellings isExternal <-> IsExternal; ServerAssignedId exists in 3.0 only;
 // - viewpoints: ViewSetupHints sit in Components (2.1) or in Visibility (3.0); Visibility is

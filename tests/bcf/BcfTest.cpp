@@ -174,9 +174,8 @@ TEST_F(Bcf, EveryWrittenFileValidatesAgainstTheOfficialSchemas) {
         schema = "markup.xsd", ++markups;
       else if (name.ends_with(".bcfv"))
         schema = "visinfo.xsd", ++viewpoints;
-      else if (name.find('/') != std::string::npos)
-        continue;  // a snapshot or snippet kept with its topic, not XML of the format
-      ASSERT_FALSE(schema.empty()) << "unexpected entry";
+      else
+        continue;  // a snapshot, snippet or document kept with its topic, not XML of the format
       EXPECT_EQ(ValidateAgainstSchema(bytes, (schemas / schema).string()), "");
       if (version == BcfVersion::V2_1 && name.ends_with("/markup.bcf")) {
         EXPECT_EQ(ValidateAgainstSchema(bytes, (extensionDir / "extensions.xsd").string()), "");
@@ -748,6 +747,8 @@ TEST_F(Bcf, EditsOfAnImportedTopicGoOutWithEverythingElseKept) {
     const std::string folder = "63e78882-7c6a-4bf7-8982-fc478afb9c97/";
     EXPECT_TRUE(entries.count(folder + "Snapshot_8dc86298-9737-40b4-a448-98a9e953293a.png"));
     EXPECT_TRUE(entries.count(folder + "JsonElement.json"));
+    ASSERT_TRUE(entries.count("markup.xsd"));  // the internal document the topic names, at the root
+    EXPECT_EQ(entries.at("markup.xsd").substr(0, 5), "<?xml");
     const std::string& markup = entries.at(folder + "markup.bcf");
     for (const char* kept : {"https://bim--it.net", "GitHub BCF Specification", "5019d939-62a4-45d9-b205-fab602c98fe8",
                              "JsonElement.json"})
