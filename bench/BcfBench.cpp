@@ -2,9 +2,11 @@
 // zip file and back, for drawings of growing size (linear growth expected).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "plinth/bcf/BcfExchange.h"
+#include "plinth/bcf/Guids.h"
 #include "plinth/host/entities/MarkerShapes.h"
 #include "plinth/host/entities/model/ClashModel.h"
 #include "plinth/interference/Interference.h"
@@ -125,5 +127,88 @@ void BM_ImportOwnClashTopics(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_ImportOwnClashTopics)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// A file of `count` topics from another tool: each with two comments, one perspective
+// viewpoint with selected, hidden and coloured components, and a 20 KB snapshot.
+std::string ForeignFile(int count) {
+  bcf::ContainerEntries entries{{"bcf.version", "<Version VersionId=\"3.0\"/>"}};
+  const std::string snapshot(20000, '\x7f');
+  for (int i = 0; i < count; ++i) {
+    const std::string topic = bcf::DeriveGuid("bench/topic/" + std::to_string(i));
+    const std::string view = bcf::DeriveGuid("bench/view/" + std::to_string(i));
+    std::string markup = "<Markup><Topic Guid=\"" + topic + "\" TopicType=\"Issue\" TopicStatus=\"Open\">"
+                         "<Title>Topic " + std::to_string(i) + "</Title><Priority>High</Priority>"
+                         "<CreationDate>2024-03-01T09:00:00Z</CreationDate><CreationAuthor>a@b.c</CreationAuthor><Comments>";
+    for (int c = 0; c < 2; ++c)
+      markup += "<Comment Guid=\"" + bcf::DeriveGuid(topic + std::to_string(c)) +
+                "\"><Date>2024-03-02T09:00:00Z</Date><Author>a@b.c</Author><Comment>Some text</Comment>"
+                "<Viewpoint Guid=\"" + view + "\"/></Comment>";
+    markup += "</Comments><Viewpoints><ViewPoint Guid=\"" + view + "\"><Viewpoint>v.bcfv</Viewpoint>"
+              "<Snapshot>s.png</Snapshot></ViewPoint></Viewpoints></Topic></Markup>";
+    std::string components;
+    for (int c = 0; c < 10; ++c) components += "<Component IfcGuid=\"0cSRUx$EX1NRjqiKcYQ$a" + std::to_string(c % 10) + "\"/>";
+    const std::string visinfo =
+        "<VisualizationInfo Guid=\"" + view + "\"><Components><Selection>" + components +
+        "</Selection><Visibility DefaultVisibility=\"true\"><Exceptions>" + components +
+        "</Exceptions></Visibility><Coloring><Color Color=\"FF0000\"><Components>" + components +
+        "</Components></Color></Coloring></Components><PerspectiveCamera><CameraViewPoint><X>1</X><Y>2</Y><Z>3</Z>"
+        "</CameraViewPoint><CameraDirection><X>0</X><Y>0.5</Y><Z>-0.5</Z></CameraDirection><CameraUpVector><X>0</X>"
+        "<Y>0</Y><Z>1</Z></CameraUpVector><FieldOfView>60</FieldOfView><AspectRatio>1.5</AspectRatio>"
+        "</PerspectiveCamera></VisualizationInfo>";
+    entries[topic + "/markup.bcf"] = markup;
+    entries[topic + "/v.bcfv"] = visinfo;
+    entries[topic + "/s.png"] = snapshot;
+  }
+  const std::string path = TempFile("plinth-bench-foreign.bcf");
+  std::string error;
+  bcf::WriteContainer(path, entries, error);
+  return path;
+}
+
+// Resident memory in bytes.
+double Resident() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  long pages = 0, resident = 0;
+  if (f) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * 4096.0;
+}
+
+// Topics with viewpoints and snapshots into an empty drawing, everything kept.
+void BM_ImportTopicsWithViewpointsAndSnapshots(benchmark::State& state) {
+  const std::string path = ForeignFile(static_cast<int>(state.range(0)));
+  std::string error;
+  double memory = -1;
+  for (auto _ : state) {
+    const double before = Resident();
+    databases::Database db;
+    bcf::ImportSummary summary;
+    if (!bcf::ImportBcf(db, path, summary, error)) state.SkipWithError(error.c_str());
+    if (memory < 0) memory = Resident() - before;  // the first run: later ones reuse freed pages
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["bytes_per_marker"] = memory / static_cast<double>(state.range(0));
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ImportTopicsWithViewpointsAndSnapshots)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The same drawing written again: every kept topic goes through its files once more.
+void BM_ExportTopicsWithViewpointsAndSnapshots(benchmark::State& state) {
+  const std::string in = ForeignFile(static_cast<int>(state.range(0)));
+  databases::Database db;
+  bcf::ImportSummary summary;
+  std::string error;
+  if (!bcf::ImportBcf(db, in, summary, error)) state.SkipWithError(error.c_str());
+  const std::string out = TempFile("plinth-bench-foreign-out.bcf");
+  for (auto _ : state) {
+    if (!bcf::ExportBcf(db, out, {}, error)) state.SkipWithError(error.c_str());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  std::filesystem::remove(in);
+  std::filesystem::remove(out);
+}
+BENCHMARK(BM_ExportTopicsWithViewpointsAndSnapshots)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

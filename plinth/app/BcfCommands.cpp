@@ -40,6 +40,7 @@ void Export(Session& s, const Invocation& inv, std::ostream& out) {
   const bcf::BcfFile file = bcf::ExportMarkers(s.db, options);
   std::string error;
   if (!bcf::WriteContainer(path, bcf::WriteBcfFile(file), error)) throw Failure(error);
+  bcf::RememberCreation(s.db, file);  // saved with the drawing: the next export gives the same dates
   out << "wrote " << EscapeText(path) << " (BCF " << bcf::VersionText(options.Version)
       << "): " << Plural(file.Topics.size(), "topic", "topics");
   if (options.Clashes) {
@@ -66,10 +67,11 @@ void Import(Session& s, const Invocation& inv, std::ostream& out) {
 std::vector<Command> BcfCommands() {
   return {
       {.name = "bcf-export",
-       .summary = "write the review markers as a BCF file, one topic per marker",
+       .summary = "write the review markers as a BCF file, one topic per marker (topic dates saved)",
        .arguments = {{"OUT.bcf", "the BCF file to write (replaced when it exists)"}},
        .options = {{kVersionOption, "2.1|3.0", "the BCF version to write (3.0 when not given)"},
                    {kClashesOption, "", "also one topic per clash result (excluded pairs left out)"}},
+       .saves = true,
        .handler = Export,
        .checkForm = [](const Invocation& inv) { VersionOf(inv); }},
       {.name = "bcf-import",

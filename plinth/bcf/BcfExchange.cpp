@@ -1,5 +1,6 @@
 #include "plinth/bcf/BcfExchange.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -11,6 +12,7 @@
 #include "plinth/bcf/BcfTopicRecords.h"
 #include "plinth/bcf/ClashTopics.h"
 #include "plinth/bcf/Guids.h"
+#include "plinth/host/entities/Entity.h"
 #include "plinth/host/entities/MarkerShapes.h"
 #include "plinth/markers/Marker.h"
 #include "plinth/markers/MarkerManagement.h"
@@ -122,6 +124,16 @@ std::vector<BcfComponent> Selection(const databases::Database& db, const Marker&
   return out;
 }
 
+// The marker's own viewpoint: its pin (else first shape) as a plan camera, its targets as the
+// selection; none when it has neither.
+void AddViewpoint(const databases::Database& db, const Marker& m, BcfTopic& t) {
+  BcfViewpoint v;
+  v.Guid = DeriveGuid(t.Guid + "/viewpoint");
+  if (const entities::MarkerShape* shape = PlacingShape(db, m)) v.Camera = PlanCamera(db, *shape);
+  v.Selection = Selection(db, m);
+  if (v.Camera || !v.Selection.empty()) t.Viewpoints.push_back(std::move(v));
+}
+
 std::vector<const Marker*> MarkersInOrder(const databases::Database& db) {
   std::vector<const Marker*> out;
   std::set<std::uint32_t> seen;
@@ -132,6 +144,65 @@ std::vector<const Marker*> MarkersInOrder(const databases::Database& db) {
   for (const Marker* m : db.FindEntities<Marker>())
     if (!m->IsExternal() && seen.insert(m->ID()).second) out.push_back(m);
   return out;
+}
+
+std::optional<BcfKeptTopic> KeptOf(const BcfTopicRecord* record) {
+  if (!record || record->KeptMarkup.empty()) return std::nullopt;
+  BcfKeptTopic kept;
+  kept.Version = ParseVersion(record->KeptVersion).value_or(BcfVersion::V3_0);
+  kept.Markup = record->KeptMarkup;
+  kept.Files = record->KeptFiles;
+  return kept;
+}
+
+std::string WithoutStandIn(const std::string& text) { return text == kStandIn ? std::string() : text; }
+
+// The topic a kept one becomes with the marker's fields: what the import took from the topic
+// and the marker still says is given back as it was read; what the marker changed since
+// replaces it, and then the topic counts as modified now.
+BcfTopic FromKept(const Marker& m, const BcfTopic& base, const std::string& nowText, const std::string& author) {
+  BcfTopic t = base;
+  bool changed = false;
+  auto over = [&](std::string& field, const std::string& now) {
+    if (WithoutStandIn(field) != now) {
+      field = now;
+      changed = true;
+    }
+  };
+  over(t.Type, m.Classification());
+  if (ConditionOfStatus(WithoutStandIn(base.Status)).value_or(Condition::None) != m.Condition()) {
+    t.Status = MarkerComment::ConditionName(m.Condition());
+    changed = true;
+  }
+  over(t.Title, m.Title());
+  if (JoinLabels(base.Labels) != m.Type()) {
+    t.Labels = SplitType(m.Type());
+    changed = true;
+  }
+  over(t.Stage, m.Tab());
+  over(t.Description, m.ContentText());
+  std::unordered_map<std::string, const BcfComment*> byGuid;
+  for (const BcfComment& c : base.Comments) byGuid.emplace(c.Guid, &c);
+  t.Comments.clear();
+  for (const MarkerComment& c : m.Comments()) {
+    const std::string guid = CommentGuidInFile(t.Guid, c.Guid);
+    const auto it = byGuid.find(guid);
+    BcfComment out{guid, ToXmlDateTime(c.DateTime), c.Author, c.CommentText, {}};
+    if (it != byGuid.end()) {
+      out = *it->second;
+      if (FromXmlDateTime(out.Date) != std::optional(c.DateTime)) out.Date = ToXmlDateTime(c.DateTime);
+      out.Author = c.Author;
+      out.Text = c.CommentText;
+    }
+    if (it == byGuid.end() || !(out == *it->second)) changed = true;
+    t.Comments.push_back(std::move(out));
+  }
+  if (t.Comments.size() != base.Comments.size()) changed = true;
+  if (changed) {
+    t.ModifiedDate = nowText;
+    t.ModifiedAuthor = author;
+  }
+  return t;
 }
 
 BcfTopicRecords* RecordsOf(const databases::Database& db) {
@@ -230,11 +301,33 @@ BcfFile ExportMarkers(const databases::Database& db, const ExportOptions& option
     return a.find_first_not_of(" \t\r\n") == std::string::npos ? std::string(kUnknownAuthor) : a;
   };
 
+  std::set<std::string> priorities;
+  auto Collect = [&](const BcfTopic& t) {
+    AddOnce(file.TopicTypes, types, t.Type);
+    AddOnce(file.TopicStatuses, statuses, t.Status);
+    AddOnce(file.Priorities, priorities, t.Priority);
+    for (const std::string& l : t.Labels) AddOnce(file.TopicLabels, labels, l);
+    AddOnce(file.Stages, stages, t.Stage);
+    AddOnce(file.Users, users, t.CreationAuthor);
+    AddOnce(file.Users, users, t.ModifiedAuthor);
+    AddOnce(file.Users, users, t.AssignedTo);
+    for (const BcfComment& c : t.Comments) AddOnce(file.Users, users, c.Author);
+  };
   for (const Marker* m : MarkersInOrder(db)) {
     BcfTopic t;
     t.Guid = TopicGuidOf(*m);
     const auto found = records.find(t.Guid);
     const BcfTopicRecord* record = found == records.end() ? nullptr : found->second;
+    BcfTopic base;
+    std::string why;
+    if (const std::optional<BcfKeptTopic> kept = KeptOf(record); kept && ReadKeptTopic(*kept, base, why)) {
+      t = FromKept(*m, base, nowText, options.DefaultAuthor);
+      if (t.Index < 0) t.Index = static_cast<int>(file.Topics.size());
+      if (t.Viewpoints.empty()) AddViewpoint(db, *m, t);
+      Collect(t);
+      file.Topics.push_back(std::move(t));
+      continue;
+    }
     t.Type = m->Classification();
     t.Status = MarkerComment::ConditionName(m->Condition());
     // A status of the file that still agrees with the condition is given back as it was.
@@ -270,20 +363,9 @@ BcfFile ExportMarkers(const databases::Database& db, const ExportOptions& option
       t.ModifiedDate = t.Comments.back().Date;
       t.ModifiedAuthor = t.Comments.back().Author;
     }
-    BcfViewpoint v;
-    v.Guid = DeriveGuid(t.Guid + "/viewpoint");
-    if (const entities::MarkerShape* shape = PlacingShape(db, *m)) v.Camera = PlanCamera(db, *shape);
-    v.Selection = Selection(db, *m);
-    if (v.Camera || !v.Selection.empty()) t.Viewpoints.push_back(std::move(v));
+    AddViewpoint(db, *m, t);
 
-    AddOnce(file.TopicTypes, types, t.Type);
-    AddOnce(file.TopicStatuses, statuses, t.Status);
-    for (const std::string& l : t.Labels) AddOnce(file.TopicLabels, labels, l);
-    AddOnce(file.Stages, stages, t.Stage);
-    AddOnce(file.Users, users, t.CreationAuthor);
-    AddOnce(file.Users, users, t.ModifiedAuthor);
-    AddOnce(file.Users, users, t.AssignedTo);
-    for (const BcfComment& c : t.Comments) AddOnce(file.Users, users, c.Author);
+    Collect(t);
     file.Topics.push_back(std::move(t));
   }
   if (!options.Clashes) return file;
@@ -292,16 +374,52 @@ BcfFile ExportMarkers(const databases::Database& db, const ExportOptions& option
   std::set<std::string> written;
   for (const BcfTopic& t : file.Topics) written.insert(t.Guid);
   for (const entities::drawing::Interference* result : ExportedClashes(db)) {
-    BcfTopic t = ClashTopic(db, *result, nowText, options.DefaultAuthor);
-    if (!written.insert(t.Guid).second) continue;
+    const std::string guid = ClashTopicGuid(db, *result);
+    if (written.count(guid)) continue;
+    // The date and author of the result's first export, kept so that they never change.
+    const auto found = records.find(guid);
+    const BcfTopicRecord* record = found == records.end() ? nullptr : found->second;
+    BcfTopic t = ClashTopic(db, *result, record && !record->CreationDate.empty() ? record->CreationDate : nowText,
+                            record && !record->CreationAuthor.empty() ? record->CreationAuthor : options.DefaultAuthor);
+    written.insert(t.Guid);
     t.Index = static_cast<int>(file.Topics.size());
-    AddOnce(file.TopicTypes, types, t.Type);
-    AddOnce(file.TopicStatuses, statuses, t.Status);
-    for (const std::string& l : t.Labels) AddOnce(file.TopicLabels, labels, l);
-    AddOnce(file.Users, users, t.CreationAuthor);
+    Collect(t);
     file.Topics.push_back(std::move(t));
   }
   return file;
+}
+
+std::size_t RememberCreation(databases::Database& db, const BcfFile& file) {
+  BcfTopicRecords* holder = RecordsOf(db);
+  std::vector<BcfTopicRecord> records = holder ? holder->Records() : std::vector<BcfTopicRecord>{};
+  std::unordered_map<std::string, std::size_t> byGuid;
+  for (std::size_t i = 0; i < records.size(); ++i) byGuid.emplace(records[i].Guid, i);
+  std::size_t added = 0;
+  for (const BcfTopic& t : file.Topics) {
+    const auto it = byGuid.find(t.Guid);
+    if (it != byGuid.end() && !records[it->second].CreationDate.empty()) continue;
+    if (it == byGuid.end()) {
+      byGuid.emplace(t.Guid, records.size());
+      records.push_back({});
+      records.back().Guid = t.Guid;
+    }
+    BcfTopicRecord& r = records[byGuid.at(t.Guid)];
+    r.CreationDate = t.CreationDate;
+    r.CreationAuthor = t.CreationAuthor;
+    ++added;
+  }
+  if (!added) return 0;
+  db.EndStep();
+  db.BeginStep("bcf-export");
+  if (holder) {
+    holder->SetRecords(std::move(records));
+  } else {
+    auto owned = std::make_unique<BcfTopicRecords>();
+    owned->SetRecords(std::move(records));
+    db.Add(std::move(owned));
+  }
+  db.EndStep();
+  return added;
 }
 
 bool ExportBcf(const databases::Database& db, const std::string& path, const ExportOptions& options,
@@ -334,6 +452,36 @@ std::optional<PinPlace> PlaceOfCamera(const databases::Database& db, const BcfCa
   p.Floor = floor ? floor->Name : "";
   p.Height = z - (floor ? floor->Level : 0.0);
   return p;
+}
+
+// A model point (millimetres) as a pin place on the highest floor at or below it.
+PinPlace AtLevel(const databases::Database& db, const math::Point& p) {
+  PinPlace place;
+  place.BasePoint = {p.X, p.Y, 0.0};
+  const tools::FloorHeightSetting::Item* floor = nullptr;
+  for (const auto& f : db.FloorHeightSetting().Floors())
+    if (f.Level <= p.Z + 1e-6 && (!floor || f.Level > floor->Level)) floor = &f;
+  place.Floor = floor ? floor->Name : "";
+  place.Height = p.Z - (floor ? floor->Level : 0.0);
+  return place;
+}
+
+// Where a perspective view's ray meets the level of the floor the eye stands on (the datum
+// without floors); nullopt when the ray does not go down to it.
+std::optional<PinPlace> PlaceOfRay(const databases::Database& db, const BcfCamera& c) {
+  const math::Point eye{c.ViewPoint.X * kMillimetresPerMetre, c.ViewPoint.Y * kMillimetresPerMetre,
+                        c.ViewPoint.Z * kMillimetresPerMetre};
+  const PinPlace standing = AtLevel(db, eye);
+  const double level = eye.Z - standing.Height;
+  if (!(c.Direction.Z < 0.0) || !(eye.Z > level)) return std::nullopt;
+  const double s = (level - eye.Z) / (c.Direction.Z * kMillimetresPerMetre);
+  const math::Point hit{eye.X + s * c.Direction.X * kMillimetresPerMetre,
+                        eye.Y + s * c.Direction.Y * kMillimetresPerMetre, level};
+  if (!std::isfinite(hit.X) || !std::isfinite(hit.Y)) return std::nullopt;
+  PinPlace place = standing;
+  place.BasePoint = {hit.X, hit.Y, 0.0};
+  place.Height = 0.0;
+  return place;
 }
 
 bool SameCamera(const BcfCamera& a, const BcfCamera& b) {
@@ -423,14 +571,19 @@ class Importer {
       db_.Add(std::move(owned));
       markers_.emplace(t.Guid, m);
     }
-    Record(RecordOf(*m, t));
+    BcfTopicRecord record = RecordOf(*m, t);
+    if (const auto it = records_.find(t.Guid); it != records_.end() && record.CreationDate.empty() &&
+                                               FromXmlDateTime(it->second.CreationDate) == FromXmlDateTime(t.CreationDate)) {
+      record.CreationDate = it->second.CreationDate;  // the date an earlier export recorded
+      record.CreationAuthor = it->second.CreationAuthor;
+    }
     const BcfViewpoint* viewpoint = t.Viewpoints.empty() ? nullptr : &t.Viewpoints.front();
     if (viewpoint) {
       Place(*m, *viewpoint);
       Targets(*m, *viewpoint);
     }
     if (t.Viewpoints.size() > 1) ++extraViewpoints_;
-    for (const BcfViewpoint& v : t.Viewpoints) snapshots_ += v.HasSnapshot ? 1 : 0;
+    dropped_ += t.DroppedFiles;
     const tools::EntityKey key{0, m->ID()};
     if (isNew) {
       infos_.AddMarker(m->Classification(), m->Tab(), key);
@@ -439,9 +592,19 @@ class Importer {
       if (oldClassification != m->Classification() || oldTab != m->Tab())
         Move(key, oldClassification, oldTab, *m);
       ++summary_.Updated;
-      if (db_.BackupCount() == backups) ++summary_.Unchanged;
+      if (db_.BackupCount() == backups) {
+        ++summary_.Unchanged;
+        // A topic that changed nothing of a marker we hold keeps the files it had (a topic
+        // of our own export brings nothing new).
+        const auto it = records_.find(t.Guid);
+        const BcfTopicRecord* had = it == records_.end() ? nullptr : &it->second;
+        record.KeptVersion = had ? had->KeptVersion : "";
+        record.KeptMarkup = had ? had->KeptMarkup : "";
+        record.KeptFiles = had ? had->KeptFiles : decltype(record.KeptFiles){};
+      }
       m->UpdatePanel(-1);
     }
+    Record(record);
   }
 
   void Finish() {
@@ -468,10 +631,12 @@ class Importer {
     };
     note(summary_.ClashesLeft, "clash topic(s) came back untouched: left to their clash results");
     note(unknownStatuses_, "topic status(es) name none of our conditions: kept as text, condition None");
-    note(notPlan_, "viewpoint(s) are not a plan view: no pin placed");
-    note(extraViewpoints_, "topic(s) have more than one viewpoint: only the first is used");
-    note(missingTargets_, "selected component(s) are not in the drawing: not linked");
-    note(snapshots_, "snapshot image(s) are not kept");
+    note(pinsAtComponents_, "pin(s) placed from a perspective view at the selected components' centre");
+    note(pinsOnFloor_, "pin(s) placed from a perspective view where the view ray meets the floor level");
+    note(notPlan_, "viewpoint(s) give no pin place (no plan view, no selected component here, no floor in view)");
+    note(extraViewpoints_, "topic(s) have more than one viewpoint: the first places the pin, all are kept");
+    note(missingTargets_, "selected component(s) are not in the drawing: not linked, kept in the viewpoint");
+    note(dropped_, "file(s) larger than 16 MiB (snapshots, bitmaps, documents) are not kept");
   }
 
  private:
@@ -483,7 +648,7 @@ class Importer {
   }
 
   static bool IsEmpty(const BcfTopicRecord& r) {
-    return r.Status.empty() && r.CreationDate.empty() && r.CreationAuthor.empty() && r.Priority.empty() &&
+    return r.KeptMarkup.empty() && r.Status.empty() && r.CreationDate.empty() && r.CreationAuthor.empty() && r.Priority.empty() &&
            r.DueDate.empty() && r.AssignedTo.empty();
   }
 
@@ -496,6 +661,11 @@ class Importer {
     r.Priority = t.Priority;
     r.AssignedTo = t.AssignedTo;
     if (FromXmlDateTime(t.DueDate)) r.DueDate = t.DueDate;  // only a date that can be written again
+    if (t.Kept) {
+      r.KeptVersion = VersionText(t.Kept->Version);
+      r.KeptMarkup = t.Kept->Markup;
+      r.KeptFiles = t.Kept->Files;
+    }
     const tools::MarkerCommentList& comments = m.Comments();
     const bool fromFirstComment = !comments.IsEmpty() && comments[0].Author == t.CreationAuthor &&
                                   FromXmlDateTime(t.CreationDate) == std::optional(comments[0].DateTime);
@@ -513,7 +683,13 @@ class Importer {
 
   void Place(Marker& m, const BcfViewpoint& v) {
     if (!v.Camera) return;
-    const std::optional<PinPlace> place = PlaceOfCamera(db_, *v.Camera);
+    std::optional<PinPlace> place = PlaceOfCamera(db_, *v.Camera);
+    if (!place && !v.Camera->Orthogonal) {
+      if ((place = PlaceOfComponents(v)))
+        ++pinsAtComponents_;
+      else if ((place = PlaceOfRay(db_, *v.Camera)))
+        ++pinsOnFloor_;
+    }
     if (!place) {
       ++notPlan_;
       return;
@@ -530,6 +706,19 @@ class Importer {
     pin->ChangeBasePoint(place->BasePoint);
     pin->SetBaseFloor(place->Floor);
     pin->SetHeight(place->Height);
+  }
+
+  // The centre of the selected components that the drawing holds with an extent.
+  std::optional<PinPlace> PlaceOfComponents(const BcfViewpoint& v) const {
+    math::Box box;
+    for (const BcfComponent& c : v.Selection) {
+      const std::optional<std::string> guid = ExpandGuid(c.IfcGuid);
+      const auto it = guid ? byGuid_.find(*guid) : byGuid_.end();
+      if (it == byGuid_.end()) continue;
+      if (auto* e = dynamic_cast<entities::Entity*>(it->second)) box.Extend(e->GetBoundingBox());
+    }
+    if (box.IsEmpty()) return std::nullopt;
+    return AtLevel(db_, box.Center());
   }
 
   void Targets(Marker& m, const BcfViewpoint& v) {
@@ -567,7 +756,8 @@ class Importer {
   std::vector<BcfTopicRecord> recordOrder_;
   MarkerManagement* management_ = nullptr;
   tools::MarkerManagementInfos infos_;
-  std::size_t unknownStatuses_ = 0, notPlan_ = 0, extraViewpoints_ = 0, missingTargets_ = 0, snapshots_ = 0;
+  std::size_t unknownStatuses_ = 0, notPlan_ = 0, extraViewpoints_ = 0, missingTargets_ = 0;
+  std::size_t pinsAtComponents_ = 0, pinsOnFloor_ = 0, dropped_ = 0;
 };
 
 }  // namespace
@@ -588,7 +778,31 @@ bool ImportBcf(databases::Database& db, const std::string& path, ImportSummary& 
   if (!ReadContainer(path, IsBcfEntryNeeded, entries, error)) return false;
   BcfFile file;
   if (!ReadBcfFile(entries, file, error)) return false;
+  // The documents that topics keep at the container root, read now that their names are known;
+  // within the bound of a kept file, and only as many as fit the budget.
+  std::set<std::string> rootFiles;
+  for (const BcfTopic& t : file.Topics) rootFiles.insert(t.RootFiles.begin(), t.RootFiles.end());
+  std::string documentsLeft;
+  if (!rootFiles.empty()) {
+    ContainerEntries documents;
+    ContainerLimits limits;
+    limits.MaxEntrySize = kMaxKeptFileSize;
+    limits.MaxTotalSize = 4 * kMaxKeptFileSize;
+    std::string why;
+    if (ReadContainer(path, [&](const std::string& name) { return rootFiles.count(name) > 0; }, documents, why, limits)) {
+      for (BcfTopic& t : file.Topics)
+        for (const std::string& name : t.RootFiles)
+          if (const auto it = documents.find(name); it != documents.end() && t.Kept) {
+            t.Kept->Files.emplace_back("../" + name, it->second);
+            std::sort(t.Kept->Files.begin(), t.Kept->Files.end());
+          }
+    } else {
+      documentsLeft = why;
+    }
+  }
   summary = ImportTopics(db, file);
+  if (!documentsLeft.empty())
+    summary.Notes.push_back("documents at the container root are not kept (" + documentsLeft + ")");
   return true;
 }
 

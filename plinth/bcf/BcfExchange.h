@@ -11,11 +11,16 @@
 // 22-character IFC form. Dates are written in UTC.
 //
 // Importing maps a topic back onto the marker with its GUID, or onto a new marker listed in
-// the marker management under its classification and tab, with a pin for a plan viewpoint.
-// What a marker has no field for (a status that names none of our conditions, the topic's
-// creation date and author, priority, due date and assignee) is kept in the drawing's
-// BcfTopicRecords for the next export. Snapshot images, further viewpoints, cameras other
-// than plan views and components not in the drawing are not kept; the summary says so.
+// the marker management under its classification and tab, with a pin from its first
+// viewpoint: a plan camera gives the pin its place; a perspective camera (no target distance)
+// places it at the centre of the selected components the drawing holds, else where the view
+// ray meets the level of the floor the eye stands on, else gives no pin. The topic's own files
+// (every viewpoint with its camera, components, colouring, clipping planes, lines and bitmaps,
+// the snapshots as bytes, links, snippets, document references, dates and authors, elements
+// of other tools) are kept with the marker in the drawing's BcfTopicRecords; the export
+// writes them back, in either version (KeptTopic.h gives the rules), with what the marker
+// changed since put in and the topic then dated modified now. The creation date of a topic
+// is recorded at its first export (RememberCreation), so it never changes.
 //
 // With clashes, the clash results follow the markers as topics of their own (ClashTopics.h).
 // A clash topic that comes back changes nothing while it is untouched (no comments, status
@@ -46,6 +51,11 @@ struct ExportOptions {
 // The markers of `db` as BCF topics: first in the marker panel's order, then the markers the
 // organisation does not list, in ID order; with options.Clashes then the clash results.
 BcfFile ExportMarkers(const databases::Database& db, const ExportOptions& options);
+
+// Records, in one undo step named "bcf-export", the creation date and author of each topic of
+// `file` (exported from `db`) that the drawing keeps no creation date for, so that every later
+// export gives the topic the same ones. Answers how many it recorded.
+std::size_t RememberCreation(databases::Database& db, const BcfFile& file);
 
 struct ImportSummary {
   std::size_t Added = 0;

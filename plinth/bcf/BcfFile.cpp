@@ -4,9 +4,11 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "plinth/bcf/Guids.h"
+#include "plinth/bcf/KeptTopic.h"
 #include "plinth/bcf/Xml.h"
 
 namespace plinth::bcf {
@@ -108,6 +110,20 @@ std::vector<std::string> WithStandIn(std::vector<std::string> values, const BcfF
   return values;
 }
 
+// The users plus the stand-in author where a topic or comment has none.
+std::vector<std::string> UsersWithStandIn(const BcfFile& f) {
+  std::vector<std::string> users = f.Users;
+  for (const BcfTopic& t : f.Topics) {
+    bool blank = IsBlank(t.CreationAuthor);
+    for (const BcfComment& c : t.Comments) blank = blank || IsBlank(c.Author);
+    if (blank) {
+      users.push_back(kUnknownAuthor);
+      break;
+    }
+  }
+  return users;
+}
+
 std::string Extensions30Xml(const BcfFile& f) {
   XmlWriter w;
   w.Start("Extensions");
@@ -118,8 +134,9 @@ std::string Extensions30Xml(const BcfFile& f) {
   };
   list("TopicTypes", "TopicType", WithStandIn(f.TopicTypes, f, &BcfTopic::Type));
   list("TopicStatuses", "TopicStatus", WithStandIn(f.TopicStatuses, f, &BcfTopic::Status));
+  list("Priorities", "Priority", f.Priorities);
   list("TopicLabels", "TopicLabel", f.TopicLabels);
-  list("Users", "User", f.Users);
+  list("Users", "User", UsersWithStandIn(f));
   list("Stages", "Stage", f.Stages);
   w.End();
   return w.Finish();
@@ -127,7 +144,6 @@ std::string Extensions30Xml(const BcfFile& f) {
 
 // BCF 2.1 states the allowed values as a schema that restricts the types of markup.xsd (which
 // has no target namespace, so the XSD elements take a prefix and the base names none).
-// Authors are not restricted: a topic may name anyone.
 std::string Extensions21Xml(const BcfFile& f) {
   XmlWriter w;
   w.Start("xs:schema");
@@ -150,6 +166,8 @@ std::string Extensions21Xml(const BcfFile& f) {
   restrict("TopicType", f.TopicTypes);
   restrict("TopicStatus", f.TopicStatuses);
   restrict("TopicLabel", f.TopicLabels);
+  restrict("Priority", f.Priorities);
+  restrict("UserIdType", UsersWithStandIn(f));
   restrict("Stage", f.Stages);
   w.End();
   w.End();
@@ -239,8 +257,10 @@ std::string VisinfoXml(const BcfViewpoint& v, BcfVersion version) {
   XmlWriter w;
   w.Start("VisualizationInfo");
   w.Attribute("Guid", Lower(v.Guid));
+  // Everything else stays visible; written in both versions, since 3.0 would otherwise mean
+  // the opposite.
+  w.Start("Components");
   if (!v.Selection.empty()) {
-    w.Start("Components");
     w.Start("Selection");
     for (const BcfComponent& c : v.Selection) {
       w.Start("Component");
@@ -250,13 +270,11 @@ std::string VisinfoXml(const BcfViewpoint& v, BcfVersion version) {
       w.End();
     }
     w.End();
-    if (!v3) {  // required in 2.1: everything visible
-      w.Start("Visibility");
-      w.Attribute("DefaultVisibility", "true");
-      w.End();
-    }
-    w.End();
   }
+  w.Start("Visibility");
+  w.Attribute("DefaultVisibility", "true");
+  w.End();
+  w.End();
   const BcfCamera camera = v.Camera.value_or(BcfCamera{});
   if (v.Camera || v3) {
     w.Start(camera.Orthogonal ? "OrthogonalCamera" : "PerspectiveCamera");
@@ -369,11 +387,9 @@ BcfComment ReadComment(const XmlNode& n, const std::string& topicGuid, std::size
   return c;
 }
 
-bool ReadMarkup(const ContainerEntries& entries, const std::string& folder, BcfTopic& t, std::string& error) {
-  const std::string name = folder + "/" + kMarkupName;
-  std::optional<XmlDocument> doc = ParseEntry(entries, name, error);
-  if (!doc) return false;
-  const XmlNode root = doc->Root();
+// The topic's fields from its markup; `viewpoint` reads a viewpoint reference.
+bool ReadTopicXml(const XmlNode& root, const std::string& name, BcfTopic& t, std::string& error,
+                  const std::function<bool(const XmlNode&, BcfViewpoint&)>& viewpoint) {
   const std::optional<XmlNode> topic = root.Name() == "Markup" ? root.Child("Topic") : std::nullopt;
   if (!topic) {
     error = name + ": no topic";
@@ -422,9 +438,51 @@ bool ReadMarkup(const ContainerEntries& entries, const std::string& folder, BcfT
   }
   for (const XmlNode& ref : refs) {
     BcfViewpoint v;
-    if (!ReadViewpoint(entries, folder, ref, v, error)) return false;
+    if (!viewpoint(ref, v)) return false;
     t.Viewpoints.push_back(std::move(v));
   }
+  return true;
+}
+
+bool ReadMarkup(const ContainerEntries& entries, const std::string& folder, BcfVersion version, BcfTopic& t,
+                std::string& error) {
+  const std::string name = folder + "/" + kMarkupName;
+  std::optional<XmlDocument> doc = ParseEntry(entries, name, error);
+  if (!doc) return false;
+  const bool read = ReadTopicXml(doc->Root(), name, t, error, [&](const XmlNode& ref, BcfViewpoint& v) {
+    return ReadViewpoint(entries, folder, ref, v, error);
+  });
+  if (!read) return false;
+  // Everything of the topic's folder, for writing it again.
+  BcfKeptTopic kept;
+  kept.Version = version;
+  kept.Markup = entries.at(name);
+  const std::string prefix = folder + "/";
+  for (auto it = entries.lower_bound(prefix); it != entries.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+       ++it) {
+    const std::string file = it->first.substr(prefix.size());
+    if (file == kMarkupName || file.find('/') != std::string::npos) continue;
+    if (it->second.size() > kMaxKeptFileSize) {
+      ++t.DroppedFiles;
+      continue;
+    }
+    kept.Files.emplace_back(file, it->second);
+  }
+  // Documents and snippets the topic keeps at the container root.
+  const XmlNode root = doc->Root();
+  const std::optional<XmlNode> topic = root.Child("Topic");
+  auto internal = [&](const XmlNode& n, const char* flag, const char* pathElement) {
+    if (Lower(Trim(n.Attribute(flag).value_or("false"))) == "true") return;
+    const std::string path = ChildTrimmed(n, pathElement);
+    if (path.size() > 3 && path.compare(0, 3, "../") == 0 && path.find('/', 3) == std::string::npos &&
+        path.find('\\') == std::string::npos && path != "../..")
+      t.RootFiles.push_back(path.substr(3));
+  };
+  if (topic) {
+    for (const XmlNode& d : topic->Children("DocumentReference")) internal(d, "isExternal", "ReferencedDocument");
+    for (const XmlNode& b : topic->Children("BimSnippet")) internal(b, "isExternal", "Reference");
+  }
+  t.Kept = std::move(kept);
   return true;
 }
 
@@ -436,6 +494,7 @@ void ReadExtensions(const ContainerEntries& entries, BcfFile& f, std::string& er
     };
     list("TopicTypes", "TopicType", f.TopicTypes);
     list("TopicStatuses", "TopicStatus", f.TopicStatuses);
+    list("Priorities", "Priority", f.Priorities);
     list("TopicLabels", "TopicLabel", f.TopicLabels);
     list("Users", "User", f.Users);
     list("Stages", "Stage", f.Stages);
@@ -450,6 +509,7 @@ void ReadExtensions(const ContainerEntries& entries, BcfFile& f, std::string& er
                                       : name == "TopicLabel"  ? &f.TopicLabels
                                       : name == "UserIdType"  ? &f.Users
                                       : name == "Stage"       ? &f.Stages
+                                      : name == "Priority"    ? &f.Priorities
                                                               : nullptr;
       const auto restriction = type.Child("restriction");
       if (!out || !restriction) continue;
@@ -479,6 +539,27 @@ ContainerEntries WriteBcfFile(const BcfFile& file) {
     entries[kExtensions30] = Extensions30Xml(file);
   for (const BcfTopic& t : file.Topics) {
     const std::string folder = Lower(t.Guid) + "/";
+    BcfTopic base;
+    std::string why;
+    if (t.Kept && ReadKeptTopic(*t.Kept, base, why)) {
+      entries[folder + kMarkupName] = kept::MarkupXml(t, base, file.Version);
+      std::set<std::string> named;
+      for (const BcfViewpoint& v : base.Viewpoints) named.insert(v.Guid);
+      for (const auto& [name, bytes] : t.Kept->Files) {
+        if (name.compare(0, 3, "../") == 0) {  // a document at the container root
+          const std::string rootName = name.substr(3);
+          if (!IsBcfEntryNeeded(rootName) && !entries.count(rootName)) entries[rootName] = bytes;
+          continue;
+        }
+        std::optional<std::string> converted;
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".bcfv") == 0)
+          converted = kept::VisinfoXml(bytes, t.Kept->Version, file.Version);
+        entries[folder + name] = converted ? *converted : bytes;
+      }
+      for (const BcfViewpoint& v : t.Viewpoints)
+        if (!named.count(v.Guid)) entries[folder + ViewpointFileName(v)] = VisinfoXml(v, file.Version);
+      continue;
+    }
     entries[folder + kMarkupName] = MarkupXml(t, file.Version);
     for (const BcfViewpoint& v : t.Viewpoints)
       entries[folder + ViewpointFileName(v)] = VisinfoXml(v, file.Version);
@@ -492,7 +573,21 @@ bool IsBcfEntryNeeded(const std::string& name) {
   const auto slash = name.find('/');
   if (slash == std::string::npos || name.find('/', slash + 1) != std::string::npos) return false;
   const std::string file = name.substr(slash + 1);
-  return file == kMarkupName || (file.size() > 5 && file.compare(file.size() - 5, 5, ".bcfv") == 0);
+  return !file.empty();  // the markup, viewpoints, and the files kept with the topic
+}
+
+bool ReadKeptTopic(const BcfKeptTopic& kept, BcfTopic& topic, std::string& error) {
+  ContainerEntries entries;
+  const std::string folder = "topic";
+  entries[folder + "/" + kMarkupName] = kept.Markup;
+  for (const auto& [name, bytes] : kept.Files)  // the viewpoints only: snapshots are not read
+    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".bcfv") == 0) entries[folder + "/" + name] = bytes;
+  BcfTopic t;
+  error.clear();
+  if (!ReadMarkup(entries, folder, kept.Version, t, error)) return false;
+  t.Kept = kept;
+  topic = std::move(t);
+  return true;
 }
 
 bool ReadBcfFile(const ContainerEntries& entries, BcfFile& file, std::string& error) {
@@ -527,7 +622,7 @@ bool ReadBcfFile(const ContainerEntries& entries, BcfFile& file, std::string& er
     const auto slash = name.find('/');
     if (slash == std::string::npos || name.compare(slash + 1, std::string::npos, kMarkupName) != 0) continue;
     BcfTopic t;
-    if (!ReadMarkup(entries, name.substr(0, slash), t, error)) return false;
+    if (!ReadMarkup(entries, name.substr(0, slash), f.Version, t, error)) return false;
     if (!guids.insert(t.Guid).second) {
       error = "two topics with the GUID " + t.Guid;
       return false;

@@ -3,8 +3,10 @@
 // The content of a BCF file as this system reads and writes it, and its XML form in the
 // versions 2.1 and 3.0. Dates are kept as the xs:dateTime texts of the file.
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plinth/bcf/Container.h"
@@ -57,6 +59,18 @@ struct BcfComment {
   friend bool operator==(const BcfComment&, const BcfComment&) = default;
 };
 
+// A topic's own files as they were read, so that what this system has no field for (further
+// viewpoints and their cameras, components, colours, clipping planes, lines and bitmaps,
+// snapshots, links, snippets, document references, vendor elements) is written again.
+struct BcfKeptTopic {
+  BcfVersion Version = BcfVersion::V3_0;
+  std::string Markup;  // the bytes of markup.bcf
+  // The topic's other files by name relative to its folder (viewpoints, snapshots, bitmaps,
+  // snippets; "../name" for a file of the container root that the markup names), in name order.
+  std::vector<std::pair<std::string, std::string>> Files;
+  friend bool operator==(const BcfKeptTopic&, const BcfKeptTopic&) = default;
+};
+
 struct BcfTopic {
   std::string Guid;
   std::string Type;
@@ -75,6 +89,14 @@ struct BcfTopic {
   std::string Description;
   std::vector<BcfComment> Comments;
   std::vector<BcfViewpoint> Viewpoints;
+  // When set, the writer starts from these files (in the version written) and puts the fields
+  // above in where they differ from what the kept markup says; viewpoints the kept markup
+  // does not name are added.
+  std::optional<BcfKeptTopic> Kept;
+  std::size_t DroppedFiles = 0;  // files of the topic too large to keep
+  // Files of the container root that the topic's internal document references and snippet
+  // name ("../name" in 2.1), for the caller to read and add to Kept as "../name".
+  std::vector<std::string> RootFiles;
   friend bool operator==(const BcfTopic&, const BcfTopic&) = default;
 };
 
@@ -88,6 +110,7 @@ struct BcfFile {
   std::vector<std::string> TopicLabels;
   std::vector<std::string> Stages;
   std::vector<std::string> Users;
+  std::vector<std::string> Priorities;
   std::vector<BcfTopic> Topics;
 };
 
@@ -101,6 +124,13 @@ inline constexpr const char* kUnknownAuthor = "unknown";
 // schemas require to be non-blank are left out when blank (optional) or given a stand-in
 // (required: kStandIn, kUnknownAuthor); GUIDs are written in lower case.
 ContainerEntries WriteBcfFile(const BcfFile& file);
+
+// The largest file a topic keeps (a snapshot, bitmap or document); larger ones are left out.
+inline constexpr std::size_t kMaxKeptFileSize = 16u << 20;
+
+// The fields of a kept topic's markup as ReadBcfFile gives them (viewpoints with their cameras
+// and selections from the kept files). False with `error` when the markup is not a topic.
+bool ReadKeptTopic(const BcfKeptTopic& kept, BcfTopic& topic, std::string& error);
 
 // Whether ReadBcfFile needs the container entry `name`.
 bool IsBcfEntryNeeded(const std::string& name);

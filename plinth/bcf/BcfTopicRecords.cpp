@@ -30,6 +30,13 @@ void BcfTopicRecords::Read(tools::DictionaryReader& reader) {
         r.ReadString(p + "Priority", t.Priority);
         r.ReadString(p + "DueDate", t.DueDate);
         r.ReadString(p + "AssignedTo", t.AssignedTo);
+        r.ReadString(p + "KeptVersion", t.KeptVersion);
+        r.ReadString(p + "KeptMarkup", t.KeptMarkup);
+        t.KeptFiles = tools::ReadList<std::pair<std::string, std::string>>(
+            r, p + "File.", [](tools::DictionaryReader& fr, const std::string& fp, auto& file) {
+              fr.ReadString(fp + "Name", file.first);
+              fr.ReadString(fp + "Bytes", file.second);
+            });
       });
 }
 
@@ -44,6 +51,13 @@ void BcfTopicRecords::Write(tools::DictionaryWriter& writer) {
                      w.WriteString(p + "Priority", t.Priority);
                      w.WriteString(p + "DueDate", t.DueDate);
                      w.WriteString(p + "AssignedTo", t.AssignedTo);
+                     w.WriteString(p + "KeptVersion", t.KeptVersion);
+                     w.WriteString(p + "KeptMarkup", t.KeptMarkup);
+                     tools::WriteList(w, p + "File.", t.KeptFiles,
+                                      [](tools::DictionaryWriter& fw, const std::string& fp, const auto& file) {
+                                        fw.WriteString(fp + "Name", file.first);
+                                        fw.WriteString(fp + "Bytes", file.second);
+                                      });
                    });
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "plinth/frame/TypeKeys.h"
@@ -20,12 +21,18 @@ struct BcfTopicRecord {
   std::string Priority;        // or ""
   std::string DueDate;         // xs:dateTime text, or ""
   std::string AssignedTo;      // or ""
+  // The topic's own files as they were read ("2.1" or "3.0", the markup, the other files by
+  // name relative to the topic folder), or all empty for a topic this drawing made.
+  std::string KeptVersion;
+  std::string KeptMarkup;
+  std::vector<std::pair<std::string, std::string>> KeptFiles;
   friend bool operator==(const BcfTopicRecord&, const BcfTopicRecord&) = default;
 };
 
 // The drawing's one holder of BCF topic records, one per imported marker. Stored keys:
 // "Topic.Count", then for record i "Topic.<i>.Guid", ".Status", ".CreationDate",
-// ".CreationAuthor", ".Priority", ".DueDate", ".AssignedTo" (all String).
+// ".CreationAuthor", ".Priority", ".DueDate", ".AssignedTo", ".KeptVersion", ".KeptMarkup"
+// (all String), ".File.Count" and per kept file j ".File.<j>.Name", ".File.<j>.Bytes" (String).
 class BcfTopicRecords : public entities::SystemEntity {
  public:
   static constexpr std::string_view TypeKey = entities::drawing::TypeKeys::BcfTopicRecords;

@@ -2,7 +2,13 @@
 
 #include <zip.h>
 
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
+#include <set>
+#include <string_view>
 
 namespace plinth::bcf {
 
@@ -44,6 +50,53 @@ std::string ZipMessage(int code) {
   return m;
 }
 
+// A name as printable text: control characters as '?'.
+std::string EscapeName(std::string name) {
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return name;
+}
+
+// Whether the file begins (after a byte-order mark and blanks) with "<", as XML does.
+bool LooksLikeXml(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char head[64] = {};
+  in.read(head, sizeof head);
+  std::string_view text(head, static_cast<std::size_t>(in.gcount()));
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  const auto first = text.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && text[first] == '<';
+}
+
+// The first name that the central directory of the zip file at `path` lists twice. Only for
+// the message when libzip has refused the file; the directory is read within its own bounds.
+std::optional<std::string> TwiceGivenName(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  auto u16 = [&](std::size_t at) { return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at]) |
+                                                                  static_cast<unsigned char>(bytes[at + 1]) << 8); };
+  auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+  if (bytes.size() < 22) return std::nullopt;
+  std::size_t end = bytes.size() - 22;
+  const std::size_t lowest = bytes.size() > 22 + 65535 ? bytes.size() - 22 - 65535 : 0;
+  while (bytes.compare(end, 4, "PK\x05\x06") != 0) {
+    if (end == lowest) return std::nullopt;
+    --end;
+  }
+  std::size_t at = u32(end + 16);
+  const std::size_t count = u16(end + 10);
+  std::set<std::string> seen;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (at + 46 > bytes.size() || bytes.compare(at, 4, "PK\x01\x02") != 0) return std::nullopt;
+    const std::size_t nameLength = u16(at + 28), extra = u16(at + 30), comment = u16(at + 32);
+    if (at + 46 + nameLength > bytes.size()) return std::nullopt;
+    std::string name = bytes.substr(at + 46, nameLength);
+    if (!seen.insert(name).second) return name;
+    at += 46 + nameLength + extra + comment;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool ReadContainer(const std::string& path, const std::function<bool(const std::string&)>& wanted,
@@ -52,16 +105,24 @@ bool ReadContainer(const std::string& path, const std::function<bool(const std::
   int code = 0;
   Archive archive(zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
   if (!archive) {
-    error = code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS ? "not a BCF file (not a zip container)"
-                                                          : "cannot read: " + ZipMessage(code);
+    if (code == ZIP_ER_NOZIP && LooksLikeXml(path))
+      error = "an XML file, not a BCF container";
+    else if (code == ZIP_ER_EXISTS)  // libzip refuses a name given twice without naming it
+      error = "the entry name \"" + EscapeName(TwiceGivenName(path).value_or("?")) + "\" is given twice";
+    else
+      error = code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS ? "not a BCF file (not a zip container)"
+                                                            : "cannot read: " + ZipMessage(code);
     return false;
   }
   const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-  if (count < 0 || static_cast<std::size_t>(count) > limits.MaxEntries) {
-    error = "too many entries in the container";
+  const std::size_t maxEntries = limits.EntryCost ? limits.MaxTotalSize / limits.EntryCost : SIZE_MAX;
+  if (count < 0 || static_cast<std::size_t>(count) > maxEntries) {
+    error = "too many entries in the container (" + std::to_string(count) + "; at most " +
+            std::to_string(maxEntries) + ")";
     return false;
   }
-  std::size_t total = 0;
+  std::size_t total = static_cast<std::size_t>(count) * limits.EntryCost;
+  std::set<std::string> names;
   ContainerEntries read;
   for (zip_int64_t i = 0; i < count; ++i) {
     const char* raw = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
@@ -74,11 +135,11 @@ bool ReadContainer(const std::string& path, const std::function<bool(const std::
       error = "unsafe entry name \"" + name + "\"";
       return false;
     }
-    if (name.back() == '/' || !wanted(name)) continue;
-    if (read.count(name)) {
-      error = "entry \"" + name + "\" appears twice";
+    if (!names.insert(name).second) {
+      error = "the entry name \"" + name + "\" is given twice";
       return false;
     }
+    if (name.back() == '/' || !wanted(name)) continue;
     std::unique_ptr<zip_file_t, FileCloser> file(
         zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(i), 0));
     if (!file) {
@@ -129,7 +190,13 @@ bool WriteContainer(const std::string& path, const ContainerEntries& entries, st
       error = "cannot write " + path + ": " + zip_strerror(archive.get());
       return false;
     }
-    zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
+    // Fixed method, level and date (DOS time 00:00, date 1980-01-01), whatever the clock says.
+    constexpr zip_uint16_t kDosTime = 0, kDosDate = (0 << 9) | (1 << 5) | 1;
+    if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6) != 0 ||
+        zip_file_set_dostime(archive.get(), static_cast<zip_uint64_t>(index), kDosTime, kDosDate, 0) != 0) {
+      error = "cannot write " + path + ": " + zip_strerror(archive.get());
+      return false;
+    }
   }
   if (zip_close(archive.get()) != 0) {
     error = "cannot write " + path + ": " + zip_strerror(archive.get());

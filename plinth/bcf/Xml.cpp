@@ -101,6 +101,8 @@ std::string XmlWriter::Finish() {
                      static_cast<std::size_t>(xmlBufferLength(impl_->buffer)));
 }
 
+void XmlWriter::Text(std::string_view text) { Check(xmlTextWriterWriteString(impl_->writer, X(XmlSafe(text)))); }
+
 // --- XmlNode ----------------------------------------------------------------------------------
 
 namespace {
@@ -192,6 +194,92 @@ std::optional<XmlDocument> XmlDocument::Parse(std::string_view bytes, std::strin
 }
 
 XmlNode XmlDocument::Root() const { return XmlNode(xmlDocGetRootElement(static_cast<xmlDocPtr>(doc_))); }
+
+// --- XmlElement -----------------------------------------------------------------------------
+
+const std::string* XmlElement::Attribute(std::string_view name) const {
+  for (const auto& [n, v] : Attributes)
+    if (n == name) return &v;
+  return nullptr;
+}
+
+void XmlElement::SetAttribute(std::string_view name, std::string_view value) {
+  for (auto& [n, v] : Attributes)
+    if (n == name) {
+      v = value;
+      return;
+    }
+  Attributes.emplace_back(name, value);
+}
+
+void XmlElement::RemoveAttribute(std::string_view name) {
+  std::erase_if(Attributes, [&](const auto& a) { return a.first == name; });
+}
+
+const XmlElement* XmlElement::Child(std::string_view name) const {
+  for (const XmlElement& c : Children)
+    if (c.Name == name) return &c;
+  return nullptr;
+}
+
+XmlElement* XmlElement::Child(std::string_view name) {
+  for (XmlElement& c : Children)
+    if (c.Name == name) return &c;
+  return nullptr;
+}
+
+namespace {
+
+std::string QualifiedName(const xmlNs* ns, const xmlChar* name) {
+  std::string out;
+  if (ns && ns->prefix) out = FromXml(ns->prefix) + ":";
+  return out + FromXml(name);
+}
+
+XmlElement ElementOf(const xmlNode* n) {
+  XmlElement e;
+  e.Name = QualifiedName(n->ns, n->name);
+  for (const xmlNs* ns = n->nsDef; ns; ns = ns->next)
+    e.Attributes.emplace_back(ns->prefix ? "xmlns:" + FromXml(ns->prefix) : "xmlns", FromXml(ns->href));
+  for (const xmlAttr* a = n->properties; a; a = a->next) {
+    xmlChar* value = xmlNodeListGetString(n->doc, a->children, 1);
+    e.Attributes.emplace_back(QualifiedName(a->ns, a->name), FromXml(value));
+    xmlFree(value);
+  }
+  bool hasElements = false;
+  for (const xmlNode* c = n->children; c; c = c->next)
+    if (c->type == XML_ELEMENT_NODE) {
+      hasElements = true;
+      e.Children.push_back(ElementOf(c));
+    }
+  if (!hasElements) {
+    xmlChar* content = xmlNodeGetContent(n);
+    e.Text = FromXml(content);
+    xmlFree(content);
+  }
+  return e;
+}
+
+void WriteTree(XmlWriter& w, const XmlElement& e) {
+  w.Start(e.Name);
+  for (const auto& [name, value] : e.Attributes) w.Attribute(name, value);
+  if (e.Children.empty()) {
+    if (!e.Text.empty()) w.Text(e.Text);
+  } else {
+    for (const XmlElement& c : e.Children) WriteTree(w, c);
+  }
+  w.End();
+}
+
+}  // namespace
+
+XmlElement ToElement(const XmlNode& node) { return ElementOf(static_cast<const xmlNode*>(node.Handle())); }
+
+std::string WriteElement(const XmlElement& root) {
+  XmlWriter w;
+  WriteTree(w, root);
+  return w.Finish();
+}
 
 // --- schema validation ------------------------------------------------------------------------
 

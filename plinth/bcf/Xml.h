@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace plinth::bcf {
@@ -25,6 +26,8 @@ class XmlWriter {
   void Start(std::string_view name);
   void Attribute(std::string_view name, std::string_view value);
   void End();
+  // Text content of the open element.
+  void Text(std::string_view text);
   // <name>text</name>
   void Element(std::string_view name, std::string_view text);
   // Closes every open element and answers the document's bytes.
@@ -46,6 +49,8 @@ class XmlNode {
   std::string Text() const;
   // The child elements, in order; with a name, only those of that name.
   std::vector<XmlNode> Children(std::string_view name = {}) const;
+  // The node itself, for ToElement.
+  const void* Handle() const { return node_; }
   // The first child element of that name.
   std::optional<XmlNode> Child(std::string_view name) const;
   // The text of the first child of that name, or nullopt without one.
@@ -69,6 +74,30 @@ class XmlDocument {
   explicit XmlDocument(void* doc) : doc_(doc) {}
   void* doc_ = nullptr;
 };
+
+// A whole element as plain data: its qualified name, attributes (namespace declarations
+// included, as "xmlns" or "xmlns:p") in document order, its text when it has no child
+// elements, and its child elements. Comments, processing instructions and the text between
+// child elements are not kept.
+struct XmlElement {
+  std::string Name;
+  std::vector<std::pair<std::string, std::string>> Attributes;
+  std::string Text;
+  std::vector<XmlElement> Children;
+
+  const std::string* Attribute(std::string_view name) const;
+  void SetAttribute(std::string_view name, std::string_view value);
+  void RemoveAttribute(std::string_view name);
+  // The first child of that name, or nullptr.
+  const XmlElement* Child(std::string_view name) const;
+  XmlElement* Child(std::string_view name);
+  friend bool operator==(const XmlElement&, const XmlElement&) = default;
+};
+
+// The element `node` with everything below it.
+XmlElement ToElement(const XmlNode& node);
+// `root` as a UTF-8 XML document, written as XmlWriter writes.
+std::string WriteElement(const XmlElement& root);
 
 // Validates `document` against the XML schema in the file `schemaPath` (which may include or
 // redefine other schemas next to it). Answers "" when valid, else the first messages.

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "plinth/app/Cli.h"
 #include "plinth/bcf/BcfFile.h"
@@ -95,12 +96,27 @@ TEST_F(BcfCommands, ClashTopicsKeepTheirGuidsFromExportToExport) {
   EXPECT_NE(Tool({"bcf-export", "--help"}).out.find("--clashes"), std::string::npos);
 }
 
+// A tool that syncs by date must not see untouched topics as changed: the first export
+// records the dates it gave, and a later one, seconds later, writes the very same file.
+TEST_F(BcfCommands, UnchangedTopicsExportTheSameBytes) {
+  ASSERT_EQ(Tool({"clash", drawing_}).code, 0);
+  for (const char* version : {"2.1", "3.0"}) {
+    SCOPED_TRACE(version);
+    const std::string a = (dir_ / (std::string("a") + version + ".bcf")).string();
+    const std::string b = (dir_ / (std::string("b") + version + ".bcf")).string();
+    ASSERT_EQ(Tool({"bcf-export", drawing_, a, "--clashes", "--bcf", version}).code, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    ASSERT_EQ(Tool({"bcf-export", drawing_, b, "--clashes", "--bcf", version}).code, 0);
+    EXPECT_EQ(Bytes(a), Bytes(b));
+  }
+}
+
 TEST_F(BcfCommands, ImportSavesNewMarkersAndShowsThem) {
   const fs::path sample = fs::path(__FILE__).parent_path() / "data/testcases/3.0/Labels.bcf";
   Outcome r = Tool({"bcf-import", drawing_, sample.string()});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("1 marker added, 0 updated"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("note: 1 viewpoint(s) are not a plan view"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("note: 1 pin(s) placed from a perspective view where the view ray meets the floor level"), std::string::npos) << r.out;
   r = Tool({"markers", drawing_});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("5 markers in the panel"), std::string::npos) << r.out;

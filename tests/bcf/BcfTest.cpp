@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "plinth/app/ClashCommands.h"
 #include "plinth/app/SampleDrawing.h"
@@ -16,6 +17,7 @@
 #include "plinth/host/entities/CommonEntity.h"
 #include "plinth/host/entities/FindEntitiesByGroupID.h"
 #include "plinth/host/entities/MarkerShapes.h"
+#include "plinth/host/entities/model/FacilityBox.h"
 #include "plinth/markers/Marker.h"
 #include "plinth/markers/MarkerManagement.h"
 
@@ -172,14 +174,16 @@ TEST_F(Bcf, EveryWrittenFileValidatesAgainstTheOfficialSchemas) {
         schema = "markup.xsd", ++markups;
       else if (name.ends_with(".bcfv"))
         schema = "visinfo.xsd", ++viewpoints;
-      ASSERT_FALSE(schema.empty()) << "unexpected entry";
+      else
+        continue;  // a snapshot, snippet or document kept with its topic, not XML of the format
       EXPECT_EQ(ValidateAgainstSchema(bytes, (schemas / schema).string()), "");
       if (version == BcfVersion::V2_1 && name.ends_with("/markup.bcf")) {
         EXPECT_EQ(ValidateAgainstSchema(bytes, (extensionDir / "extensions.xsd").string()), "");
       }
     }
     EXPECT_EQ(markups, 9u + 4u);
-    EXPECT_EQ(viewpoints, 4u + 4u);  // the bare marker has nothing to show
+    // The bare marker has nothing to show; the three viewpoints of the 2.1 sample come along.
+    EXPECT_EQ(viewpoints, 4u + 4u + 3u);
   }
 }
 
@@ -381,8 +385,7 @@ TEST_F(Bcf, SampleDetailsAreKept) {
       EXPECT_EQ(t.Priority, "High");
       EXPECT_EQ(t.AssignedTo, "linhard@iabi.eu");
     }
-  EXPECT_NE(std::find(summary.Notes.begin(), summary.Notes.end(), "3 snapshot image(s) are not kept"),
-            summary.Notes.end());
+  for (const std::string& note : summary.Notes) EXPECT_EQ(note.find("not kept"), std::string::npos) << note;
 
   databases::Database due;
   ASSERT_TRUE(ImportBcf(due, (kData / "testcases/3.0/DueDate.bcf").string(), summary, error));
@@ -415,10 +418,10 @@ TEST_F(Bcf, RoundTripThroughAnEmptyDrawingGivesTheSameTopics) {
     ASSERT_TRUE(ReadContainer(first, IsBcfEntryNeeded, a, error));
     ASSERT_TRUE(ReadContainer(second, IsBcfEntryNeeded, b, error));
     BcfFile fa = ReadBack(a), fb = ReadBack(b);
-    // The empty drawing has neither the targets nor the pins' floors of the source: the
-    // viewpoints keep the camera; the components the file named are not in that drawing.
-    for (BcfTopic& t : fa.Topics)
-      for (BcfViewpoint& v : t.Viewpoints) v.Selection.clear();
+    // The empty drawing has neither the targets nor the pins of the source, yet the
+    // viewpoints with their cameras and components come back as they were.
+    for (BcfFile* f : {&fa, &fb})
+      for (BcfTopic& t : f->Topics) t.Kept.reset();
     EXPECT_EQ(fa.Topics, fb.Topics);
     EXPECT_EQ(fa.TopicStatuses, fb.TopicStatuses);
     EXPECT_EQ(fa.TopicTypes, fb.TopicTypes);
@@ -550,7 +553,7 @@ TEST_F(Bcf, SelectedComponentsBecomeTargetsOfTheMarker) {
   ASSERT_TRUE(ImportBcf(db, file, summary, error)) << error;
   Marker& m = *Markers(db).front();
   EXPECT_EQ(m.GetLinkedListOnlyTargetEntity(), std::vector<std::uint32_t>{equipment.ID()});
-  EXPECT_EQ(summary.Notes, std::vector<std::string>{"1 selected component(s) are not in the drawing: not linked"});
+  EXPECT_EQ(summary.Notes, std::vector<std::string>{"1 selected component(s) are not in the drawing: not linked, kept in the viewpoint"});
   const BcfTopic again = ReadBack(WriteBcfFile(ExportMarkers(db, Options(BcfVersion::V3_0)))).Topics.at(0);
   ASSERT_EQ(again.Viewpoints.size(), 1u);
   EXPECT_EQ(again.Viewpoints[0].Selection.at(0).IfcGuid, *CompressGuid(equipment.GUID()));
@@ -639,10 +642,162 @@ TEST_F(Bcf, ContainerSizesAreCappedWhateverTheEntriesClaim) {
   limits.MaxTotalSize = 1000;
   EXPECT_FALSE(ReadContainer(file, IsBcfEntryNeeded, entries, error, limits));
   limits = {};
-  limits.MaxEntries = 1;
+  limits.EntryCost = limits.MaxTotalSize / 1;  // room for one entry
   EXPECT_FALSE(ReadContainer(file, IsBcfEntryNeeded, entries, error, limits));
+  EXPECT_NE(error.find("too many entries in the container (2; at most 1)"), std::string::npos) << error;
   EXPECT_TRUE(ReadContainer(file, IsBcfEntryNeeded, entries, error));
   EXPECT_EQ(entries.size(), 2u);
+}
+
+// A topic with one perspective viewpoint selecting `selection` (IFC GUIDs).
+BcfFile PerspectiveTopic(const BcfVector& eye, const BcfVector& direction, std::vector<std::string> selection) {
+  BcfFile f;
+  BcfTopic t;
+  t.Guid = DeriveGuid("perspective/" + std::to_string(eye.Z) + std::to_string(direction.Z));
+  t.Title = "Seen in perspective";
+  BcfViewpoint v;
+  v.Guid = DeriveGuid(t.Guid + "/v");
+  BcfCamera c;
+  c.Orthogonal = false;
+  c.ViewPoint = eye;
+  c.Direction = direction;
+  c.UpVector = {0, 0, 1};
+  v.Camera = c;
+  for (std::string& g : selection) v.Selection.push_back({std::move(g), "", ""});
+  t.Viewpoints.push_back(v);
+  f.Topics.push_back(t);
+  return f;
+}
+
+// A perspective view has no target distance: the pin goes to the selected components'
+// centre where the drawing holds them, else where the view ray meets the floor level the eye
+// stands on, else nowhere.
+TEST_F(Bcf, PinFromAPerspectiveView) {
+  databases::Database db;
+  db.FloorHeightSetting().AddFloor("1F", 0.0, 3000.0);
+  db.FloorHeightSetting().AddFloor("2F", 3000.0, 3000.0);
+  auto box = std::make_unique<entities::FacilityBox>("AHU", math::Box({1000, 2000, 3000}, {3000, 4000, 4000}));
+  box->SetGUID("0f8fad5b-d9cb-469f-a165-70867728950e");
+  db.Add(std::move(box));
+  db.EndStep();
+  auto pinOf = [&](const BcfFile& f) -> const entities::Pin* {
+    const ImportSummary summary = ImportTopics(db, f);
+    EXPECT_EQ(summary.Added, 1u);
+    Marker* m = Markers(db).back();
+    for (std::uint32_t id : m->GetLinkedListOnlyShape())
+      if (auto* pin = dynamic_cast<const entities::Pin*>(db.FindEntity(id))) return pin;
+    return nullptr;
+  };
+  // The box's centre (2000, 3000, 3500): on 2F, 500 above it.
+  const entities::Pin* atBox = pinOf(PerspectiveTopic({10, 10, 10}, {-1, -1, -1}, {*CompressGuid("0f8fad5b-d9cb-469f-a165-70867728950e")}));
+  ASSERT_NE(atBox, nullptr);
+  EXPECT_NEAR(atBox->BasePoint().X, 2000.0, 1e-6);
+  EXPECT_NEAR(atBox->BasePoint().Y, 3000.0, 1e-6);
+  EXPECT_EQ(atBox->BaseFloor(), "2F");
+  EXPECT_NEAR(atBox->Height(), 500.0, 1e-6);
+  // Nothing selected here: from an eye 5 m up (on 2F) looking down at 45 degrees, the ray meets
+  // the 2F level (3 m) 2 m further on.
+  const entities::Pin* onFloor = pinOf(PerspectiveTopic({1, 1, 5}, {1, 0, -1}, {"3DvyPxGIn8qR0KDwbL_9r1"}));
+  ASSERT_NE(onFloor, nullptr);
+  EXPECT_NEAR(onFloor->BasePoint().X, 3000.0, 1e-6);
+  EXPECT_NEAR(onFloor->BasePoint().Y, 1000.0, 1e-6);
+  EXPECT_EQ(onFloor->BaseFloor(), "2F");
+  EXPECT_NEAR(onFloor->Height(), 0.0, 1e-9);
+  // Looking up: no pin, and the note says why.
+  const ImportSummary up = ImportTopics(db, PerspectiveTopic({1, 1, 5}, {0, 0, 1}, {}));
+  EXPECT_TRUE(Markers(db).back()->GetLinkedListOnlyShape().empty());
+  ASSERT_EQ(up.Notes.size(), 1u);
+  EXPECT_NE(up.Notes[0].find("give no pin place"), std::string::npos) << up.Notes[0];
+}
+
+// What the marker changes goes out over the kept topic; the rest stays as the file had it.
+TEST_F(Bcf, EditsOfAnImportedTopicGoOutWithEverythingElseKept) {
+  databases::Database db;
+  ImportSummary summary;
+  std::string error;
+  ASSERT_TRUE(ImportBcf(db, (kData / "testcases/2.1/MaximumInformation.bcf").string(), summary, error)) << error;
+  Marker* m = MarkerTitled(db, "Maximum Content");
+  ASSERT_NE(m, nullptr);
+  db.BeginStep("edit");
+  m->SetTitle("Maximum Content, checked");
+  tools::MarkerComment added;
+  added.Guid = "reply-1";
+  added.DateTime = {2025, 1, 2, 3, 4, 5};
+  added.Author = "tester";
+  added.CommentText = "Checked on site";
+  m->AddComment(added);
+  db.EndStep();
+  for (const BcfVersion version : {BcfVersion::V2_1, BcfVersion::V3_0}) {
+    SCOPED_TRACE(VersionText(version));
+    const ContainerEntries entries = WriteBcfFile(ExportMarkers(db, Options(version)));
+    const BcfFile file = ReadBack(entries);
+    const BcfTopic& t = TopicTitled(file, "Maximum Content, checked");
+    ASSERT_EQ(t.Comments.size(), 5u);
+    EXPECT_EQ(t.Comments.back().Text, "Checked on site");
+    EXPECT_EQ(t.Comments[2].ViewpointGuid, "8dc86298-9737-40b4-a448-98a9e953293a");  // the link stays
+    EXPECT_EQ(t.CreationDate, "2015-06-21T12:00:00Z");
+    EXPECT_EQ(t.ModifiedDate, ToXmlDateTime(Options(version).Now));
+    EXPECT_EQ(t.ModifiedAuthor, "tester");
+    EXPECT_EQ(t.Priority, "High");
+    ASSERT_EQ(t.Viewpoints.size(), 3u);
+    EXPECT_TRUE(t.Viewpoints[0].HasSnapshot);
+    ASSERT_TRUE(t.Viewpoints[2].Camera);
+    EXPECT_FALSE(t.Viewpoints[2].Camera->Orthogonal);
+    EXPECT_EQ(t.Viewpoints[2].Selection.size(), 5u);
+    const std::string folder = "63e78882-7c6a-4bf7-8982-fc478afb9c97/";
+    EXPECT_TRUE(entries.count(folder + "Snapshot_8dc86298-9737-40b4-a448-98a9e953293a.png"));
+    EXPECT_TRUE(entries.count(folder + "JsonElement.json"));
+    ASSERT_TRUE(entries.count("markup.xsd"));  // the internal document the topic names, at the root
+    EXPECT_EQ(entries.at("markup.xsd").substr(0, 5), "<?xml");
+    const std::string& markup = entries.at(folder + "markup.bcf");
+    for (const char* kept : {"https://bim--it.net", "GitHub BCF Specification", "5019d939-62a4-45d9-b205-fab602c98fe8",
+                             "JsonElement.json"})
+      EXPECT_NE(markup.find(kept), std::string::npos) << kept;
+    const fs::path schemas = kData / VersionText(version);
+    EXPECT_EQ(ValidateAgainstSchema(markup, (schemas / "markup.xsd").string()), "");
+  }
+}
+
+// An export of 10,000 topics has some 20,000 entries; the count follows from the size budget.
+TEST_F(Bcf, ContainerOfTwentyThousandSmallEntriesIsRead) {
+  ContainerEntries many{{"bcf.version", "<Version VersionId=\"3.0\"/>"}};
+  for (int i = 0; i < 20000; ++i) many["t" + std::to_string(i) + "/a.bcfv"] = "<VisualizationInfo/>";
+  const std::string file = Path("many.bcf");
+  std::string error;
+  ASSERT_TRUE(WriteContainer(file, many, error)) << error;
+  ContainerEntries entries;
+  EXPECT_TRUE(ReadContainer(file, IsBcfEntryNeeded, entries, error)) << error;
+  EXPECT_EQ(entries.size(), many.size());
+}
+
+TEST_F(Bcf, SameEntriesGiveTheSameBytesAndMessagesNameTheFault) {
+  const ContainerEntries entries{{"bcf.version", "<Version VersionId=\"3.0\"/>"}, {"a/markup.bcf", "<Markup/>"}};
+  std::string error;
+  ASSERT_TRUE(WriteContainer(Path("one.bcf"), entries, error));
+  std::ifstream first(Path("one.bcf"), std::ios::binary);
+  const std::string a((std::istreambuf_iterator<char>(first)), {});
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));  // a later clock, as DOS times count
+  ASSERT_TRUE(WriteContainer(Path("two.bcf"), entries, error));
+  std::ifstream second(Path("two.bcf"), std::ios::binary);
+  EXPECT_EQ(a, std::string((std::istreambuf_iterator<char>(second)), {}));
+
+  std::ofstream(Path("markup.xml")) << "\xEF\xBB\xBF<?xml version=\"1.0\"?><Markup/>";
+  ContainerEntries read;
+  EXPECT_FALSE(ReadContainer(Path("markup.xml"), IsBcfEntryNeeded, read, error));
+  EXPECT_EQ(error, "an XML file, not a BCF container");
+
+  // The same name twice: two entries whose names differ in one letter, made equal.
+  ASSERT_TRUE(WriteContainer(Path("twice.bcf"), {{"bcf.version", "<Version VersionId=\"3.0\"/>"},
+                                                 {"a/x.bcfv", "<VisualizationInfo/>"},
+                                                 {"a/y.bcfv", "<VisualizationInfo/>"}},
+                             error));
+  std::ifstream in(Path("twice.bcf"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  for (std::size_t at = bytes.find("a/y.bcfv"); at != std::string::npos; at = bytes.find("a/y.bcfv", at))
+    bytes[at + 2] = 'x';
+  std::ofstream(Path("twice.bcf"), std::ios::binary | std::ios::trunc) << bytes;
+  EXPECT_FALSE(ReadContainer(Path("twice.bcf"), IsBcfEntryNeeded, read, error));
+  EXPECT_EQ(error, "the entry name \"a/x.bcfv\" is given twice");
 }
 
 }  // namespace

@@ -237,9 +237,9 @@ TEST_F(ClashTopics, RoundTripThroughAnEmptyDrawingKeepsTheClashTopics) {
     EXPECT_EQ(summary.ClashesLeft, 0u);  // no results there: every topic is a marker
     EXPECT_EQ(summary.Added, first.Topics.size());
     BcfFile second = ReadBack(ExportMarkers(empty, WithClashes(version)));
-    // The empty drawing has none of the components the file named.
-    for (BcfTopic& t : first.Topics)
-      for (BcfViewpoint& v : t.Viewpoints) v.Selection.clear();
+    // The components the file named come back, though the empty drawing has none of them.
+    for (BcfFile* f : {&first, &second})
+      for (BcfTopic& t : f->Topics) t.Kept.reset();
     EXPECT_EQ(second.Topics, first.Topics);
   }
 }
