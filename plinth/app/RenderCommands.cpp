@@ -12,6 +12,7 @@
 
 #include "plinth/app/TextEscape.h"
 #include "plinth/app/internal/Handlers.h"
+#include "plinth/dxf/SheetsDxf.h"
 #include "plinth/host/drawing/Layout.h"
 #include "plinth/host/drawing/Viewport.h"
 #include "plinth/host/entities/Entity.h"
@@ -52,10 +53,10 @@ Record* FindRecord(const std::vector<Record*>& records, const std::string& text,
 
 std::string Quoted(const fs::path& p) { return QuoteText(p.string()); }
 
-bool EndsWithSvg(const fs::path& p) {
+bool EndsWith(const fs::path& p, const std::string& wanted) {
   std::string ext = p.extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-  return ext == ".svg";
+  return ext == wanted;
 }
 
 // Refuses a parent that is missing or is not a folder (no folder is made on the way).
@@ -67,10 +68,10 @@ void CheckParent(const fs::path& p) {
 }
 
 // Refuses a target that writing would harm: the drawing itself, a folder, a link, a device
-// or pipe, a name without .svg, or a folder that does not exist.
-void CheckTarget(const Session& s, const fs::path& target) {
+// or pipe, a name without the extension (".svg"), or a folder that does not exist.
+void CheckTarget(const Session& s, const fs::path& target, const std::string& extension = ".svg") {
   if (target.empty() || target.filename().empty()) throw Failure("no output file given");
-  if (!EndsWithSvg(target)) throw Failure(Quoted(target) + ": an output file must end in .svg");
+  if (!EndsWith(target, extension)) throw Failure(Quoted(target) + ": an output file must end in " + extension);
   std::error_code ec;
   const fs::file_status st = fs::symlink_status(target, ec);
   if (fs::is_symlink(st)) throw Failure(Quoted(target) + ": is a symbolic link; not written through");
@@ -167,7 +168,33 @@ void RenderAll(Session& s, fs::path folder, std::ostream& out) {
   if (skipped) out << skipped << (skipped == 1 ? " layout" : " layouts") << " without paper size not drawn\n";
 }
 
+// Every layout with paper size, in tab order, into one DXF file.
+void RenderDxf(Session& s, const Invocation& inv, std::ostream& out) {
+  const std::string version = inv.Has("--dxf") ? inv.Value("--dxf") : "2000";
+  if (version != "2000" && version != "2004")
+    throw UsageError("render: --dxf takes 2000 or 2004, not " + QuoteText(version));
+  if (inv.Has("--layout")) throw UsageError("render: a DXF file holds every layout; leave out --layout");
+  if (!inv.Has("-o")) throw UsageError("render: give -o FILE.dxf");
+  const std::string target = inv.Value("-o");
+  if (target == "-") throw Failure("a DXF file is written to a file, not to standard output");
+  CheckTarget(s, target, ".dxf");
+  std::vector<std::uint32_t> ids;
+  std::size_t skipped = 0;
+  for (const drawing::Layout* l : LayoutsInOrder(s.db)) {
+    if (l->Size.IsEmpty()) ++skipped;
+    else ids.push_back(l->ID);
+  }
+  WriteFile(target, dxf::SheetsToDxf(s.db, ids, version == "2004" ? dxf::Version::R2004 : dxf::Version::R2000));
+  out << "wrote " << EscapeText(target) << "  " << ids.size() << (ids.size() == 1 ? " layout" : " layouts")
+      << "  DXF R" << version << "\n";
+  if (skipped) out << skipped << (skipped == 1 ? " layout" : " layouts") << " without paper size not drawn\n";
+}
+
 void Render(Session& s, const Invocation& inv, std::ostream& out) {
+  const std::string format = inv.Has("--format") ? inv.Value("--format") : "svg";
+  if (format == "dxf") return RenderDxf(s, inv, out);
+  if (format != "svg") throw UsageError("render: --format takes svg or dxf, not " + QuoteText(format));
+  if (inv.Has("--dxf")) throw UsageError("render: --dxf goes with --format dxf");
   if (!inv.Has("--layout")) {
     if (!inv.Has("-o")) throw UsageError("render: give -o FOLDER to draw every layout, or --layout NAME");
     RenderAll(s, inv.Value("-o"), out);
@@ -240,9 +267,11 @@ void Shows(Session& s, const Invocation& inv, std::ostream& out) {
 std::vector<Command> RenderCommands() {
   return {
       {.name = "render",
-       .summary = "draw layout sheets as SVG: one layout, or every layout into a folder",
+       .summary = "draw layout sheets as SVG (one layout, or every layout into a folder) or every layout into one DXF",
        .options = {{"--layout", "NAME", "the layout to draw, by name or ID (without it every layout is drawn)"},
-                   {"-o", "OUT", "the SVG file (standard output when absent or -), or with every layout the folder"}},
+                   {"-o", "OUT", "the SVG file (standard output when absent or -), or with every layout the folder"},
+                   {"--format", "svg|dxf", "svg (the default) or dxf: every layout, in tab order, into the -o FILE.dxf"},
+                   {"--dxf", "2000|2004", "the DXF version (2000, the default; 2004 keeps true colours)"}},
        .handler = Render},
       {.name = "shows",
        .summary = "list the model entities a viewport shows, and why it leaves out the others",
