@@ -16,13 +16,16 @@ struct Point2 {
 
 // How an entity is drawn: its layer, its colour (an ACI 1-255, 256 by layer, with a true
 // colour 0xRRGGBB beside it when the file's version holds one), its line type name (""
-// by layer) and its line weight in hundredths of a millimetre (-1 by layer).
+// by layer) and its line weight in hundredths of a millimetre (-1 by layer). An entity
+// drawn for one of our entities names it in PLINTH extended data: the viewport (0 on
+// paper), the entity's ID and the external reference's ID (0 for the own drawing).
 struct Look {
   std::string Layer = "0";
   int Aci = 256;
   std::optional<std::uint32_t> TrueColor;
   std::string LineType;
   int LineWeight = -1;
+  std::uint32_t ViewportID = 0, EntityID = 0, ExternalID = 0;
 };
 
 struct Line {

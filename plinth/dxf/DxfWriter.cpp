@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -46,13 +47,15 @@ constexpr std::array<int, 24> kLineWeights = {0,  5,  9,  13, 15, 18, 20,  25,  
                                               53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
 
 // A number in the C locale: the shortest text that reads back as the value rounded to a
-// billionth, without exponent; "-0" is "0".
+// billionth, without exponent, with a decimal point ("10.0"); "-0" is "0.0".
 std::string Number(double v) {
   v = std::round(v * 1e9) / 1e9;
   if (v == 0.0) v = 0.0;
   char buf[400];
   const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-  return std::string(buf, r.ptr);
+  std::string text(buf, r.ptr);
+  if (text.find('.') == std::string::npos) text += ".0";
+  return text;
 }
 
 std::string Hex(std::uint32_t h) {
@@ -193,7 +196,7 @@ class Tags {
 enum : std::uint32_t {
   kLayerTable = 1, kLtypeTable, kAppidTable, kDimstyleTable, kStyleTable, kUcsTable, kViewTable, kVportTable,
   kBlockRecordTable, kRootDict, kGroupDict, kLayoutDict, kPlotSettingsDict, kPlotStyleDict, kPlotStyleNormal,
-  kVportActive, kLtypeByBlock, kLtypeByLayer, kLtypeContinuous, kLayer0, kStyleStandard, kAppidAcad,
+  kVportActive, kLtypeByBlock, kLtypeByLayer, kLtypeContinuous, kLayer0, kStyleStandard, kAppidAcad, kAppidPlinth,
   kDimstyleStandard, kModelRecord, kModelBlock, kModelEndblk, kModelLayout, kFirstFree
 };
 
@@ -414,9 +417,12 @@ class Writer {
     TableHead(t, "UCS", kUcsTable, 0);
     t.Add(0, "ENDTAB");
 
-    TableHead(t, "APPID", kAppidTable, 1);
+    TableHead(t, "APPID", kAppidTable, 2);
     Record(t, "APPID", "AcDbRegAppTableRecord", kAppidAcad, kAppidTable);
     t.Add(2, "ACAD");
+    t.Int(70, 0);
+    Record(t, "APPID", "AcDbRegAppTableRecord", kAppidPlinth, kAppidTable);
+    t.Add(2, "PLINTH");
     t.Int(70, 0);
     t.Add(0, "ENDTAB");
 
@@ -425,6 +431,21 @@ class Writer {
     Record(t, "DIMSTYLE", "AcDbDimStyleTableRecord", kDimstyleStandard, kDimstyleTable, 105);
     t.Add(2, "Standard");
     t.Int(70, 0);
+    // The usual metric defaults, written out so that readers need not fill them in.
+    t.Add(3, "");
+    t.Add(4, "");
+    for (const auto& [code, value] : std::initializer_list<std::pair<int, double>>{
+             {40, 1.0}, {41, 2.5}, {42, 0.625}, {43, 3.75}, {44, 1.25}, {45, 0.0}, {46, 0.0}, {47, 0.0},
+             {48, 0.0}, {140, 2.5}, {141, 2.5}, {142, 0.0}, {143, 0.03937007874}, {144, 1.0}, {145, 0.0},
+             {146, 1.0}, {147, 0.625}, {148, 0.0}})
+      t.Real(code, value);
+    for (const auto& [code, value] : std::initializer_list<std::pair<int, int>>{
+             {71, 0},  {72, 0},  {73, 0},  {74, 0},  {75, 0},  {76, 0},  {77, 1},  {78, 8},  {79, 3},
+             {170, 0}, {171, 3}, {172, 1}, {173, 0}, {174, 0}, {175, 0}, {176, 0}, {177, 0}, {178, 0},
+             {179, 2}, {271, 2}, {272, 2}, {273, 2}, {274, 3}, {275, 0}, {276, 0}, {277, 2}, {278, 44},
+             {279, 0}, {280, 0}, {281, 0}, {282, 0}, {283, 0}, {284, 8}, {285, 0}, {286, 0}, {288, 0},
+             {289, 3}, {371, -2}, {372, -2}})
+      t.Int(code, value);
     t.Add(0, "ENDTAB");
 
     TableHead(t, "BLOCK_RECORD", kBlockRecordTable, 1 + layouts_.size());
@@ -576,8 +597,21 @@ class Writer {
     if (R2004() && pen.TrueColor) t.Int(420, static_cast<long long>(*pen.TrueColor & 0xFFFFFF));
   }
 
+  // The PLINTH extended data naming the entity drawn, at the end of a DXF entity.
+  static void Xdata(Tags& t, const Look& pen) {
+    if (pen.EntityID == 0) return;
+    t.Add(1001, "PLINTH");
+    t.Int(1071, pen.ViewportID);
+    t.Int(1071, pen.EntityID);
+    t.Int(1071, pen.ExternalID);
+  }
+
   void WriteEntity(Tags& t, const Entity& e, std::uint32_t owner, bool paper) {
     if (!Finite(e)) return;
+    std::visit([&](const auto& item) { WriteItem(t, e, owner, paper); Xdata(t, item.Pen); }, e);
+  }
+
+  void WriteItem(Tags& t, const Entity& e, std::uint32_t owner, bool paper) {
     if (const auto* l = std::get_if<Line>(&e)) {
       Common(t, "LINE", l->Pen, owner, paper);
       t.Add(100, "AcDbLine");
@@ -627,9 +661,8 @@ class Writer {
       t.Point(10, x.At);
       t.Real(40, x.Height);
       t.Add(1, TextValue(x.String));
-      if (Number(x.Rotation) != "0") t.Real(50, x.Rotation);
-      if (Number(x.WidthFactor) != "1") t.Real(41, x.WidthFactor);
-      t.Add(7, "Standard");
+      if (Number(x.Rotation) != "0.0") t.Real(50, x.Rotation);
+      if (Number(x.WidthFactor) != "1.0") t.Real(41, x.WidthFactor);
       if (h != 0) t.Int(72, h);
       if (h != 0 || v != 0) t.Point(11, x.At);
       t.Add(100, "AcDbText");
@@ -652,8 +685,7 @@ class Writer {
     }
     for (std::size_t i = 0; i + 1 < chunks.size(); ++i) t.Add(3, chunks[i]);
     t.Add(1, chunks.back());
-    t.Add(7, "Standard");
-    if (Number(x.Rotation) != "0") t.Real(50, x.Rotation);
+    if (Number(x.Rotation) != "0.0") t.Real(50, x.Rotation);
     t.Int(73, 1);
     t.Real(44, 1.0);
   }

@@ -177,6 +177,7 @@ class Builder {
   Look LookOf(const std::string& layer, const PenStyle& pen) {
     Look look;
     look.Layer = layer;
+    look.ViewportID = tag_.ViewportID, look.EntityID = tag_.EntityID, look.ExternalID = tag_.ExternalID;
     const auto it = layerPens_.find(layer);
     const std::optional<PenStyle> base = it == layerPens_.end() ? std::nullopt : std::optional<PenStyle>(it->second);
     if (pen.Color != 0 && (!base || base->Color != pen.Color)) {
@@ -191,6 +192,7 @@ class Builder {
   Look FillLook(const std::string& layer, std::int16_t color) {
     Look look;
     look.Layer = layer;
+    look.ViewportID = tag_.ViewportID, look.EntityID = tag_.EntityID, look.ExternalID = tag_.ExternalID;
     const auto [aci, rgb] = Colour(color);
     look.Aci = aci, look.TrueColor = rgb;
     return look;
@@ -365,9 +367,12 @@ class Builder {
       std::stable_sort(ordered.begin(), ordered.end(), [](const render::DrawnEntity* a, const render::DrawnEntity* b) {
         return a->SortNo < b->SortNo;
       });
-      for (const render::DrawnEntity* shown : ordered)
+      for (const render::DrawnEntity* shown : ordered) {
+        tag_ = {record.ID, shown->Key.EntityID, shown->Key.ExternalID};
         AddItems(doc_.Model, shown->Drawn.DrawItems(), LayerOf(*shown), map,
                  [shown](const PenStyle& p) { return Printed(*shown, p); }, record.Scale, holes ? &region : nullptr);
+      }
+      tag_ = {};
 
       Viewport v;
       v.Centre = {frame.X + frame.Width / 2.0, frame.Y + frame.Height / 2.0};
@@ -413,6 +418,7 @@ class Builder {
     if (auto* viewport = dynamic_cast<entities::drawing::Viewport*>(db_.FindEntity(record.ID))) {
       if (std::optional<drawing::DrawEntity> frameEntity = viewport->CreateDrawEntity(sheet)) {
         const std::string layer = LayerOfID(frameEntity->DrawLayer());
+        tag_ = {0, record.ID, 0};
         const bool cut = !record.HollowEdgeOutlines().empty() || (record.PolygonClip && !record.PolygonClip->empty());
         if (viewport->EnablePrint() && cut && !frameEntity->DrawItems().empty()) {
           std::vector<primitives::Primitive> exact;
@@ -428,6 +434,7 @@ class Builder {
         } else {
           AddItems(out.Entities, frameEntity->DrawItems(), layer, paper, asGiven, 1.0, nullptr);
         }
+        tag_ = {};
       }
     }
     // Clash marks on paper, whole, each moved off the marks placed before it.
@@ -435,7 +442,9 @@ class Builder {
       for (const drawing::InterferenceMarkItem& m : shown.Drawn.MarkItems()) {
         const Point2 at{m.Point.X + shown.MarkOffset.X, m.Point.Y + shown.MarkOffset.Y};
         if (!region.Meets({static_cast<float>(at.X), static_cast<float>(at.Y), 0.0f, 0.0f})) continue;
+        tag_ = {0, shown.Key.EntityID, shown.Key.ExternalID};
         AddMark(out.Entities, m, marks.Place(at), at, LayerOf(shown), shown);
+        tag_ = {};
       }
   }
 
@@ -451,6 +460,11 @@ class Builder {
   std::map<std::string, PenStyle> layerPens_;
   std::set<std::string> lineTypes_;
   double nextX_ = 0.0;
+  // What the items being added are drawn for.
+  struct Tag {
+    std::uint32_t ViewportID = 0, EntityID = 0, ExternalID = 0;
+  };
+  Tag tag_;
 };
 
 }  // namespace
