@@ -206,6 +206,14 @@ class Writer {
 
   std::string Write() {
     AssignHandles();
+    // The model's extents (the origin alone for an empty model).
+    bool first = true;
+    for (const Entity& e : doc_.Model)
+      ForPoints(e, [&](const Point2& p) {
+        if (first) modelMin_ = modelMax_ = p, first = false;
+        modelMin_ = {std::min(modelMin_.X, p.X), std::min(modelMin_.Y, p.Y)};
+        modelMax_ = {std::max(modelMax_.X, p.X), std::max(modelMax_.Y, p.Y)};
+      });
     Tags body;
     Classes(body);
     Tables(body);
@@ -251,23 +259,17 @@ class Writer {
   void Header(Tags& t, const std::string& body) {
     auto var = [&](const char* name) { t.Add(9, name); };
     const std::uint64_t a = Fnv(body), b = Fnv(body, a);
-    // Model and paper extents.
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool first = true;
-    auto grow = [&](const Point2& p) {
-      if (first) x0 = x1 = p.X, y0 = y1 = p.Y, first = false;
-      x0 = std::min(x0, p.X), y0 = std::min(y0, p.Y), x1 = std::max(x1, p.X), y1 = std::max(y1, p.Y);
-    };
-    for (const Entity& e : doc_.Model) ForPoints(e, grow);
+    const double x0 = modelMin_.X, y0 = modelMin_.Y, x1 = modelMax_.X, y1 = modelMax_.Y;
     t.Add(0, "SECTION");
+
     t.Add(2, "HEADER");
     var("$ACADVER"), t.Add(1, R2004() ? "AC1018" : "AC1015");
-    var("$ACADMAINTVER"), t.Int(70, 6);
+    var("$ACADMAINTVER"), t.Int(70, R2004() ? 0 : 6);
     var("$DWGCODEPAGE"), t.Add(3, "ANSI_1252");
     var("$INSBASE"), t.Point(10, {});
     var("$EXTMIN"), t.Point(10, {x0, y0});
     var("$EXTMAX"), t.Point(10, {x1, y1});
-    var("$LIMMIN"), t.Point(10, {}, false);
+    var("$LIMMIN"), t.Point(10, {x0, y0}, false);
     var("$LIMMAX"), t.Point(10, {x1, y1}, false);
     var("$LTSCALE"), t.Real(40, 1.0);
     var("$TEXTSTYLE"), t.Add(7, "Standard");
@@ -703,8 +705,10 @@ class Writer {
     }
   }
 
+  // A layout's plot settings and layout data: its paper (for the model a placeholder), its
+  // limits and extents from `low` to `high`.
   void LayoutObject(Tags& t, std::uint32_t h, std::uint32_t record, const std::string& name, int tab, double width,
-                    double height, bool model) {
+                    double height, bool model, const Point2& low, const Point2& high) {
     t.Add(0, "LAYOUT");
     t.Handle(5, h);
     t.Handle(330, kLayoutDict);
@@ -733,11 +737,11 @@ class Writer {
     t.Add(1, name);
     t.Int(70, 1);
     t.Int(71, tab);
-    t.Point(10, {}, false);
-    t.Point(11, {width, height}, false);
+    t.Point(10, low, false);
+    t.Point(11, high, false);
     t.Point(12, {});
-    t.Point(14, {0, 0});
-    t.Point(15, {width, height});
+    t.Point(14, low);
+    t.Point(15, high);
     t.Real(146, 0);
     t.Point(13, {});
     t.Point(16, {1, 0});
@@ -765,10 +769,12 @@ class Writer {
     t.Add(0, "ACDBPLACEHOLDER");
     t.Handle(5, kPlotStyleNormal);
     t.Handle(330, kPlotStyleDict);
-    LayoutObject(t, kModelLayout, kModelRecord, "Model", 0, 420.0, 297.0, true);
-    for (std::size_t i = 0; i < layouts_.size(); ++i)
-      LayoutObject(t, layouts_[i].Layout, layouts_[i].Record, layouts_[i].Name, static_cast<int>(i + 1),
-                   doc_.Layouts[i].PaperWidth, doc_.Layouts[i].PaperHeight, false);
+    LayoutObject(t, kModelLayout, kModelRecord, "Model", 0, 420.0, 297.0, true, modelMin_, modelMax_);
+    for (std::size_t i = 0; i < layouts_.size(); ++i) {
+      const double w = doc_.Layouts[i].PaperWidth, h = doc_.Layouts[i].PaperHeight;
+      LayoutObject(t, layouts_[i].Layout, layouts_[i].Record, layouts_[i].Name, static_cast<int>(i + 1), w, h, false,
+                   {}, {w, h});
+    }
     t.Add(0, "ENDSEC");
   }
 
@@ -792,6 +798,7 @@ class Writer {
   std::uint32_t next_ = kFirstFree;
   std::map<std::string, std::uint32_t> ltypes_, layers_;
   std::vector<LayoutHandles> layouts_;
+  Point2 modelMin_, modelMax_;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "plinth/dxf/SheetsDxf.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -76,6 +77,89 @@ class MarkPlaces {
   }
   std::vector<Point2> placed_;
 };
+
+// The extent of the region's outlines: x0, y0, x1, y1.
+std::array<double, 4> ExtentOf(const render::PaperRegion& region) {
+  std::array<double, 4> e{0, 0, -1, -1};
+  bool first = true;
+  for (const render::PaperRegion::Ring& ring : region.Rings())
+    for (const math::Point2D& p : ring) {
+      if (first) e = {p.X, p.Y, p.X, p.Y}, first = false;
+      e = {std::min(e[0], p.X), std::min(e[1], p.Y), std::max(e[2], p.X), std::max(e[3], p.Y)};
+    }
+  return e;
+}
+
+// Lines across the extent through `origin` along `along` (a unit vector on paper), `pitch`
+// apart; none when there would be more than `most`.
+void AddLinesAcross(std::vector<primitives::Primitive>& items, const std::array<double, 4>& extent,
+                    const math::Point& origin, const math::Point& along, double pitch, std::size_t most,
+                    const PenStyle& pen) {
+  if (!(pitch > 0.0) || !std::isfinite(pitch)) return;
+  const math::Point across{-along.Y, along.X, 0.0};
+  double lo = 0, hi = 0, from = 0, to = 0;
+  bool first = true;
+  for (double x : {extent[0], extent[2]})
+    for (double y : {extent[1], extent[3]}) {
+      const math::Point c{x - origin.X, y - origin.Y, 0.0};
+      const double a = c.X * across.X + c.Y * across.Y, b = c.X * along.X + c.Y * along.Y;
+      if (first) lo = hi = a, from = to = b, first = false;
+      lo = std::min(lo, a), hi = std::max(hi, a), from = std::min(from, b), to = std::max(to, b);
+    }
+  const double k0 = std::ceil(lo / pitch), k1 = std::floor(hi / pitch);
+  if (!(k1 >= k0) || k1 - k0 + 1 > static_cast<double>(most)) return;
+  for (double k = k0; k <= k1; ++k) {
+    const math::Point base = origin + across * (k * pitch);
+    items.push_back(primitives::Polyline{pen, {base + along * from, base + along * to}, false});
+  }
+}
+
+// What the viewport switches on besides the model, as the sheets draw it: its grid, the
+// floor lines with their names and the plan base point, on paper.
+std::vector<primitives::Primitive> ViewportAids(const databases::Database& db, const drawing::Viewport& record,
+                                                const render::PaperRegion& region) {
+  std::vector<primitives::Primitive> items;
+  const std::array<double, 4> extent = ExtentOf(region);
+  const math::Point up = record.TransformMatrix().TransformVector({0.0, 0.0, 1.0});
+  const bool plan = std::fabs(up.Z - 1.0) <= 1e-9;
+  if (record.EnabledGrid && record.Scale > 0.0) {
+    const PenStyle pen{8, 1, 3};
+    const math::Point origin = record.ModelToSurface(record.GridOrigin);
+    const double pitch = record.GridPitch * record.Scale;
+    AddLinesAcross(items, extent, origin, {1.0, 0.0, 0.0}, pitch, 2000, pen);
+    AddLinesAcross(items, extent, origin, {0.0, 1.0, 0.0}, pitch, 2000, pen);
+  }
+  if (record.EnabledFloorHeightLine && std::fabs(up.Z) <= 1e-9 && std::fabs(up.Y) > 1e-9) {
+    const PenStyle pen{7, 1, 8};
+    for (const tools::FloorHeightSetting::Item& floor : db.FloorHeightSetting().Floors()) {
+      const double y = record.ModelToSurface({0.0, 0.0, floor.Level}).Y;
+      if (!std::isfinite(y) || y < extent[1] || y > extent[3]) continue;
+      items.push_back(primitives::Polyline{pen, {{extent[0], y, 0.0}, {extent[2], y, 0.0}}, false});
+      primitives::Text name;
+      name.Setting.String = floor.Name + " FL";
+      name.Setting.Size = 2.5;
+      name.Setting.Position = primitives::TextAlignment::RightBottom;
+      name.Pen = {7, 1, 1};
+      name.Point = {extent[2] - 2.0, y + 0.8, 0.0};
+      items.push_back(name);
+    }
+  }
+  if (record.EnabledPlanBasePoint && plan) {
+    const math::Point o = record.ModelToSurface({0.0, 0.0, 0.0});
+    if (region.Meets({static_cast<float>(o.X), static_cast<float>(o.Y), 0.0f, 0.0f})) {
+      const PenStyle pen{1, 2, 1};
+      items.push_back(primitives::Polyline{pen, {o + math::Point(-4, 0, 0), o + math::Point(4, 0, 0)}, false});
+      items.push_back(primitives::Polyline{pen, {o + math::Point(0, -4, 0), o + math::Point(0, 4, 0)}, false});
+      primitives::Polyline circle{pen, {}, true};
+      for (int i = 0; i < 16; ++i) {
+        const double a = 2.0 * 3.14159265358979323846 * i / 16.0;
+        circle.Points.push_back(o + math::Point(2.0 * std::cos(a), 2.0 * std::sin(a), 0.0));
+      }
+      items.push_back(circle);
+    }
+  }
+  return items;
+}
 
 // Maps paper points of one viewport into its model-space region.
 struct Region {
@@ -362,6 +446,9 @@ class Builder {
       // Several outlines (a frame cut by hollow ranges): lines are cut to what it shows,
       // since one clip boundary cannot hold holes.
       const bool holes = region.Rings().size() > 1;
+      tag_ = {record.ID, 0, 0};
+      AddItems(doc_.Model, ViewportAids(db_, record, region), "0", map, [](const PenStyle& p) { return p; },
+               record.Scale, holes ? &region : nullptr);
       std::vector<const render::DrawnEntity*> ordered;
       for (const render::DrawnEntity& shown : shows.Drawn) ordered.push_back(&shown);
       std::stable_sort(ordered.begin(), ordered.end(), [](const render::DrawnEntity* a, const render::DrawnEntity* b) {
