@@ -229,8 +229,8 @@ def check_file(path, version):
     check(all(b < 0x80 for b in raw), f"{where}: not plain ASCII")
     doc = ezdxf.readfile(path)
     auditor = doc.audit()
-    check(not auditor.errors, f"{where}: audit errors {[str(e) for e in auditor.errors]}")
-    check(not auditor.fixes, f"{where}: audit fixes {[str(e) for e in auditor.fixes]}")
+    check(not auditor.errors, f"{where}: audit errors {[e.message for e in auditor.errors]}")
+    check(not auditor.fixes, f"{where}: audit fixes {[e.message for e in auditor.fixes]}")
     check(doc.dxfversion == version, f"{where}: version {doc.dxfversion}")
 
     tags = tags_of(path)
