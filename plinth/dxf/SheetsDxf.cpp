@@ -327,7 +327,20 @@ class Builder {
   void AddLine(std::vector<Entity>& out, const math::PointArray& points, bool closed, const Look& look,
                const Map& map, const render::PaperRegion* cut) {
     if (points.size() < 2) return;
+    if (cut) {
+      // A line wholly inside the region needs no cutting.
+      double x0 = points[0].X, y0 = points[0].Y, x1 = x0, y1 = y0;
+      for (const math::Point& q : points)
+        x0 = std::min(x0, q.X), y0 = std::min(y0, q.Y), x1 = std::max(x1, q.X), y1 = std::max(y1, q.Y);
+      if (cut->Holds({static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
+                      static_cast<float>(y1 - y0)}))
+        cut = nullptr;
+    }
     if (!cut) {
+      if (points.size() == 2 && !closed) {
+        out.push_back(Line{look, map(points[0]), map(points[1])});
+        return;
+      }
       Polyline p{look, {}, closed};
       for (const math::Point& q : points) p.Points.push_back(map(q));
       out.push_back(std::move(p));
