@@ -332,8 +332,9 @@ class Builder {
       double x0 = points[0].X, y0 = points[0].Y, x1 = x0, y1 = y0;
       for (const math::Point& q : points)
         x0 = std::min(x0, q.X), y0 = std::min(y0, q.Y), x1 = std::max(x1, q.X), y1 = std::max(y1, q.Y);
-      if (cut->Holds({static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
-                      static_cast<float>(y1 - y0)}))
+      // (A line along an axis has an extent of no width: it is given a thousandth.)
+      if (cut->Holds({static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(std::max(x1 - x0, 1e-3)),
+                      static_cast<float>(std::max(y1 - y0, 1e-3))}))
         cut = nullptr;
     }
     if (!cut) {
