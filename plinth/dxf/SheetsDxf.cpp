@@ -184,6 +184,14 @@ class Builder {
       names_[l] = name;
       AddLayer(name, *l);
     }
+    // The DXF viewports' own borders and clip boundaries: not printed, since the frames
+    // print as the sheet draws them.
+    viewportLayer_ = "Viewports";
+    for (int n = 1; used.count(Key(viewportLayer_)); ++n) viewportLayer_ = "Viewports_" + std::to_string(n);
+    Layer borders;
+    borders.Name = viewportLayer_;
+    borders.Plot = false;
+    doc_.Layers.push_back(borders);
   }
 
   Document Build(const std::vector<std::uint32_t>& layoutIDs) {
@@ -482,6 +490,7 @@ class Builder {
       v.ViewCentre = map(v.Centre.X, v.Centre.Y);
       v.ViewHeight = frame.Height / record.Scale;
       v.Locked = record.Lock;
+      v.Layer = viewportLayer_;
       for (const auto& [layer, name] : names_)
         if (Masks(record.LayerMask, layer->ID) || Masks(layout.LayerMask, layer->ID)) v.FrozenLayers.push_back(name);
       std::sort(v.FrozenLayers.begin(), v.FrozenLayers.end());
@@ -566,6 +575,7 @@ class Builder {
     std::uint32_t ViewportID = 0, EntityID = 0, ExternalID = 0;
   };
   Tag tag_;
+  std::string viewportLayer_;
 };
 
 }  // namespace
