@@ -18,3 +18,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get update -qq
   apt-get install -y -qq "${missing[@]}"
 fi
+# The second DXF reader the tests read our sheets with (dxf-parser, from the committed lockfile).
+dxfparser="$(dirname "$0")/../tests/dxf/dxfparser"
+if command -v npm >/dev/null 2>&1 && [ ! -d "$dxfparser/node_modules" ]; then
+  (cd "$dxfparser" && npm ci --no-audit --no-fund --silent) ||
+    echo "setup: npm ci in tests/dxf/dxfparser failed; the dxf-parser check will be skipped" >&2
+fi
