@@ -184,6 +184,7 @@ void RenderDxf(Session& s, const Invocation& inv, std::ostream& out) {
     if (l->Size.IsEmpty()) ++skipped;
     else ids.push_back(l->ID);
   }
+  if (ids.empty()) throw Failure("the drawing has no layout with a paper size; no DXF written");
   WriteFile(target, dxf::SheetsToDxf(s.db, ids, version == "2004" ? dxf::Version::R2004 : dxf::Version::R2000));
   out << "wrote " << EscapeText(target) << "  " << ids.size() << (ids.size() == 1 ? " layout" : " layouts")
       << "  DXF R" << version << "\n";

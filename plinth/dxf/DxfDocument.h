@@ -120,7 +120,8 @@ struct Document {
 // The DXF text of the document (ASCII, lines ending in "\n"), with handles given in a fixed
 // order and the stamps ($TDCREATE, $TDUPDATE, the GUIDs) derived from the content,
 // so the same document always gives the same bytes. Numbers are written in the C locale;
-// a coordinate that is not finite leaves its entity out.
+// a coordinate that is not finite leaves its entity out. A document without layouts gets an
+// empty A3 "Layout1", since a DXF file always has a paper space.
 std::string WriteDxf(const Document& document);
 
 // A layer name a reader accepts: the characters < > / \ " : ; ? * | = ` and control

@@ -835,6 +835,12 @@ int NearestAci(std::uint32_t rgb) {
   return best;
 }
 
-std::string WriteDxf(const Document& document) { return Writer(document).Write(); }
+std::string WriteDxf(const Document& document) {
+  if (!document.Layouts.empty()) return Writer(document).Write();
+  // A DXF file always has a paper space: an empty A3 layout stands in for none.
+  Document withPaper = document;
+  withPaper.Layouts.push_back(Layout{"Layout1", 420.0, 297.0, {}, {}});
+  return Writer(withPaper).Write();
+}
 
 }  // namespace plinth::dxf

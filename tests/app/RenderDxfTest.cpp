@@ -65,6 +65,11 @@ TEST_F(RenderDxf, RefusesWhatItCannotWrite) {
     EXPECT_EQ(r.code, c.code) << c.message;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
+  const std::string empty = At("empty.pdw");
+  ASSERT_EQ(RunTool({"new", empty, "--empty"}).code, 0);
+  const Outcome none = RunTool({"render", empty, "--format", "dxf", "-o", At("a.dxf")});
+  EXPECT_EQ(none.code, 1);
+  EXPECT_NE(none.err.find("no layout with a paper size"), std::string::npos) << none.err;
   EXPECT_FALSE(fs::exists(dir_ / "elsewhere.dxf"));
   EXPECT_FALSE(fs::exists(dir_ / "sheets.svg"));
   EXPECT_FALSE(fs::exists(dir_ / "a.dxf"));

@@ -148,6 +148,15 @@ TEST(DxfWriter, AnEntityWithACoordinateNotFiniteIsLeftOut) {
   EXPECT_EQ(dxf.find("inf"), std::string::npos);
 }
 
+TEST(DxfWriter, AFileWithoutLayoutsStillHasAPaperSpace) {
+  const std::string dxf = WriteDxf(Document{});
+  const auto records = EntitiesOf(dxf, "BLOCK_RECORD");
+  std::vector<std::string> names;
+  for (const auto& r : records) names.push_back(ValuesOf(r, 2).at(0));
+  EXPECT_EQ(names, (std::vector<std::string>{"*Model_Space", "*Paper_Space"}));
+  EXPECT_EQ(EntitiesOf(dxf, "VIEWPORT").size(), 1u);
+}
+
 TEST(DxfWriter, LayoutNamesAreUniqueAndValid) {
   Document doc;
   for (const char* name : {"Plan", "plan", "", "a/b"}) doc.Layouts.push_back(Layout{name, 420, 297, {}, {}});
