@@ -678,7 +678,6 @@ class Writer {
     t.Real(41, 0);
     static constexpr int kAttachment[3][3] = {{7, 8, 9}, {4, 5, 6}, {1, 2, 3}};
     t.Int(71, kAttachment[v][h]);
-    t.Int(72, 1);
     // Chunks of at most 250 characters, never splitting an escape.
     std::vector<std::string> chunks{""};
     for (const std::string& piece : MTextPieces(x.String)) {
@@ -688,8 +687,6 @@ class Writer {
     for (std::size_t i = 0; i + 1 < chunks.size(); ++i) t.Add(3, chunks[i]);
     t.Add(1, chunks.back());
     if (Number(x.Rotation) != "0.0") t.Real(50, x.Rotation);
-    t.Int(73, 1);
-    t.Real(44, 1.0);
   }
 
   static void Dictionary(Tags& t, const char* type, std::uint32_t h, std::uint32_t owner,

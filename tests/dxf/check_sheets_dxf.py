@@ -175,6 +175,9 @@ tool("new", drawing)
 tool("set", drawing, "24", "Content", JAPANESE)
 tool("set", drawing, "29", "Content", "100% of 50%% done")
 tool("set", drawing, "40", "Lock", "True")
+# Several lines, braces and backslashes, longer than one MTEXT chunk.
+LONG = "Riser {R-1} \\ shaft\n" + "配管 " * 60 + "\n" + "x" * 200
+tool("add", drawing, "General.Text.Text", "Content=" + LONG, "BasePoint=(9000, 5000, 0)")
 
 r2000 = os.path.join(WORK, "sheets.dxf")
 again = os.path.join(WORK, "sheets-again.dxf")
@@ -371,6 +374,13 @@ def check_file(path, version):
     check(sorted(texts) == sorted(svg_texts), f"{where}: texts differ from the SVG sheets:\n"
           f"  only in DXF {sorted(set(texts) - set(svg_texts))}\n  only in SVG {sorted(set(svg_texts) - set(texts))}")
     check(JAPANESE in texts, f"{where}: the Japanese text is missing")
+    check(LONG in texts, f"{where}: the text of several lines is missing")
+    # ezdxf's own reading of the MTEXT escapes (it leaves \U+XXXX as written).
+    for mtext in doc.query("MTEXT"):
+        check(decode(mtext.plain_text()) in texts, f"{where}: ezdxf reads MTEXT as {mtext.plain_text()[:60]!r}")
+    for layout in doc.layouts:
+        for mtext in layout.query("MTEXT"):
+            check(decode(mtext.plain_text()) in texts, f"{where}: ezdxf reads MTEXT as {mtext.plain_text()[:60]!r}")
     check("100% of 50%% done" in texts, f"{where}: the text with percent signs is missing")
     style = doc.styles.get("Standard")
     check(style.dxf.font not in ("txt", "txt.shx", ""), f"{where}: Standard style font {style.dxf.font}")
@@ -412,6 +422,12 @@ def check_file(path, version):
             pairs = lambda t: [(t[i][1], t[i + 1][1]) for i in range(len(t) - 1) if t[i][0] == 3]
             check(set(pairs(mine)) <= set(pairs(back)), f"{where}: root dictionary entries changed")
             continue
+        if o[0][1] == "MTEXT":
+            # Readers cut the text into chunks of their own: the text is what must come back.
+            def joined(t):
+                text = "".join(v for c, v in t if c == 3) + (first(t, 1) or "")
+                return [x for x in t if x[0] not in (1, 3)] + [(1, text)]
+            mine, back = joined(mine), joined(back)
         if o[0][1] == "TABLE":
             # ezdxf adds its own records (the Defpoints layer, its application IDs) and counts them.
             added = sum(1 for t in theirs.values() if t[0][1] == first(o, 2) and handle_of(t) not in by_handle)
