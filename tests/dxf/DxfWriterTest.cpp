@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <set>
 #include <string>
@@ -232,6 +234,21 @@ TEST_F(SheetsDxf, ColoursOneToNineStayAciWhileStandardOthersTakeTheNearestAndTru
   EXPECT_TRUE(seen);
   EXPECT_EQ(SheetsToDxf(db_, AllLayouts(), Version::R2000).find("\n420\n"), std::string::npos);
   EXPECT_NE(SheetsToDxf(db_, AllLayouts(), Version::R2004).find("\n420\n"), std::string::npos);
+}
+
+// Also writes both files into $PLINTH_DXF_OUT when it is set, for the ezdxf check.
+TEST_F(SheetsDxf, WritesTrueColoursWhereTheVersionHoldsThem) {
+  auto& colors = application::Application::Current().Colors;
+  colors.SetColor(7, 0xFF203040u);  // the layers' and pens' usual black is not the standard one
+  colors.SetColor(2, 0xFFC08000u);
+  const std::string r2000 = SheetsToDxf(db_, AllLayouts(), Version::R2000);
+  const std::string r2004 = SheetsToDxf(db_, AllLayouts(), Version::R2004);
+  EXPECT_EQ(r2000.find("\n420\n"), std::string::npos);
+  EXPECT_NE(r2004.find("\n420\n2109504\n"), std::string::npos);  // 0x203040
+  if (const char* out = std::getenv("PLINTH_DXF_OUT")) {
+    std::ofstream(std::string(out) + "/true-colours-2000.dxf", std::ios::binary) << r2000;
+    std::ofstream(std::string(out) + "/true-colours-2004.dxf", std::ios::binary) << r2004;
+  }
 }
 
 TEST_F(SheetsDxf, NoColourIsNeverAciZero) {

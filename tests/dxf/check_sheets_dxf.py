@@ -226,7 +226,8 @@ for name in sorted(os.listdir(svg_folder)):
 
 # --- each file ---------------------------------------------------------------------------------
 
-def check_file(path, version):
+def check_file(path, version, compare=True):
+    """Audit, structure and resave; with `compare`, also against what the tool says."""
     where = os.path.basename(path)
     raw = open(path, "rb").read()
     check(all(b < 0x80 for b in raw), f"{where}: not plain ASCII")
@@ -293,110 +294,111 @@ def check_file(path, version):
             lw = int(first(obj, 370))
             check(lw in STANDARD_WEIGHTS or lw == -3, f"{where}: layer line weight {lw}")
 
-    # Layouts in tab order.
-    written = [(int(first(o, 71, "0")), [v for c, v in o if c == 1][-1]) for o in layouts.values()]
-    names = [name for tab, name in sorted(written) if tab > 0]
-    check(names == [name for _, name in tab_order], f"{where}: layouts {names}, tab order {tab_order}")
+    if compare:
+        # Layouts in tab order.
+        written = [(int(first(o, 71, "0")), [v for c, v in o if c == 1][-1]) for o in layouts.values()]
+        names = [name for tab, name in sorted(written) if tab > 0]
+        check(names == [name for _, name in tab_order], f"{where}: layouts {names}, tab order {tab_order}")
 
-    # The viewports of each layout.
-    for (layout_id, layout_name), index in zip(tab_order, range(len(tab_order))):
-        block = "*Paper_Space" if index == 0 else f"*Paper_Space{index - 1}"
-        owner = paper_records[block]
-        ports = [o for h, (s, b, o) in by_handle.items() if o[0][1] == "VIEWPORT" and owner_of(o) == owner]
-        ports = [o for s, b, o in objects if o[0][1] == "VIEWPORT" and owner_of(o) == owner]
-        check(ports and first(ports[0], 69) == "1", f"{where}: {layout_name} does not start with viewport 1")
-        for o in ports:
-            check(int(first(o, 68)) > 0, f"{where}: viewport off (68 {first(o, 68)})")
-        ours = [v for v in viewport_list if v["layout"] == layout_id]
-        ours.reverse()  # listed front first; written back first
-        check(len(ports) == len(ours) + 1, f"{where}: {layout_name} has {len(ports) - 1} viewports, not {len(ours)}")
-        layout_masks = masked_layers(dump_keys(layout_id))
-        for vp, port in zip(ours, ports[1:]):
-            frame = vp["frame"]
-            centre = (frame["x"] + frame["width"] / 2, frame["y"] + frame["height"] / 2)
-            got = (float(first(port, 10)), float(first(port, 20)))
-            check(max(abs(got[0] - centre[0]), abs(got[1] - centre[1])) < 1e-6, f"{where}: {vp['name']} centre {got}")
-            check(abs(float(first(port, 40)) - frame["width"]) < 1e-6, f"{where}: {vp['name']} width")
-            check(abs(float(first(port, 41)) - frame["height"]) < 1e-6, f"{where}: {vp['name']} height")
-            view = frame["height"] * vp["scaleDenominator"]
-            check(abs(float(first(port, 45)) - view) < 1e-6 * view, f"{where}: {vp['name']} view height {first(port, 45)}")
-            flags = int(first(port, 90))
-            check(bool(flags & 0x4000) == vp["locked"], f"{where}: {vp['name']} lock {flags:x}")
-            keys = dump_keys(vp["id"])
-            frozen = {layer_handles[v] for c, v in port if c == 331}
-            want = masked_layers(keys) | layout_masks
-            check(frozen == want, f"{where}: {vp['name']} freezes {sorted(frozen)}, masks {sorted(want)}")
-            clip_count = int(keys.get("PolygonClip.Count", "0"))
-            clip = first(port, 340)
-            check(bool(flags & 0x10000) == (clip is not None), f"{where}: {vp['name']} clip flag and 340 disagree")
-            if clip_count:
-                if check(clip is not None, f"{where}: {vp['name']} has a clip polygon but no clip boundary"):
-                    poly = by_handle[clip][2]
-                    check(poly[0][1] == "LWPOLYLINE" and owner_of(poly) == owner, f"{where}: clip boundary kind/owner")
-                    xs = [float(v) for c, v in poly if c == 10]
-                    ys = [float(v) for c, v in poly if c == 20]
-                    got_points = list(zip(xs, ys))
-                    polygon = [(frame["x"] + float(keys[f"PolygonClip.{i}.X"]) * frame["width"],
-                                frame["y"] + float(keys[f"PolygonClip.{i}.Y"]) * frame["height"])
-                               for i in range(clip_count)]
-                    hollows = [tuple(float(keys[f"HollowRanges.{i}.{k}"]) for k in ("X", "Y", "Width", "Height"))
-                               for i in range(int(keys.get("HollowRanges.Count", "0")))]
-                    edges = list(zip(polygon, polygon[1:] + polygon[:1]))
-                    for x, y, w, h in hollows:
-                        corners = [(x, y), (x + w, y), (x + w, y + h), (x, y + h)]
-                        edges += list(zip(corners, corners[1:] + corners[:1]))
-                    # The boundary runs along the clip polygon and the hollow ranges cut from it: each
-                    # of its corners lies on one of their edges, and each corner of the polygon outside
-                    # every hollow range is one of its corners.
-                    for p in got_points:
-                        check(any(on_segment(p, a, b) for a, b in edges), f"{where}: {vp['name']} clip corner {p} off")
-                    for p in polygon:
-                        inside = any(x <= p[0] <= x + w and y <= p[1] <= y + h for x, y, w, h in hollows)
-                        if not inside:
-                            check(any(abs(p[0] - q[0]) < 0.01 and abs(p[1] - q[1]) < 0.01 for q in got_points),
-                                  f"{where}: {vp['name']} clip lacks the polygon's corner {p}")
-            # What the viewport shows: the entities its model-space content is drawn for.
-            shows = json.loads(tool("shows", drawing, str(vp["id"]), "--json"))
-            drawn = set()
-            for s, b, o in objects:
-                xdata = [int(v) for c, v in o if c == 1071]
-                if s == "ENTITIES" and first(o, 67) != "1" and len(xdata) == 3 and xdata[0] == vp["id"]:
-                    drawn.add(xdata[1])
-            check(drawn == set(shows["shown"]), f"{where}: {vp['name']} draws {sorted(drawn)}, shows {shows['shown']}")
+        # The viewports of each layout.
+        for (layout_id, layout_name), index in zip(tab_order, range(len(tab_order))):
+            block = "*Paper_Space" if index == 0 else f"*Paper_Space{index - 1}"
+            owner = paper_records[block]
+            ports = [o for h, (s, b, o) in by_handle.items() if o[0][1] == "VIEWPORT" and owner_of(o) == owner]
+            ports = [o for s, b, o in objects if o[0][1] == "VIEWPORT" and owner_of(o) == owner]
+            check(ports and first(ports[0], 69) == "1", f"{where}: {layout_name} does not start with viewport 1")
+            for o in ports:
+                check(int(first(o, 68)) > 0, f"{where}: viewport off (68 {first(o, 68)})")
+            ours = [v for v in viewport_list if v["layout"] == layout_id]
+            ours.reverse()  # listed front first; written back first
+            check(len(ports) == len(ours) + 1, f"{where}: {layout_name} has {len(ports) - 1} viewports, not {len(ours)}")
+            layout_masks = masked_layers(dump_keys(layout_id))
+            for vp, port in zip(ours, ports[1:]):
+                frame = vp["frame"]
+                centre = (frame["x"] + frame["width"] / 2, frame["y"] + frame["height"] / 2)
+                got = (float(first(port, 10)), float(first(port, 20)))
+                check(max(abs(got[0] - centre[0]), abs(got[1] - centre[1])) < 1e-6, f"{where}: {vp['name']} centre {got}")
+                check(abs(float(first(port, 40)) - frame["width"]) < 1e-6, f"{where}: {vp['name']} width")
+                check(abs(float(first(port, 41)) - frame["height"]) < 1e-6, f"{where}: {vp['name']} height")
+                view = frame["height"] * vp["scaleDenominator"]
+                check(abs(float(first(port, 45)) - view) < 1e-6 * view, f"{where}: {vp['name']} view height {first(port, 45)}")
+                flags = int(first(port, 90))
+                check(bool(flags & 0x4000) == vp["locked"], f"{where}: {vp['name']} lock {flags:x}")
+                keys = dump_keys(vp["id"])
+                frozen = {layer_handles[v] for c, v in port if c == 331}
+                want = masked_layers(keys) | layout_masks
+                check(frozen == want, f"{where}: {vp['name']} freezes {sorted(frozen)}, masks {sorted(want)}")
+                clip_count = int(keys.get("PolygonClip.Count", "0"))
+                clip = first(port, 340)
+                check(bool(flags & 0x10000) == (clip is not None), f"{where}: {vp['name']} clip flag and 340 disagree")
+                if clip_count:
+                    if check(clip is not None, f"{where}: {vp['name']} has a clip polygon but no clip boundary"):
+                        poly = by_handle[clip][2]
+                        check(poly[0][1] == "LWPOLYLINE" and owner_of(poly) == owner, f"{where}: clip boundary kind/owner")
+                        xs = [float(v) for c, v in poly if c == 10]
+                        ys = [float(v) for c, v in poly if c == 20]
+                        got_points = list(zip(xs, ys))
+                        polygon = [(frame["x"] + float(keys[f"PolygonClip.{i}.X"]) * frame["width"],
+                                    frame["y"] + float(keys[f"PolygonClip.{i}.Y"]) * frame["height"])
+                                   for i in range(clip_count)]
+                        hollows = [tuple(float(keys[f"HollowRanges.{i}.{k}"]) for k in ("X", "Y", "Width", "Height"))
+                                   for i in range(int(keys.get("HollowRanges.Count", "0")))]
+                        edges = list(zip(polygon, polygon[1:] + polygon[:1]))
+                        for x, y, w, h in hollows:
+                            corners = [(x, y), (x + w, y), (x + w, y + h), (x, y + h)]
+                            edges += list(zip(corners, corners[1:] + corners[:1]))
+                        # The boundary runs along the clip polygon and the hollow ranges cut from it: each
+                        # of its corners lies on one of their edges, and each corner of the polygon outside
+                        # every hollow range is one of its corners.
+                        for p in got_points:
+                            check(any(on_segment(p, a, b) for a, b in edges), f"{where}: {vp['name']} clip corner {p} off")
+                        for p in polygon:
+                            inside = any(x <= p[0] <= x + w and y <= p[1] <= y + h for x, y, w, h in hollows)
+                            if not inside:
+                                check(any(abs(p[0] - q[0]) < 0.01 and abs(p[1] - q[1]) < 0.01 for q in got_points),
+                                      f"{where}: {vp['name']} clip lacks the polygon's corner {p}")
+                # What the viewport shows: the entities its model-space content is drawn for.
+                shows = json.loads(tool("shows", drawing, str(vp["id"]), "--json"))
+                drawn = set()
+                for s, b, o in objects:
+                    xdata = [int(v) for c, v in o if c == 1071]
+                    if s == "ENTITIES" and first(o, 67) != "1" and len(xdata) == 3 and xdata[0] == vp["id"]:
+                        drawn.add(xdata[1])
+                check(drawn == set(shows["shown"]), f"{where}: {vp['name']} draws {sorted(drawn)}, shows {shows['shown']}")
 
-    # Texts: the same as the SVG sheets print.
-    texts = []
-    for s, b, o in objects:
-        if o[0][1] == "TEXT":
-            texts.append(decode_text(first(o, 1)))
-        elif o[0][1] == "MTEXT":
-            texts.append(decode_mtext("".join(v for c, v in o if c == 3) + first(o, 1)))
-    check(sorted(texts) == sorted(svg_texts), f"{where}: texts differ from the SVG sheets:\n"
-          f"  only in DXF {sorted(set(texts) - set(svg_texts))}\n  only in SVG {sorted(set(svg_texts) - set(texts))}")
-    check(JAPANESE in texts, f"{where}: the Japanese text is missing")
-    check(LONG in texts, f"{where}: the text of several lines is missing")
-    # ezdxf's own reading of the MTEXT escapes (it leaves \U+XXXX as written).
-    for mtext in doc.query("MTEXT"):
-        check(decode(mtext.plain_text()) in texts, f"{where}: ezdxf reads MTEXT as {mtext.plain_text()[:60]!r}")
-    for layout in doc.layouts:
-        for mtext in layout.query("MTEXT"):
+        # Texts: the same as the SVG sheets print.
+        texts = []
+        for s, b, o in objects:
+            if o[0][1] == "TEXT":
+                texts.append(decode_text(first(o, 1)))
+            elif o[0][1] == "MTEXT":
+                texts.append(decode_mtext("".join(v for c, v in o if c == 3) + first(o, 1)))
+        check(sorted(texts) == sorted(svg_texts), f"{where}: texts differ from the SVG sheets:\n"
+              f"  only in DXF {sorted(set(texts) - set(svg_texts))}\n  only in SVG {sorted(set(svg_texts) - set(texts))}")
+        check(JAPANESE in texts, f"{where}: the Japanese text is missing")
+        check(LONG in texts, f"{where}: the text of several lines is missing")
+        # ezdxf's own reading of the MTEXT escapes (it leaves \U+XXXX as written).
+        for mtext in doc.query("MTEXT"):
             check(decode(mtext.plain_text()) in texts, f"{where}: ezdxf reads MTEXT as {mtext.plain_text()[:60]!r}")
-    check("100% of 50%% done" in texts, f"{where}: the text with percent signs is missing")
-    style = doc.styles.get("Standard")
-    check(style.dxf.font not in ("txt", "txt.shx", ""), f"{where}: Standard style font {style.dxf.font}")
+        for layout in doc.layouts:
+            for mtext in layout.query("MTEXT"):
+                check(decode(mtext.plain_text()) in texts, f"{where}: ezdxf reads MTEXT as {mtext.plain_text()[:60]!r}")
+        check("100% of 50%% done" in texts, f"{where}: the text with percent signs is missing")
+        style = doc.styles.get("Standard")
+        check(style.dxf.font not in ("txt", "txt.shx", ""), f"{where}: Standard style font {style.dxf.font}")
 
-    # Layers as `layers --json` gives them.
-    for layer in layer_list:
-        found = [l for l in doc.layers if l.dxf.name == layer["name"]]
-        if not check(found, f"{where}: layer {layer['name']} missing"):
-            continue
-        got = found[0]
-        if 1 <= layer["penColor"] <= 9:
-            check(got.dxf.color == layer["penColor"], f"{where}: layer {layer['name']} colour {got.dxf.color}")
-        want_lt = "Continuous" if layer["penPattern"] in (0, 1) else f"PEN{layer['penPattern']}"
-        check(got.dxf.linetype == want_lt, f"{where}: layer {layer['name']} line type {got.dxf.linetype}")
-        want_lw = snap(width_mm(layer["penWidth"]))
-        check(got.dxf.lineweight == want_lw, f"{where}: layer {layer['name']} weight {got.dxf.lineweight} not {want_lw}")
+        # Layers as `layers --json` gives them.
+        for layer in layer_list:
+            found = [l for l in doc.layers if l.dxf.name == layer["name"]]
+            if not check(found, f"{where}: layer {layer['name']} missing"):
+                continue
+            got = found[0]
+            if 1 <= layer["penColor"] <= 9:
+                check(got.dxf.color == layer["penColor"], f"{where}: layer {layer['name']} colour {got.dxf.color}")
+            want_lt = "Continuous" if layer["penPattern"] in (0, 1) else f"PEN{layer['penPattern']}"
+            check(got.dxf.linetype == want_lt, f"{where}: layer {layer['name']} line type {got.dxf.linetype}")
+            want_lw = snap(width_mm(layer["penWidth"]))
+            check(got.dxf.lineweight == want_lw, f"{where}: layer {layer['name']} weight {got.dxf.lineweight} not {want_lw}")
 
     # Saved again by ezdxf: every tag we wrote comes back, apart from ezdxf's stamps.
     resaved = os.path.join(WORK, "resaved-" + os.path.basename(path))
@@ -442,6 +444,16 @@ def check_file(path, version):
 
 check_file(r2000, "AC1015")
 check_file(r2004, "AC1018")
+# Files the library writes with a colour table that is not the standard one (true colours
+# in R2004), when the test program that writes them is given.
+if len(sys.argv) > 3:
+    fixtures = os.path.join(WORK, "fixtures")
+    os.makedirs(fixtures, exist_ok=True)
+    subprocess.run([sys.argv[3], "--gtest_filter=SheetsDxf.WritesTrueColoursWhereTheVersionHoldsThem"],
+                   env={**os.environ, "PLINTH_DXF_OUT": fixtures}, check=True, capture_output=True)
+    for name, version in (("true-colours-2000.dxf", "AC1015"), ("true-colours-2004.dxf", "AC1018")):
+        check_file(os.path.join(fixtures, name), version, compare=False)
+    check(b"\n420\n" in open(os.path.join(fixtures, "true-colours-2004.dxf"), "rb").read(), "no true colour in R2004")
 if FAILURES:
     print(f"{len(FAILURES)} checks failed")
     sys.exit(1)
