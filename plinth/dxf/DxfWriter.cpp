@@ -679,7 +679,8 @@ class Writer {
     static constexpr int kAttachment[3][3] = {{7, 8, 9}, {4, 5, 6}, {1, 2, 3}};
     t.Int(71, kAttachment[v][h]);
     // Chunks of at most 250 characters, never splitting an escape.
-    std::vector<std::string> chunks{""};
+    // A width ratio other than 1 as the inline width code, which MTEXT has no group for.
+    std::vector<std::string> chunks{Number(x.WidthFactor) == "1.0" ? "" : "\\W" + Number(x.WidthFactor) + ";"};
     for (const std::string& piece : MTextPieces(x.String)) {
       if (chunks.back().size() + piece.size() > 250) chunks.emplace_back();
       chunks.back() += piece;

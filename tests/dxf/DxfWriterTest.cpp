@@ -108,6 +108,17 @@ TEST(DxfText, SeveralLinesAreMTextInChunksThatNeverSplitAnEscape) {
   EXPECT_EQ(whole, want);
 }
 
+TEST(DxfText, AWidthRatioIsGroup41OfTextAndTheWidthCodeOfMText) {
+  Document doc = OneText("a");
+  Text two;
+  two.String = "a\nb";
+  doc.Model.push_back(two);
+  for (Entity& e : doc.Model) std::get<Text>(e).WidthFactor = 0.8;
+  const std::string dxf = WriteDxf(doc);
+  EXPECT_EQ(ValuesOf(EntitiesOf(dxf, "TEXT").at(0), 41), std::vector<std::string>{"0.8"});
+  EXPECT_EQ(ValuesOf(EntitiesOf(dxf, "MTEXT").at(0), 1), std::vector<std::string>{"\\W0.8;a\\Pb"});
+}
+
 TEST(DxfText, AlignmentOtherThanLeftGivesTheAlignmentPoint) {
   Document doc;
   Text left, centre, topRight;

@@ -134,6 +134,7 @@ def decode_text(value):
 
 def decode_mtext(value):
     out, i = "", 0
+    value = re.sub(r"^\\W[0-9.]+;", "", value)  # the width code written for a width ratio
     value = decode(value)
     while i < len(value):
         if value[i] == "\\" and i + 1 < len(value):

@@ -45,7 +45,7 @@ for (const layer of JSON.parse(run("layers", drawing, "--json")).layers) {
 // Texts: \U+XXXX and %%% decoded (the reader leaves both as written).
 const decode = (s) => s.replace(/\\U\+([0-9A-Fa-f]{4})/g, (_, h) => String.fromCharCode(parseInt(h, 16)));
 const plainText = (s) => decode(s).replace(/%%%/g, "%");
-const plainMText = (s) => decode(s).replace(/\\(.)/g, (_, c) => (c === "P" ? "\n" : c));
+const plainMText = (s) => decode(s.replace(/^\\W[0-9.]+;/, "")).replace(/\\(.)/g, (_, c) => (c === "P" ? "\n" : c));
 const texts = [];
 const collect = (entities) => {
   for (const e of entities || []) {
