@@ -184,6 +184,18 @@ class Builder {
       names_[l] = name;
       AddLayer(name, *l);
     }
+    // The layers of each attached external reference, named after the reference.
+    for (std::uint32_t ext : db.AttachedExternalIDs()) {
+      const databases::Database* external = db.ExternalDatabase(ext);
+      if (!external) continue;
+      for (const drawing::Layer* l : external->Layers().LayerCollection()) {
+        std::string name = "XREF" + std::to_string(ext) + "_" + LayerName(l->Name);
+        if (!used.insert(Key(name)).second) name += "_" + std::to_string(l->ID);
+        used.insert(Key(name));
+        externalNames_[l] = {name, ext};
+        AddLayer(name, *l);
+      }
+    }
     // The DXF viewports' own borders and clip boundaries: not printed, since the frames
     // print as the sheet draws them.
     viewportLayer_ = "Viewports";
@@ -254,9 +266,8 @@ class Builder {
       if (auto it = names_.find(shown.Layer); it != names_.end()) return it->second;
       return "0";
     }
-    const std::string name = "XREF" + std::to_string(shown.Key.ExternalID) + "_" + LayerName(shown.Layer->Name);
-    if (layerPens_.emplace(name, PenStyle{}).second) AddLayer(name, *shown.Layer);
-    return name;
+    if (auto it = externalNames_.find(shown.Layer); it != externalNames_.end()) return it->second.first;
+    return "0";
   }
 
   std::string LayerOfID(std::int32_t layerID) {
@@ -493,6 +504,11 @@ class Builder {
       v.Layer = viewportLayer_;
       for (const auto& [layer, name] : names_)
         if (Masks(record.LayerMask, layer->ID) || Masks(layout.LayerMask, layer->ID)) v.FrozenLayers.push_back(name);
+      for (const auto& [layer, named] : externalNames_) {
+        const drawing::Mask* own = record.ExternalLayerMask.Find(named.second);
+        const drawing::Mask* sheet = layout.ExternalLayerMask.Find(named.second);
+        if ((own && Masks(*own, layer->ID)) || (sheet && Masks(*sheet, layer->ID))) v.FrozenLayers.push_back(named.first);
+      }
       std::sort(v.FrozenLayers.begin(), v.FrozenLayers.end());
       if (region.Rings().size() == 1) {
         const render::PaperRegion::Ring& ring = region.Rings().front();
@@ -567,6 +583,7 @@ class Builder {
   render::PenTables pens_;
   Document doc_;
   std::map<const drawing::Layer*, std::string> names_;
+  std::map<const drawing::Layer*, std::pair<std::string, std::uint32_t>> externalNames_;  // name, reference
   std::map<std::string, PenStyle> layerPens_;
   std::set<std::string> lineTypes_;
   double nextX_ = 0.0;

@@ -16,7 +16,9 @@
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/drawing/Layout.h"
 #include "plinth/host/drawing/Viewport.h"
+#include "plinth/host/entities/model/FacilityBox.h"
 #include "plinth/host/render/ViewportShows.h"
+#include "plinth/layouts/Layout.h"
 #include "plinth/viewports/Viewport.h"
 
 namespace plinth::dxf {
@@ -275,6 +277,72 @@ TEST_F(SheetsDxf, TheSameDrawingGivesTheSameBytes) {
   const std::string a = SheetsToDxf(db_, AllLayouts());
   EXPECT_EQ(a, SheetsToDxf(db_, AllLayouts()));
   EXPECT_NE(a, SheetsToDxf(db_, AllLayouts(), Version::R2004));
+}
+
+TEST(SheetsDxfExternal, AnExternalReferencesLayersAreItsOwnAndItsMaskFreezesThem) {
+  namespace ed = entities::drawing;
+  databases::Database db;
+  auto layout = std::make_unique<ed::Layout>();
+  layout->SetName("Sheet");
+  layout->SetPaperName("A3");
+  const std::uint32_t layoutID = db.Add(std::move(layout));
+  std::vector<ed::Viewport*> viewports;
+  for (float x : {10.0f, 210.0f}) {
+    auto v = std::make_unique<ed::Viewport>();
+    viewports.push_back(v.get());
+    v->SetLayoutID(layoutID);
+    v->SetRange({x, 10, 200, 150});
+    v->SetScale(0.01);
+    v->SetCenter({5000, 5000, 0});
+    db.Add(std::move(v));
+  }
+  auto external = std::make_unique<databases::Database>();
+  drawing::Layer pipes;
+  pipes.ID = 5, pipes.Name = "Pipes", pipes.PenColor = 3;
+  external->Layers().AddLayer(pipes);
+  for (double x : {1000.0, 3000.0}) {
+    auto e = std::make_unique<entities::FacilityBox>("Ext", math::Box({x, 1000, 0}, {x + 1000, 2000, 1000}));
+    e->SetLayerID(x < 2000 ? 5 : 0);
+    external->Add(std::move(e));
+  }
+  db.AddExternalReference(7, std::move(external), 2);
+  drawing::ExternalMask mask;
+  mask.GetMask(7).SetDisplay(5, false);
+  viewports[0]->SetExternalLayerMask(mask);
+
+  const Document doc = SheetsDocument(db, {layoutID});
+  ASSERT_EQ(doc.Layers.size(), 2u);  // the reference's layer and the viewports' own
+  EXPECT_EQ(doc.Layers[0].Name, "XREF7_Pipes");
+  EXPECT_EQ(doc.Layers[0].Aci, 3);
+  ASSERT_EQ(doc.Layouts.size(), 1u);
+  ASSERT_EQ(doc.Layouts[0].Viewports.size(), 2u);
+  // Back one first: the list holds the front one (the later) first.
+  const Viewport& left = doc.Layouts[0].Viewports[1].Centre.X < 200 ? doc.Layouts[0].Viewports[1]
+                                                                     : doc.Layouts[0].Viewports[0];
+  const Viewport& right = &left == &doc.Layouts[0].Viewports[0] ? doc.Layouts[0].Viewports[1]
+                                                                : doc.Layouts[0].Viewports[0];
+  EXPECT_EQ(left.FrozenLayers, std::vector<std::string>{"XREF7_Pipes"});
+  EXPECT_TRUE(right.FrozenLayers.empty());
+  // What each draws of the reference is what it shows, on the reference's layers.
+  for (ed::Viewport* v : viewports) {
+    std::set<std::uint32_t> drawn;
+    std::set<std::string> layers;
+    for (const Entity& e : doc.Model)
+      std::visit(
+          [&](const auto& item) {
+            if (item.Pen.ViewportID != v->ID() || item.Pen.EntityID == 0) return;
+            EXPECT_EQ(item.Pen.ExternalID, 7u);
+            drawn.insert(item.Pen.EntityID);
+            layers.insert(item.Pen.Layer);
+          },
+          e);
+    std::set<std::uint32_t> shown;
+    for (const tools::EntityKey& k : render::GetViewportShows(db, *db.Viewports()[v->ID()]).ShownExternal)
+      shown.insert(k.EntityID);
+    EXPECT_EQ(drawn, shown);
+    EXPECT_EQ(drawn.size(), v == viewports[0] ? 1u : 2u);
+    EXPECT_EQ(layers.count("XREF7_Pipes"), v == viewports[0] ? 0u : 1u);
+  }
 }
 
 }  // namespace
