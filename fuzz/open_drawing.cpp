@@ -1,5 +1,7 @@
 // Opens arbitrary bytes as a drawing file with every class of the library; a drawing that
-// opens must write every entity, save to a new file and open again with the same rows.
+// opens must write every entity, save to a new file and open again with as many entities,
+// and that drawing, saved and opened once more, must write the same rows: open, save, open
+// is the same drawing for every class.
 
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "plinth/host/databases/Database.h"
@@ -29,6 +32,16 @@ void Remove(const std::string& path) {
   for (const char* suffix : {"", "-journal", "-wal", "-shm"}) std::remove((path + suffix).c_str());
 }
 
+// What a save would write for each entity, by ID.
+std::map<std::uint32_t, plinth::tools::Dictionary> Rows(plinth::databases::Database& db) {
+  std::map<std::uint32_t, plinth::tools::Dictionary> rows;
+  for (plinth::databases::DbEntity* e : db.Entities()) {
+    plinth::tools::DictionaryWriter w(rows[e->ID()]);
+    e->WriteStored(w);
+  }
+  return rows;
+}
+
 std::unique_ptr<plinth::databases::DbEntity> Create(std::string_view typeKey) {
   std::unique_ptr<plinth::databases::DbEntity> e =
       plinth::entities::drawing::Registry().Create(typeKey);
@@ -38,9 +51,11 @@ std::unique_ptr<plinth::databases::DbEntity> Create(std::string_view typeKey) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string input = Scratch("input.plinth"), copy = Scratch("copy.plinth");
+  static const std::string input = Scratch("input.plinth"), copy = Scratch("copy.plinth"),
+                           second = Scratch("second.plinth");
   Remove(input);
   Remove(copy);
+  Remove(second);
   if (FILE* f = std::fopen(input.c_str(), "wb")) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);
@@ -56,5 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   plinth::databases::Database again;
   if (!plinth::store::OpenDrawing(copy, again, Create)) std::abort();
   if (again.Count() != db.Count()) std::abort();
+  // Opening may tidy what the input held (IDs of entities it lacks, say); from then on a
+  // save and an open change nothing.
+  const auto rows = Rows(again);
+  if (!plinth::store::SaveDrawing(again, second)) std::abort();
+  plinth::databases::Database third;
+  if (!plinth::store::OpenDrawing(second, third, Create)) std::abort();
+  if (Rows(third) != rows) std::abort();
   return 0;
 }

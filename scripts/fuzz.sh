@@ -18,10 +18,11 @@ elif ! grep -q '^PLINTH_BUILD_FUZZ:BOOL=ON' "$dir/CMakeCache.txt" 2>/dev/null; t
   echo "fuzz: $dir is not configured with -DPLINTH_BUILD_FUZZ=ON and clang" >&2
   exit 2
 fi
-cmake --build "$dir" -j"$(nproc)" --target fuzz_dictionary fuzz_open_drawing
-for target in dictionary open_drawing; do
+cmake --build "$dir" -j"$(nproc)" --target fuzz_dictionary fuzz_open_drawing fuzz_ifc_answer
+for target in dictionary open_drawing ifc_answer; do
   corpus=tests/fuzz-corpus/dictionary
   [ "$target" = open_drawing ] && corpus=tests/fuzz-corpus/drawing
+  [ "$target" = ifc_answer ] && corpus=tests/fuzz-corpus/ifc-answer
   work=$dir/corpus-$target
   log=$dir/fuzz-$target.log
   mkdir -p "$work"

@@ -3,7 +3,10 @@
 set -euo pipefail
 packages=(g++ cmake make libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libpolyclipping-dev
   libxml2-dev libxml2-utils libzip-dev librsvg2-bin pkg-config libfcl-dev clang libclang-rt-14-dev qt6-base-dev
-  xvfb xauth xdotool python3-ezdxf)
+  xvfb xauth xdotool
+  libcairo2-dev libpango1.0-dev libfontconfig-dev zlib1g-dev fonts-ipafont-gothic fonts-urw-base35 fonts-dejavu-core
+  poppler-utils qpdf
+  libifcplusplus-dev libboost-dev libeigen3-dev python3-ezdxf)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -23,4 +26,10 @@ dxfparser="$(dirname "$0")/../tests/dxf/dxfparser"
 if command -v npm >/dev/null 2>&1 && [ ! -d "$dxfparser/node_modules" ]; then
   (cd "$dxfparser" && npm ci --no-audit --no-fund --silent) ||
     echo "setup: npm ci in tests/dxf/dxfparser failed; the dxf-parser check will be skipped" >&2
+fi
+# The independent IFC reader the tests compare ours with (web-ifc, from the committed lockfile).
+webifc="$(dirname "$0")/../tests/ifc/webifc"
+if command -v npm >/dev/null 2>&1 && [ ! -d "$webifc/node_modules" ]; then
+  (cd "$webifc" && npm ci --no-audit --no-fund --silent) ||
+    echo "setup: npm ci in tests/ifc/webifc failed; the IFC cross-check will be skipped" >&2
 fi

@@ -108,6 +108,8 @@ void ClashCheckCommand(databases::Database& db, std::ostream& out) {
   for (std::uint32_t id : result.Created) kept += db.FindEntity(id) != nullptr;
   out << result.Targets << " clash targets, " << result.Candidates << " candidate pairs, " << kept
       << (kept == 1 ? " new result" : " new results") << "\n";
+  for (std::uint32_t id : result.Skipped)
+    out << "skipped #" << id << ": its sizes or points are not finite or beyond 10^7 m (check lists them)\n";
   ClashListCommand(db, out);
 }
 

@@ -10,6 +10,7 @@
 
 #include "plinth/app/BcfCommands.h"
 #include "plinth/app/ClashCommands.h"
+#include "plinth/app/IfcCommands.h"
 #include "plinth/app/LayoutCommands.h"
 #include "plinth/app/RenderCommands.h"
 #include "plinth/app/SectionMarksCommands.h"
@@ -45,7 +46,7 @@ const std::map<std::string, Command>& Commands() {
     const Argument name{"NAME", "a parameter name (params lists them)"};
     std::vector<Command> list{
         {.name = "new",
-         .summary = "make a drawing: the sample drawing, or an empty one",
+         .summary = "make a drawing: the sample drawing (and sample-frame.plinth, its frame, beside it), or an empty one",
          .options = {{"--empty", "", "make an empty drawing instead of the sample"},
                      {"--force", "", "replace an existing drawing file"}},
          .inScript = false,
@@ -158,6 +159,7 @@ const std::map<std::string, Command>& Commands() {
          .handler = Run},
     };
     for (Command& c : BcfCommands()) list.push_back(std::move(c));
+    for (Command& c : IfcCommands()) list.push_back(std::move(c));
     for (Command& c : RenderCommands()) list.push_back(std::move(c));
     for (Command& c : SettingsCommands()) list.push_back(std::move(c));
     // Rows come from several files: a name declared twice would silently hide one of them.
@@ -175,6 +177,13 @@ const std::map<std::string, Command>& Commands() {
 std::string Invocation::Value(const std::string& option) const {
   const auto it = options.find(option);
   return it == options.end() ? std::string() : it->second;
+}
+
+std::vector<std::string> Invocation::Values(const std::string& option) const {
+  std::vector<std::string> values;
+  for (const auto& [name, value] : given)
+    if (name == option) values.push_back(value);
+  return values;
 }
 
 Invocation ParseInvocation(const Command& c, const std::vector<std::string>& words) {
@@ -202,10 +211,13 @@ Invocation ParseInvocation(const Command& c, const std::vector<std::string>& wor
     if (option->value.empty()) {
       if (eq != std::string::npos) throw UsageError(c.name + ": " + name + " takes no value");
       inv.options[name] = "";
+      inv.given.emplace_back(name, "");
     } else if (eq != std::string::npos) {
       inv.options[name] = w.substr(eq + 1);
+      inv.given.emplace_back(name, w.substr(eq + 1));
     } else if (i + 1 < words.size()) {
       inv.options[name] = words[++i];
+      inv.given.emplace_back(name, words[i]);
     } else {
       throw UsageError(c.name + ": " + name + " needs a value " + option->value);
     }

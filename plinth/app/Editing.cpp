@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "plinth/app/SampleDrawing.h"
+#include "plinth/app/SampleFrame.h"
 #include "plinth/app/TextEscape.h"
 #include "plinth/app/internal/Handlers.h"
 #include "plinth/host/store/DrawingFile.h"
@@ -161,6 +162,21 @@ void SaveCommand(Session& s, const Invocation&, std::ostream& out) {
   out << "saved " << EscapeText(s.path) << "\n";
 }
 
+// The sample's frame drawing beside it: made when missing, replaced only with --force.
+static void WriteSampleFrame(Session& s, bool force, std::ostream& out) {
+  const std::filesystem::path frame = std::filesystem::path(s.path).parent_path() / kSampleFrameFile;
+  std::error_code ec;
+  if (!force && std::filesystem::exists(std::filesystem::symlink_status(frame, ec))) {
+    out << "kept " << EscapeText(frame.string()) << " (the frame drawing; use --force to replace it)\n";
+    return;
+  }
+  databases::Database db;
+  BuildSampleFrameDrawing(db);
+  const store::Result r = store::SaveNewDrawing(db, frame.string(), force);
+  if (!r.Ok) throw Failure(r.Message);
+  out << "made " << EscapeText(frame.string()) << " (the frame drawing, " << db.Count() << " entities)\n";
+}
+
 void NewDrawing(Session& s, const Invocation& inv, std::ostream& out) {
   const bool force = inv.Has("--force");
   const std::string& path = s.path;
@@ -176,6 +192,7 @@ void NewDrawing(Session& s, const Invocation& inv, std::ostream& out) {
   if (!r.Ok) throw Failure(r.Message);
   out << "made " << EscapeText(path) << " (" << s.db.Count()
       << (s.db.Count() == 1 ? " entity)\n" : " entities)\n");
+  if (!inv.Has("--empty")) WriteSampleFrame(s, force, out);
 }
 
 void Run(Session& s, const Invocation& inv, std::ostream& out) {

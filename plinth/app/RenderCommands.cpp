@@ -1,8 +1,10 @@
 #include "plinth/app/RenderCommands.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -18,7 +20,11 @@
 #include "plinth/host/entities/Entity.h"
 #include "plinth/host/math/StringConvert.h"
 #include "plinth/host/render/ViewportShows.h"
+#include "plinth/host/entities/SheetShapes.h"
+#include "plinth/library/Registration.h"
+#include "plinth/render/SheetFrame.h"
 #include "plinth/render/SheetRenderer.h"
+#include "plinth/settings/DocumentSettings.h"
 
 namespace plinth::app {
 
@@ -53,10 +59,15 @@ Record* FindRecord(const std::vector<Record*>& records, const std::string& text,
 
 std::string Quoted(const fs::path& p) { return QuoteText(p.string()); }
 
-bool EndsWith(const fs::path& p, const std::string& wanted) {
+// The sheet formats: SVG text, PNG image, PDF document.
+enum class Format { Svg, Png, Pdf };
+
+const char* ExtensionOf(Format f) { return f == Format::Svg ? ".svg" : f == Format::Png ? ".png" : ".pdf"; }
+
+std::string LowerExtension(const fs::path& p) {
   std::string ext = p.extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-  return ext == wanted;
+  return ext;
 }
 
 // Refuses a parent that is missing or is not a folder (no folder is made on the way).
@@ -68,16 +79,20 @@ void CheckParent(const fs::path& p) {
 }
 
 // Refuses a target that writing would harm: the drawing itself, a folder, a link, a device
-// or pipe, a name without the extension (".svg"), or a folder that does not exist.
-void CheckTarget(const Session& s, const fs::path& target, const std::string& extension = ".svg") {
+// or pipe, a name without the format's extension, or a folder that does not exist.
+void CheckTarget(const Session& s, const fs::path& target, const std::string& extension) {
   if (target.empty() || target.filename().empty()) throw Failure("no output file given");
-  if (!EndsWith(target, extension)) throw Failure(Quoted(target) + ": an output file must end in " + extension);
+  if (LowerExtension(target) != extension) throw Failure(Quoted(target) + ": an output file must end in " + extension);
   std::error_code ec;
   const fs::file_status st = fs::symlink_status(target, ec);
   if (fs::is_symlink(st)) throw Failure(Quoted(target) + ": is a symbolic link; not written through");
   if (fs::exists(st) && !fs::is_regular_file(st)) throw Failure(Quoted(target) + ": exists and is not a plain file");
   if (fs::exists(st) && fs::equivalent(s.path, target, ec)) throw Failure(Quoted(target) + ": is the drawing itself");
   CheckParent(target);
+}
+
+void CheckTarget(const Session& s, const fs::path& target, Format format) {
+  CheckTarget(s, target, std::string(ExtensionOf(format)));
 }
 
 // Writes the text beside the target first and then moves it into place, so that a failed
@@ -96,10 +111,106 @@ void WriteFile(const fs::path& target, const std::string& text) {
   }
 }
 
-std::string SheetOf(Session& s, const drawing::Layout& layout) {
-  const std::optional<std::string> svg = render::RenderLayoutSheet(s.db, layout.ID);
-  if (!svg) throw Failure("layout #" + std::to_string(layout.ID) + " " + QuoteText(layout.Name) + " has no paper size");
-  return *svg;
+// The plot date: the drawing file's last write, in UTC, so that the same file plots to the
+// same bytes; the Unix epoch for a drawing that has no file.
+std::time_t PlotTime(const Session& s) {
+  struct stat st {};
+  if (s.path.empty() || ::stat(s.path.c_str(), &st) != 0) return 0;
+  return st.st_mtime;
+}
+
+std::string IsoTime(std::time_t t) {
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+// The document information of a plot: the project's name as its title (else the file's
+// name), the plot stamp as its subject, the plot date as its creation date.
+render::PdfMetadata PlotMetadata(Session& s) {
+  render::PdfMetadata m;
+  m.Creator = "plinth-drawing";
+  m.CreateDate = IsoTime(PlotTime(s));
+  for (const auto* settings : s.db.FindEntities<entities::drawing::DocumentSettings>()) {
+    m.Title = settings->DocumentInfoProperty("Project").value_or("");
+    m.Subject = settings->Settings().GetString("PlotStamp").value_or("");
+    break;
+  }
+  if (m.Title.empty()) m.Title = fs::path(s.path).stem().string();
+  return m;
+}
+
+std::string IsoDate(std::time_t t) { return IsoTime(t).substr(0, 10); }
+
+// Where the frame drawing named by the drawing lies: a relative path from the drawing's
+// folder.
+fs::path FramePathOf(const Session& s, const std::string& stored) {
+  const fs::path p(stored);
+  if (p.is_absolute()) return p;
+  return fs::path(s.path).parent_path() / p;
+}
+
+// Opens a frame drawing and takes its frame; throws Failure with the reason.
+render::SheetFrame ReadFrame(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  if (!fs::exists(st)) throw Failure(Quoted(path) + ": no such file");
+  if (!fs::is_regular_file(st)) throw Failure(Quoted(path) + ": is not a plain file");
+  databases::Database frameDrawing;
+  const store::Result opened = entities::drawing::OpenDrawing(path.string(), frameDrawing);
+  if (!opened.Ok) throw Failure(opened.Message);
+  std::string error;
+  std::optional<render::SheetFrame> frame = render::FrameOfDrawing(frameDrawing, error);
+  if (!frame) throw Failure(Quoted(path) + ": " + error);
+  return std::move(*frame);
+}
+
+// The frame the drawing's layouts show, or nullopt when none is named or it cannot be read:
+// a frame that is missing or unreadable is a warning, and the sheets print without it.
+std::optional<render::SheetFrame> LoadFrame(Session& s) {
+  const tools::FrameExternalReferenceSetting& setting = s.db.FrameExternalReferenceSetting();
+  if (setting.IsEmpty() || setting.Path().empty()) return std::nullopt;
+  try {
+    return ReadFrame(FramePathOf(s, setting.Path()));
+  } catch (const Failure& f) {
+    if (s.notes)
+      *s.notes << "plinth-drawing: warning: the drawing frame cannot be read (" << f.what()
+               << "); the sheets print without it\n";
+    return std::nullopt;
+  }
+}
+
+// How sheets are drawn: the format, the PNG resolution and the plot options.
+struct SheetRequest {
+  Format format = Format::Svg;
+  double dpi = 96;
+  render::SheetOptions options;
+  std::optional<render::SheetFrame> frame;  // what options.Frame points at
+};
+
+std::string NameOf(const drawing::Layout& layout) {
+  return "layout #" + std::to_string(layout.ID) + " " + QuoteText(layout.Name);
+}
+
+std::string SheetOf(Session& s, const drawing::Layout& layout, const SheetRequest& request) {
+  if (layout.Size.IsEmpty()) throw Failure(NameOf(layout) + " has no paper size");
+  std::string error;
+  std::optional<std::string> bytes;
+  switch (request.format) {
+    case Format::Svg:
+      bytes = render::RenderLayoutSheet(s.db, layout.ID, request.options);
+      break;
+    case Format::Png:
+      bytes = render::RenderLayoutPng(s.db, layout.ID, request.dpi, error, request.options);
+      break;
+    case Format::Pdf:
+      bytes = render::PlotLayouts(s.db, {layout.ID}, PlotMetadata(s), error, request.options);
+      break;
+  }
+  if (!bytes) throw Failure(NameOf(layout) + ": " + (error.empty() ? "cannot be drawn" : error));
+  return *bytes;
 }
 
 std::string SizeText(const drawing::Layout& l) {
@@ -128,7 +239,7 @@ std::vector<drawing::Layout*> LayoutsInOrder(const databases::Database& db) {
   return out;
 }
 
-void RenderAll(Session& s, fs::path folder, std::ostream& out) {
+void RenderAll(Session& s, fs::path folder, const SheetRequest& request, std::ostream& out) {
   if (folder.empty()) throw Failure("no output folder given");
   if (folder == "-") throw Failure("every layout goes into a folder, not to standard output; give --layout NAME");
   // "sheets/" names the folder "sheets".
@@ -152,15 +263,24 @@ void RenderAll(Session& s, fs::path folder, std::ostream& out) {
     std::string stem = FileStem(l->Name), key = stem;
     std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
     if (uses[key] > 1) stem += "-" + std::to_string(l->ID);
-    targets.emplace_back(l, folder / (stem + ".svg"));
+    targets.emplace_back(l, folder / (stem + ExtensionOf(request.format)));
   }
   if (!fs::exists(st)) {
     CheckParent(folder);
     if (!fs::create_directory(folder, ec) || ec) throw Failure(Quoted(folder) + ": cannot be created");
   }
-  for (const auto& [layout, target] : targets) CheckTarget(s, target);
+  for (const auto& [layout, target] : targets) CheckTarget(s, target, request.format);
+  if (request.format == Format::Png)
+    for (const auto& [layout, target] : targets)
+      if (auto why = render::PngSheet::CheckSize(layout->Size.Width, layout->Size.Height, request.dpi))
+        throw Failure(NameOf(*layout) + ": " + *why);
+  std::size_t done = 0;
+  s.progress.Start();
   for (const auto& [layout, target] : targets) {
-    WriteFile(target, SheetOf(s, *layout));
+    s.progress.Update("plinth-drawing: drawing " + NameOf(*layout) + " (" + std::to_string(++done) + " of " +
+                      std::to_string(targets.size()) + ")");
+    WriteFile(target, SheetOf(s, *layout, request));
+    s.progress.Clear();
     out << "wrote " << EscapeText(target.string()) << "  layout #" << layout->ID << " " << QuoteText(layout->Name)
         << "  " << SizeText(*layout) << "\n";
   }
@@ -174,6 +294,8 @@ void RenderDxf(Session& s, const Invocation& inv, std::ostream& out) {
   if (version != "2000" && version != "2004")
     throw UsageError("render: --dxf takes 2000 or 2004, not " + QuoteText(version));
   if (inv.Has("--layout")) throw UsageError("render: a DXF file holds every layout; leave out --layout");
+  if (inv.Has("--dpi")) throw UsageError("render: --dpi is for PNG images (--format png)");
+  if (inv.Has("--colors")) throw UsageError("render: --colors is for SVG, PNG and PDF sheets, not DXF");
   if (!inv.Has("-o")) throw UsageError("render: give -o FILE.dxf");
   const std::string target = inv.Value("-o");
   if (target == "-") throw Failure("a DXF file is written to a file, not to standard output");
@@ -185,32 +307,184 @@ void RenderDxf(Session& s, const Invocation& inv, std::ostream& out) {
     else ids.push_back(l->ID);
   }
   if (ids.empty()) throw Failure("the drawing has no layout with a paper size; no DXF written");
-  WriteFile(target, dxf::SheetsToDxf(s.db, ids, version == "2004" ? dxf::Version::R2004 : dxf::Version::R2000));
+  const std::optional<render::SheetFrame> frame = LoadFrame(s);
+  dxf::SheetExtras extras;
+  extras.Frame = frame ? &*frame : nullptr;
+  extras.PlotDate = IsoDate(PlotTime(s));
+  WriteFile(target, dxf::SheetsToDxf(s.db, ids, version == "2004" ? dxf::Version::R2004 : dxf::Version::R2000,
+                                     extras));
   out << "wrote " << EscapeText(target) << "  " << ids.size() << (ids.size() == 1 ? " layout" : " layouts")
       << "  DXF R" << version << "\n";
   if (skipped) out << skipped << (skipped == 1 ? " layout" : " layouts") << " without paper size not drawn\n";
 }
 
+// The format from --format, else from the extension of -o's file, else SVG.
+Format FormatOf(const Invocation& inv, bool oneLayout) {
+  const std::string given = inv.Value("--format");
+  if (given == "svg") return Format::Svg;
+  if (given == "png") return Format::Png;
+  if (given == "pdf") return Format::Pdf;
+  if (!given.empty()) throw UsageError("render: --format takes svg, png, pdf or dxf, not " + QuoteText(given));
+  if (oneLayout) {
+    const std::string ext = LowerExtension(inv.Value("-o"));
+    if (ext == ".png") return Format::Png;
+    if (ext == ".pdf") return Format::Pdf;
+  }
+  return Format::Svg;
+}
+
+render::SheetOptions OptionsOf(const Invocation& inv) {
+  render::SheetOptions options;
+  if (inv.Has("--colors")) {
+    const std::optional<render::PlotColors> colors = render::PlotColorsFromText(inv.Value("--colors"));
+    if (!colors)
+      throw UsageError("--colors takes colour, greyscale or monochrome, not " + QuoteText(inv.Value("--colors")));
+    options.Colors = *colors;
+  }
+  return options;
+}
+
+// The plot options of a command, with the drawing's frame and the plot date.
+render::SheetOptions OptionsOf(Session& s, const Invocation& inv, std::optional<render::SheetFrame>& frame) {
+  render::SheetOptions options = OptionsOf(inv);
+  frame = LoadFrame(s);
+  options.Frame = frame ? &*frame : nullptr;
+  options.PlotDate = IsoDate(PlotTime(s));
+  return options;
+}
+
+void RequestOf(Session& s, const Invocation& inv, bool oneLayout, SheetRequest& request) {
+  request.format = FormatOf(inv, oneLayout);
+  request.options = OptionsOf(s, inv, request.frame);
+  if (inv.Has("--dpi")) {
+    if (request.format != Format::Png) throw UsageError("render: --dpi is for PNG images (--format png)");
+    const std::optional<double> dpi = math::StringConvert::ToDouble(inv.Value("--dpi"));
+    if (!dpi || !(*dpi >= render::PngSheet::MinimumDpi && *dpi <= render::PngSheet::MaximumDpi))
+      throw UsageError("render: --dpi takes a resolution from " +
+                       math::StringConvert::ToString(render::PngSheet::MinimumDpi) + " to " +
+                       math::StringConvert::ToString(render::PngSheet::MaximumDpi) + ", not " +
+                       QuoteText(inv.Value("--dpi")));
+    request.dpi = *dpi;
+  }
+}
+
 void Render(Session& s, const Invocation& inv, std::ostream& out) {
-  const std::string format = inv.Has("--format") ? inv.Value("--format") : "svg";
-  if (format == "dxf") return RenderDxf(s, inv, out);
-  if (format != "svg") throw UsageError("render: --format takes svg or dxf, not " + QuoteText(format));
+  // Every layout into one DXF: --format dxf, or a -o file that ends in .dxf.
+  if (inv.Value("--format") == "dxf" || (!inv.Has("--format") && LowerExtension(inv.Value("-o")) == ".dxf"))
+    return RenderDxf(s, inv, out);
   if (inv.Has("--dxf")) throw UsageError("render: --dxf goes with --format dxf");
   if (!inv.Has("--layout")) {
     if (!inv.Has("-o")) throw UsageError("render: give -o FOLDER to draw every layout, or --layout NAME");
-    RenderAll(s, inv.Value("-o"), out);
+    SheetRequest request;
+    RequestOf(s, inv, false, request);
+    RenderAll(s, inv.Value("-o"), request, out);
     return;
   }
+  SheetRequest request;
+  RequestOf(s, inv, true, request);
   const drawing::Layout* layout = FindRecord(s.db.Layouts().Records(), inv.Value("--layout"), "layout");
   const std::string target = inv.Value("-o");
   if (target.empty() || target == "-") {
-    out << SheetOf(s, *layout);
+    if (request.format != Format::Svg)
+      throw Failure(std::string("a ") + (request.format == Format::Png ? "PNG" : "PDF") +
+                    " sheet goes into a file; give -o FILE");
+    out << SheetOf(s, *layout, request);
     return;
   }
-  CheckTarget(s, target);
-  WriteFile(target, SheetOf(s, *layout));
-  out << "wrote " << EscapeText(target) << "  layout #" << layout->ID << " " << QuoteText(layout->Name) << "  "
-      << SizeText(*layout) << "\n";
+  CheckTarget(s, target, request.format);
+  WriteFile(target, SheetOf(s, *layout, request));
+  out << "wrote " << EscapeText(target) << "  " << NameOf(*layout) << "  " << SizeText(*layout) << "\n";
+}
+
+// plot: the layouts named (in the order given), or every layout with a paper size in tab
+// order, as one PDF.
+void Plot(Session& s, const Invocation& inv, std::ostream& out) {
+  const fs::path target = inv.Value("-o");
+  CheckTarget(s, target, Format::Pdf);
+  std::optional<render::SheetFrame> frame;
+  const render::SheetOptions options = OptionsOf(s, inv, frame);
+  std::vector<std::uint32_t> ids;
+  std::size_t withoutPaper = 0;
+  const std::vector<std::string> named = inv.Values("--layout");
+  if (named.empty()) {
+    for (const drawing::Layout* l : LayoutsInOrder(s.db))
+      if (!l->Size.IsEmpty()) ids.push_back(l->ID);
+      else ++withoutPaper;
+    if (ids.empty()) throw Failure("the drawing has no layout with a paper size to plot");
+  } else {
+    for (const std::string& text : named) {
+      const drawing::Layout* l = FindRecord(s.db.Layouts().Records(), text, "layout");
+      if (l->Size.IsEmpty()) throw Failure(NameOf(*l) + " has no paper size");
+      if (std::find(ids.begin(), ids.end(), l->ID) != ids.end()) throw Failure(NameOf(*l) + " is named twice");
+      ids.push_back(l->ID);
+    }
+  }
+  std::string error;
+  s.progress.Start();
+  const std::optional<std::string> pdf =
+      render::PlotLayouts(s.db, ids, PlotMetadata(s), error, options, [&](std::size_t i, std::size_t n) {
+        const drawing::Layout* l = s.db.Layouts()[ids[i]];
+        s.progress.Update("plinth-drawing: plotting page " + std::to_string(i + 1) + " of " + std::to_string(n) +
+                          (l ? ", " + QuoteText(l->Name) : std::string()));
+      });
+  s.progress.Clear();
+  if (!pdf) throw Failure(Quoted(target) + ": " + error);
+  WriteFile(target, *pdf);
+  out << "wrote " << EscapeText(target.string()) << "  " << ids.size() << (ids.size() == 1 ? " page" : " pages")
+      << "\n";
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    if (const drawing::Layout* l = s.db.Layouts()[ids[i]])
+      out << "  page " << i + 1 << "  " << NameOf(*l) << "  " << SizeText(*l) << "\n";
+  if (withoutPaper)
+    out << withoutPaper << (withoutPaper == 1 ? " layout" : " layouts") << " without paper size not plotted\n";
+}
+
+// frame: attach a frame drawing to layouts (all, or those named), or detach it.
+void Frame(Session& s, const Invocation& inv, std::ostream& out) {
+  std::vector<entities::FrameReference*> references = s.db.FindEntities<entities::FrameReference>();
+  entities::FrameReference* reference = references.empty() ? nullptr : references.front();
+  if (inv.Has("--detach")) {
+    if (inv.Has("--from") || inv.Has("--layouts")) throw UsageError("frame: --detach takes no --from or --layouts");
+    if (!reference) {
+      out << "no drawing frame attached\n";
+      return;
+    }
+    s.db.Delete(reference->ID());
+    out << "detached the drawing frame\n";
+    return;
+  }
+  if (!inv.Has("--from")) throw UsageError("frame: give --from FRAME.plinth, or --detach");
+  const fs::path from = inv.Value("--from");
+  ReadFrame(from);  // refused now rather than warned about at every plot
+  std::vector<std::uint32_t> ids;
+  if (inv.Has("--layouts")) {
+    const std::string list = inv.Value("--layouts");
+    std::size_t start = 0;
+    while (start <= list.size()) {
+      const std::size_t comma = std::min(list.find(',', start), list.size());
+      const std::string name = list.substr(start, comma - start);
+      if (name.empty()) throw UsageError("frame: --layouts takes names or IDs separated by commas");
+      ids.push_back(FindRecord(s.db.Layouts().Records(), name, "layout")->ID);
+      start = comma + 1;
+    }
+  } else {
+    for (const drawing::Layout* l : s.db.Layouts().Records()) ids.push_back(l->ID);
+  }
+  // Kept relative to the drawing's folder when it can be, so that both move together.
+  std::error_code ec;
+  const fs::path parent = fs::path(s.path).parent_path();
+  const fs::path folder = fs::absolute(parent.empty() ? fs::path(".") : parent, ec).lexically_normal();
+  fs::path stored = fs::absolute(from, ec).lexically_normal();
+  if (const fs::path relative = stored.lexically_relative(folder); !relative.empty()) stored = relative;
+  if (!reference) {
+    auto owned = std::make_unique<entities::FrameReference>();
+    reference = owned.get();
+    s.db.Add(std::move(owned));
+  }
+  reference->SetPath(stored.string());
+  reference->SetLayoutIDs(ids);
+  out << "frame " << QuoteText(stored.string()) << " on " << reference->LayoutIDs().size()
+      << (reference->LayoutIDs().size() == 1 ? " layout" : " layouts") << "\n";
 }
 
 std::string Entry(const databases::DbEntity& e) {
@@ -268,12 +542,35 @@ void Shows(Session& s, const Invocation& inv, std::ostream& out) {
 std::vector<Command> RenderCommands() {
   return {
       {.name = "render",
-       .summary = "draw layout sheets as SVG (one layout, or every layout into a folder) or every layout into one DXF",
+       .summary = "draw layout sheets as SVG, PNG or PDF (one layout, or every layout into a folder) or every layout into one DXF",
        .options = {{"--layout", "NAME", "the layout to draw, by name or ID (without it every layout is drawn)"},
-                   {"-o", "OUT", "the SVG file (standard output when absent or -), or with every layout the folder"},
-                   {"--format", "svg|dxf", "svg (the default) or dxf: every layout, in tab order, into the -o FILE.dxf"},
-                   {"--dxf", "2000|2004", "the DXF version (2000, the default; 2004 keeps true colours)"}},
+                   {"-o", "OUT",
+                    "the file (an SVG may go to standard output: absent or -), or with every layout the folder"},
+                   {"--format", "FORMAT",
+                    "svg, png, pdf or dxf (default: the file's extension, else svg); dxf: every layout, in tab "
+                    "order, into the -o FILE.dxf"},
+                   {"--dxf", "2000|2004", "the DXF version (2000, the default; 2004 keeps true colours)"},
+                   {"--dpi", "N", "the resolution of a PNG, 10 to 2400 (default 96)"},
+                   {"--colors", "MODE", "colour (default), greyscale or monochrome"}},
        .handler = Render},
+      {.name = "plot",
+       .summary = "plot layouts into one PDF, a page per layout at its paper size",
+       .options = {{"-o", "SET.pdf", "the PDF file to write"},
+                   {"--layout", "NAME", "a layout to plot, by name or ID; give it again for more (default: every "
+                                        "layout with a paper size, in tab order)"},
+                   {"--colors", "MODE", "colour (default), greyscale or monochrome"}},
+       .handler = Plot,
+       .checkForm =
+           [](const Invocation& inv) {
+             if (!inv.Has("-o")) throw UsageError("plot: give -o SET.pdf");
+           }},
+      {.name = "frame",
+       .summary = "show a drawing frame (title block) from a frame drawing on layouts, or detach it",
+       .options = {{"--from", "FRAME.plinth", "the frame drawing: its first layout's sheet lines and texts"},
+                   {"--layouts", "LIST", "the layouts that show it, names or IDs separated by commas (default: all)"},
+                   {"--detach", "", "no layout shows a frame any more"}},
+       .saves = true,
+       .handler = Frame},
       {.name = "shows",
        .summary = "list the model entities a viewport shows, and why it leaves out the others",
        .arguments = {{"VIEWPORT", "the viewport, by name or ID (viewports lists them)"}},

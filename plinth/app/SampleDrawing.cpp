@@ -2,6 +2,7 @@
 #include "plinth/app/ClashCommands.h"
 
 #include "plinth/app/SampleDocumentSettings.h"
+#include "plinth/app/SampleFrame.h"
 #include "plinth/app/SampleLayouts.h"
 #include "plinth/app/SampleSectionMarks.h"
 #include "plinth/app/SampleSheets.h"
@@ -251,6 +252,7 @@ void BuildSampleDrawing(databases::Database& db) {
   AddSampleSectionMarks(db);
   AddSampleSheetPrinting(db);
   AddSampleDocumentSettings(db);
+  AddSampleFrame(db);
 
   db.EndStep();
   db.History().Clear();

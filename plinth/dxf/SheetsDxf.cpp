@@ -19,6 +19,7 @@
 #include "plinth/host/render/PaperRegion.h"
 #include "plinth/host/render/PenTables.h"
 #include "plinth/host/render/ViewportShows.h"
+#include "plinth/render/SheetFrame.h"
 #include "plinth/viewports/Viewport.h"
 
 namespace plinth::dxf {
@@ -172,8 +173,9 @@ struct Region {
 
 class Builder {
  public:
-  Builder(databases::Database& db, Version version)
-      : db_(db), colors_(application::Application::Current().Colors), pens_(render::PenTables::Standard()) {
+  Builder(databases::Database& db, Version version, const SheetExtras& extras)
+      : db_(db), colors_(application::Application::Current().Colors), pens_(render::PenTables::Standard()),
+        extras_(extras) {
     doc_.FileVersion = version;
     // The drawing's own layers, by their names made valid and unique.
     std::set<std::string> used{"0"};
@@ -451,6 +453,33 @@ class Builder {
     // The list holds the front viewport first; the back one is drawn first.
     const std::vector<drawing::Viewport*> records = layout.ViewportList.List();
     for (auto it = records.rbegin(); it != records.rend(); ++it) AddViewport(out, layout, **it, sheet, marks);
+    // On top, as the sheets print them: the drawing frame where the frame setting lists the
+    // layout, then the layout's own sheet lines and texts, with the default pen where a pen
+    // says 0 and the texts' fields filled in.
+    const primitives::PrimitiveList own = render::SheetShapesOf(db_, layout.ID);
+    const bool framed = extras_.Frame && db_.FrameExternalReferenceSetting().IsReference(layout.ID);
+    if (framed || !own.IsEmpty()) {
+      const std::map<std::string, std::string> fields = render::SheetFieldValues(db_, layout.ID, extras_.PlotDate);
+      const auto paper = [](const math::Point& p) { return Point2{p.X, p.Y}; };
+      const auto sheetPen = [](const PenStyle& pen) {
+        PenStyle out = pen;
+        if (out.Color == 0) out.Color = 7;
+        if (out.Width == 0) out.Width = 1;
+        if (out.Pattern == 0) out.Pattern = 1;
+        return out;
+      };
+      const primitives::PrimitiveList placed =
+          framed ? render::PlaceFrame(*extras_.Frame, layout.Size.Width, layout.Size.Height) : primitives::PrimitiveList{};
+      for (const primitives::PrimitiveList* list : {&placed, &own}) {
+        std::vector<primitives::Primitive> filled;
+        for (primitives::Primitive p : *list) {
+          if (auto* text = std::get_if<primitives::Text>(&p))
+            text->Setting.String = render::FillFields(text->Setting.String, fields);
+          filled.push_back(std::move(p));
+        }
+        AddItems(out.Entities, filled, "0", paper, sheetPen, 1.0, nullptr);
+      }
+    }
     doc_.Layouts.push_back(std::move(out));
   }
 
@@ -581,6 +610,7 @@ class Builder {
   databases::Database& db_;
   const application::ColorTable& colors_;
   render::PenTables pens_;
+  const SheetExtras& extras_;
   Document doc_;
   std::map<const drawing::Layer*, std::string> names_;
   std::map<const drawing::Layer*, std::pair<std::string, std::uint32_t>> externalNames_;  // name, reference
@@ -597,12 +627,14 @@ class Builder {
 
 }  // namespace
 
-Document SheetsDocument(databases::Database& db, const std::vector<std::uint32_t>& layoutIDs, Version version) {
-  return Builder(db, version).Build(layoutIDs);
+Document SheetsDocument(databases::Database& db, const std::vector<std::uint32_t>& layoutIDs, Version version,
+                        const SheetExtras& extras) {
+  return Builder(db, version, extras).Build(layoutIDs);
 }
 
-std::string SheetsToDxf(databases::Database& db, const std::vector<std::uint32_t>& layoutIDs, Version version) {
-  return WriteDxf(SheetsDocument(db, layoutIDs, version));
+std::string SheetsToDxf(databases::Database& db, const std::vector<std::uint32_t>& layoutIDs, Version version,
+                        const SheetExtras& extras) {
+  return WriteDxf(SheetsDocument(db, layoutIDs, version, extras));
 }
 
 }  // namespace plinth::dxf

@@ -389,14 +389,25 @@ void Interference::AddToDatabaseEvent(databases::DatabaseEventArg e) {
 
 void Interference::RemoveToDatabaseEvent(databases::DatabaseEventArg e) {
   CommonEntity::RemoveToDatabaseEvent(e);
-  if (!IsLive() || e.Code == databases::DatabaseEventArg::RemoveClosing) return;
-  RemoveFromPanel();
+  if (IsExternal() || e.Code == databases::DatabaseEventArg::RemoveClosing) return;
+  if (IsLive()) {
+    RemoveFromPanel();
+  } else if (plinth::drawing::InterferencePanel* panel = Panel()) {
+    // A cleared record lists nothing; a row it reported while live goes with it.
+    panel->RemoveInterferenceRow(ID());
+  }
 }
 
 void Interference::RestoreToDatabaseEvent(databases::DatabaseEventArg e) {
   CommonEntity::RestoreToDatabaseEvent(e);
+  if (IsExternal() || e.Code != databases::DatabaseEventArg::AddRestore) return;
   // Only the panel row is refreshed: a restore never recomputes (nor deletes) the record.
-  if (IsLive() && e.Code == databases::DatabaseEventArg::AddRestore) SetList(true);
+  // Restored to its cleared state (redo of a change that ended it), it withdraws its row.
+  if (IsLive()) {
+    SetList(true);
+  } else if (plinth::drawing::InterferencePanel* panel = Panel()) {
+    panel->RemoveInterferenceRow(ID());
+  }
 }
 
 bool Interference::NotifyLinkage(const std::string& linkageName, databases::DbEntity* sender,

@@ -67,6 +67,10 @@ InterferenceCheckResult RunInterferenceCheck(databases::Database& db, const Inte
     auto item = entity->GetInterferenceItem({entity->InterferenceClearance()}, options.Insulation,
                                             options.ResistCover);
     if (!item) continue;
+    if (!item->IsUsable()) {
+      result.Skipped.push_back(entity->ID());
+      continue;
+    }
     targets.push_back(entity);
     items.push_back(std::move(item));
   }

@@ -263,8 +263,10 @@ std::int32_t Interference::GetAvoidingInterferenceAmountMinus() {
   if (!(h1 > 0.0f && h2 > 0.0f) || !std::isfinite(h1 + h2)) return 0;
   const float h = h2 + h1 + 1.0f;
   if (isLackOfSeparation) {
+    // Item 1 raised by its clearance: where the raised shape stops crossing item 2, item 1
+    // keeps its clearance below item 2, so the clearance is not taken off a second time.
     const InterferenceItem raised = MovedItem(*item1, Point(0.0, 0.0, clearance1));
-    return 1 - Truncate(GetAmount(raised, *item2, 0.0f, -h)) - Truncate(static_cast<float>(clearance1));
+    return 1 - Truncate(GetAmount(raised, *item2, 0.0f, -h));
   }
   return 1 - Truncate(GetAmount(*item1, *item2, 0.0f, -h));
 }

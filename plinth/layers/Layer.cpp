@@ -102,7 +102,8 @@ void Layer::Read(tools::DictionaryReader& reader) {
   reader.ReadEnum(kCategory, category);
 
   groupNames.Clear();
-  const std::size_t count = tools::ReadCount(reader, kGroupNamesPrefix);
+  const std::size_t count =
+      tools::ReadCount(reader, kGroupNamesPrefix, "Count", {kGroupNameKeyPrefix, kGroupNameValuePrefix});
   for (std::size_t i = 0; i < count; ++i) {
     std::string key;
     std::string value;

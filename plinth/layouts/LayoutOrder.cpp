@@ -43,10 +43,18 @@ void LayoutOrder::Copy(const databases::DbEntity &source) {
 
 void LayoutOrder::Read(tools::DictionaryReader &reader) {
   SystemEntity::Read(reader);
-  order = tools::ReadValues<std::uint32_t>(reader, kOrderPrefix,
-                                           &tools::DictionaryReader::ReadID);
-  groupOrder = tools::ReadValues<std::string>(
-      reader, kGroupOrderPrefix, &tools::DictionaryReader::ReadString);
+  // An array whose count was not stored stays absent (which reads as empty), so that the
+  // row is written back as it was: a count is written only for a present array.
+  if (reader.Contains(tools::CountKey(kOrderPrefix)))
+    order = tools::ReadValues<std::uint32_t>(reader, kOrderPrefix,
+                                             &tools::DictionaryReader::ReadID);
+  else
+    order.reset();
+  if (reader.Contains(tools::CountKey(kGroupOrderPrefix)))
+    groupOrder = tools::ReadValues<std::string>(
+        reader, kGroupOrderPrefix, &tools::DictionaryReader::ReadString);
+  else
+    groupOrder.reset();
 }
 
 void LayoutOrder::Write(tools::DictionaryWriter &writer) {

@@ -46,7 +46,7 @@ void WriteComments(tools::DictionaryWriter& writer, const tools::MarkerCommentLi
 
 tools::MarkerCommentList ReadComments(tools::DictionaryReader& reader) {
   tools::MarkerCommentList comments;
-  const std::size_t count = tools::ReadCount(reader, "", kCommentCount);
+  const std::size_t count = tools::ReadCount(reader, "", kCommentCount, {kCommentPrefix});
   for (std::size_t i = 0; i < count; ++i) {
     MarkerComment c;
     const std::string p = tools::ElementPrefix(kCommentPrefix, i);

@@ -3,43 +3,31 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "plinth/host/application/Application.h"
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/drawing/Layout.h"
 #include "plinth/host/drawing/Viewport.h"
 #include "plinth/host/entities/CommonEntity.h"
 #include "plinth/host/entities/Entity.h"
 #include "plinth/host/render/PaperRegion.h"
-#include "plinth/host/render/SvgDocument.h"
-#include "plinth/host/render/SvgDrawingSurface.h"
-#include "plinth/host/render/SvgNumber.h"
+#include "plinth/host/render/SvgSheetPainter.h"
 #include "plinth/host/render/ViewportShows.h"
+#include "plinth/render/SheetFrame.h"
 #include "plinth/viewports/Viewport.h"
 
 namespace plinth::render {
 
 namespace {
 
-// The outlines of a region as path data on the SVG canvas (Y down).
-std::string PathData(const PaperRegion& region, double sheetHeight) {
-  std::string d;
-  for (const PaperRegion::Ring& ring : region.Rings()) {
-    for (std::size_t i = 0; i < ring.size(); ++i) {
-      d += (i == 0 ? (d.empty() ? "M" : " M") : " L") + FormatNumber(ring[i].X) + "," +
-           FormatNumber(sheetHeight - ring[i].Y);
-    }
-    d += " Z";
-  }
-  return d;
-}
-
 // How one entity's pens are printed: 0 values from its layer's pen, then the layer's print
 // design on this sheet overriding the values it sets.
-SvgDrawingSurface::PenFilter PensOf(const DrawnEntity& shown) {
+SheetPainter::PenFilter PensOf(const DrawnEntity& shown) {
   const drawing::Layer* layer = shown.Layer;
   const std::optional<drawing::PrintDesign> design = shown.Design;
   return [layer, design](const primitives::PenStyle& pen) {
@@ -133,7 +121,7 @@ void AddLinesAcross(std::vector<primitives::Primitive>& items, const std::array<
 // model's origin, in a plan) and the floor lines (each floor's level with its name, in a
 // view that shows the model's Z upright on the sheet). Drawn under the model, clipped with it.
 void DrawViewportAids(const databases::Database& db, const drawing::Viewport& record, const PaperRegion& region,
-                      SvgDrawingSurface& surface) {
+                      const drawing::IDrawingSurface& surface, SheetPainter& painter) {
   const std::array<double, 4> extent = ExtentOf(region);
   const math::Point up = record.TransformMatrix().TransformVector({0.0, 0.0, 1.0});
   const bool plan = std::fabs(up.Z - 1.0) <= 1e-9;
@@ -144,7 +132,7 @@ void DrawViewportAids(const databases::Database& db, const drawing::Viewport& re
     const double pitch = record.GridPitch * record.Scale;
     AddLinesAcross(grid, extent, origin, {1.0, 0.0, 0.0}, pitch, 2000, pen);
     AddLinesAcross(grid, extent, origin, {0.0, 1.0, 0.0}, pitch, 2000, pen);
-    surface.DrawItems(grid, "grid");
+    painter.DrawItems(surface, grid, "grid");
   }
   if (record.EnabledFloorHeightLine && std::fabs(up.Z) <= 1e-9 && std::fabs(up.Y) > 1e-9) {
     std::vector<primitives::Primitive> lines;
@@ -161,7 +149,7 @@ void DrawViewportAids(const databases::Database& db, const drawing::Viewport& re
       name.Point = {extent[2] - 2.0, y + 0.8, 0.0};
       lines.push_back(name);
     }
-    surface.DrawItems(lines, "floor-lines");
+    painter.DrawItems(surface, lines, "floor-lines");
   }
   if (record.EnabledPlanBasePoint && plan) {
     const math::Point o = record.ModelToSurface({0.0, 0.0, 0.0});
@@ -176,31 +164,25 @@ void DrawViewportAids(const databases::Database& db, const drawing::Viewport& re
         circle.Points.push_back(o + math::Point(2.0 * std::cos(a), 2.0 * std::sin(a), 0.0));
       }
       mark.push_back(circle);
-      surface.DrawItems(mark, "plan-base-point");
+      painter.DrawItems(surface, mark, "plan-base-point");
     }
   }
 }
 
 void DrawViewport(databases::Database& db, drawing::Viewport& record, const drawing::IDrawingSurface& sheet,
-                  const SvgElement& root, const SvgElement& defs, const SvgStyle& style, MarkPlaces& marks) {
+                  SheetPainter& painter, MarkPlaces& marks) {
   const std::string id = std::to_string(record.ID);
   const PaperRegion region = VisibleRegion(record);
-  const std::string outline = PathData(region, style.SheetHeight);
 
-  const SvgElement g = root.Add("g");
-  g.Set("id", "viewport-" + id).Set("data-name", record.Name);
+  painter.BeginGroup("viewport-" + id, record.Name);
   ViewportShows shows;
-  if (!outline.empty()) {
-    const SvgElement clip = defs.Add("clipPath");
-    clip.Set("id", "clip-" + id);
-    clip.Add("path").Set("d", outline).Set("clip-rule", "evenodd");
-    if (!record.NonBackground) g.Add("path").Set("d", outline).Set("fill", "#ffffff").Set("fill-rule", "evenodd");
+  if (!region.IsEmpty()) {
+    if (!record.NonBackground) painter.FillBackground(region);
 
     shows = GetViewportShows(db, record, drawing::CreateDrawEntityMode::Print);
-    const SvgElement content = g.Add("g");
-    content.Set("clip-path", "url(#clip-" + id + ")");
-    SvgDrawingSurface surface(record, content, style);
-    DrawViewportAids(db, record, region, surface);
+    painter.PushClip(region, "clip-" + id);
+    const PrintSurface surface(record);
+    DrawViewportAids(db, record, region, surface, painter);
     // By export order, then as shown; clash marks are drawn after everything else,
     // unclipped: see below.
     std::vector<const DrawnEntity*> ordered;
@@ -208,12 +190,14 @@ void DrawViewport(databases::Database& db, drawing::Viewport& record, const draw
     for (const DrawnEntity& shown : shows.Drawn) ordered.push_back(&shown);
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const DrawnEntity* a, const DrawnEntity* b) { return a->SortNo < b->SortNo; });
-    for (const DrawnEntity* shown : ordered) surface.Draw(shown->Drawn, PensOf(*shown), false, shown->Key.ExternalID);
+    for (const DrawnEntity* shown : ordered)
+      painter.Draw(surface, shown->Drawn, PensOf(*shown), false, shown->Key.ExternalID);
+    painter.PopClip();
   }
   // The frame and the label print on the sheet, outside the clipping. Where hollow ranges
   // or a clip polygon cut the frame, the frame prints as the outline of what it shows.
   if (auto* viewport = dynamic_cast<entities::drawing::Viewport*>(db.FindEntity(record.ID))) {
-    SvgDrawingSurface onSheet(sheet, g, style);
+    const PrintSurface onSheet(sheet);
     if (std::optional<drawing::DrawEntity> frame = viewport->CreateDrawEntity(onSheet)) {
       const bool cut = !record.HollowEdgeOutlines().empty() || (record.PolygonClip && !record.PolygonClip->empty());
       if (viewport->EnablePrint() && cut && !frame->DrawItems().empty()) {
@@ -226,61 +210,152 @@ void DrawViewport(databases::Database& db, drawing::Viewport& record, const draw
         }
         for (const primitives::Primitive& item : frame->DrawItems())
           if (std::holds_alternative<primitives::Text>(item)) exact.AddDrawItem(item);
-        onSheet.Draw(exact);
+        painter.Draw(onSheet, exact);
       } else {
-        onSheet.Draw(*frame);
+        painter.Draw(onSheet, *frame);
       }
     }
   }
   // Clash marks on top of the frame and the label, whole even at the edge of a hollow
   // range, each moved off the marks already placed on the sheet.
   if (!shows.Drawn.empty()) {
-    const SvgElement onTop = g.Add("g");
-    onTop.Set("data-kind", "clash-marks");
-    SvgDrawingSurface surface(record, onTop, style);
+    painter.BeginKind("clash-marks");
+    const PrintSurface surface(record);
     for (const DrawnEntity& shown : shows.Drawn)
       for (const drawing::InterferenceMarkItem& m : shown.Drawn.MarkItems()) {
         const math::Point2D at{m.Point.X + shown.MarkOffset.X, m.Point.Y + shown.MarkOffset.Y};
         if (!region.Meets({static_cast<float>(at.X), static_cast<float>(at.Y), 0.0f, 0.0f})) continue;
-        surface.DrawMark(shown.Drawn.ID(), m, marks.Place(at), at, PensOf(shown), shown.Key.ExternalID);
+        painter.DrawMark(surface, shown.Drawn.ID(), m, marks.Place(at), at, PensOf(shown), shown.Key.ExternalID);
       }
+    painter.EndGroup();
   }
+  painter.EndGroup();
+}
+
+// Sheet items print with the default pen where their pen says 0.
+primitives::PenStyle SheetPen(const primitives::PenStyle& pen) {
+  primitives::PenStyle out = pen;
+  if (out.Color == 0) out.Color = 7;
+  if (out.Width == 0) out.Width = 1;
+  if (out.Pattern == 0) out.Pattern = 1;
+  return out;
+}
+
+// Draws sheet items (the drawing frame, or the layout's own lines and texts) as one group of
+// that kind, texts with their fields filled in.
+void DrawSheetItems(const primitives::PrimitiveList& items, const std::map<std::string, std::string>& fields,
+                    const std::string& kind, const drawing::IDrawingSurface& sheet, SheetPainter& painter) {
+  if (items.IsEmpty()) return;
+  std::vector<primitives::Primitive> filled;
+  for (primitives::Primitive p : items) {
+    std::visit([](auto& item) { item.Pen = SheetPen(item.Pen); }, p);
+    if (auto* text = std::get_if<primitives::Text>(&p)) text->Setting.String = FillFields(text->Setting.String, fields);
+    filled.push_back(std::move(p));
+  }
+  const PrintSurface onSheet(sheet);
+  painter.DrawItems(onSheet, filled, kind);
+}
+
+// The style of a layout's sheet: the drawing's custom patterns, the sheet's height and the
+// colours of the plot mode (kept in `colors`, which must outlive the style).
+SheetStyle StyleOf(databases::Database& db, const drawing::Layout& layout, const SheetOptions& options,
+                   application::ColorTable& colors) {
+  SheetStyle style;
+  style.Patterns = &db.Patterns().CustomPatterns();
+  style.SheetHeight = layout.Size.Height;
+  colors = PlotColorTable(application::Application::Current().Colors, options.Colors);
+  style.Colors = &colors;
+  return style;
+}
+
+drawing::Layout* Printable(databases::Database& db, std::uint32_t layoutID) {
+  drawing::Layout* layout = db.Layouts()[layoutID];
+  return layout && !layout->Size.IsEmpty() ? layout : nullptr;
 }
 
 }  // namespace
 
-std::optional<std::string> RenderLayoutSheet(databases::Database& db, std::uint32_t layoutID) {
-  drawing::Layout* layout = db.Layouts()[layoutID];
-  if (!layout || layout->Size.IsEmpty()) return std::nullopt;
-  const double width = layout->Size.Width, height = layout->Size.Height;
-
-  SvgStyle style;
-  style.Patterns = &db.Patterns().CustomPatterns();
-  style.SheetHeight = height;
-
-  SvgDocument doc(width, height);
-  const SvgElement root = doc.Root();
-  root.Add("title").AddText(layout->Name);
-  root.Add("rect")
-      .Set("x", 0.0)
-      .Set("y", 0.0)
-      .Set("width", width)
-      .Set("height", height)
-      .Set("fill", "#ffffff")
-      .Set("stroke", "#808080")
-      .Set("stroke-width", 0.25);
+bool PaintLayoutSheet(databases::Database& db, std::uint32_t layoutID, SheetPainter& painter,
+                      const SheetOptions& options) {
+  drawing::Layout* layout = Printable(db, layoutID);
+  if (!layout) return false;
+  painter.BeginSheet(layout->Size.Width, layout->Size.Height, layout->Name);
 
   drawing::DrawingSurface sheet;
   sheet.SetType(drawing::DrawingSurfaceType::Layout);
   sheet.SetLayoutID(layoutID);
   sheet.SetCreateDrawEntityMode(drawing::CreateDrawEntityMode::Print);
 
-  // The list holds the front viewport first; SVG paints later elements on top.
+  // The list holds the front viewport first; later paint goes on top.
   const std::vector<drawing::Viewport*> records = layout->ViewportList.List();
   MarkPlaces marks;
-  for (auto it = records.rbegin(); it != records.rend(); ++it)
-    DrawViewport(db, **it, sheet, root, doc.Defs(), style, marks);
-  return doc.ToString();
+  for (auto it = records.rbegin(); it != records.rend(); ++it) DrawViewport(db, **it, sheet, painter, marks);
+
+  const primitives::PrimitiveList own = SheetShapesOf(db, layoutID);
+  const bool framed = options.Frame && db.FrameExternalReferenceSetting().IsReference(layoutID);
+  if (framed || !own.IsEmpty()) {
+    const std::map<std::string, std::string> fields = SheetFieldValues(db, layoutID, options.PlotDate);
+    if (framed)
+      DrawSheetItems(PlaceFrame(*options.Frame, layout->Size.Width, layout->Size.Height), fields, "frame", sheet,
+                     painter);
+    DrawSheetItems(own, fields, "sheet", sheet, painter);
+  }
+  return true;
+}
+
+std::optional<std::string> RenderLayoutSheet(databases::Database& db, std::uint32_t layoutID,
+                                             const SheetOptions& options) {
+  const drawing::Layout* layout = Printable(db, layoutID);
+  if (!layout) return std::nullopt;
+  application::ColorTable colors;
+  const SheetStyle style = StyleOf(db, *layout, options, colors);
+  SvgSheetPainter painter(style);
+  PaintLayoutSheet(db, layoutID, painter, options);
+  return painter.ToString();
+}
+
+std::optional<std::string> RenderLayoutPng(databases::Database& db, std::uint32_t layoutID, double dpi,
+                                           std::string& error, const SheetOptions& options) {
+  const drawing::Layout* layout = Printable(db, layoutID);
+  if (!layout) {
+    error = "the layout has no paper size";
+    return std::nullopt;
+  }
+  if (const std::optional<std::string> why = PngSheet::CheckSize(layout->Size.Width, layout->Size.Height, dpi)) {
+    error = *why;
+    return std::nullopt;
+  }
+  application::ColorTable colors;
+  const SheetStyle style = StyleOf(db, *layout, options, colors);
+  PngSheet png(layout->Size.Width, layout->Size.Height, dpi, style);
+  PaintLayoutSheet(db, layoutID, png.Painter(), options);
+  return png.Finish(error);
+}
+
+std::optional<std::string> PlotLayouts(databases::Database& db, const std::vector<std::uint32_t>& layoutIDs,
+                                       const PdfMetadata& metadata, std::string& error,
+                                       const SheetOptions& options,
+                                       const std::function<void(std::size_t, std::size_t)>& progress) {
+  if (layoutIDs.empty()) {
+    error = "no layout to plot";
+    return std::nullopt;
+  }
+  for (std::uint32_t id : layoutIDs)
+    if (!Printable(db, id)) {
+      error = "layout #" + std::to_string(id) + " has no paper size";
+      return std::nullopt;
+    }
+  PdfPlot pdf(metadata);
+  for (std::size_t i = 0; i < layoutIDs.size(); ++i) {
+    if (progress) progress(i, layoutIDs.size());
+    const drawing::Layout& layout = *Printable(db, layoutIDs[i]);
+    application::ColorTable colors;
+    const SheetStyle style = StyleOf(db, layout, options, colors);
+    SheetPainter& painter = pdf.NewPage(layout.Size.Width, layout.Size.Height, layout.Name, style);
+    pdf.AddOutline(layout.Name);
+    PaintLayoutSheet(db, layout.ID, painter, options);
+  }
+  return pdf.Finish(error);
 }
 
 }  // namespace plinth::render

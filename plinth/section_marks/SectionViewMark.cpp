@@ -1,10 +1,12 @@
 #include "plinth/section_marks/SectionViewMark.h"
 
 #include <cmath>
+#include <set>
 #include <utility>
 
 #include "plinth/frame/Change.h"
 #include "plinth/frame/LanguageText.h"
+#include "plinth/host/databases/Database.h"
 #include "plinth/host/math/Calc.h"
 #include "plinth/host/math/StringConvert.h"
 #include "plinth/host/tools/DictionaryIO.h"
@@ -280,6 +282,21 @@ bool SectionViewMark::CheckParameters(std::vector<std::string>* errs) {
     if (errs)
       errs->push_back(std::string(what) + " must be a finite size between -" + bound + " and " + bound);
   }
+  const databases::Database* db = GetDatabase();
+  if (!db) return valid;
+  // Each viewport once, in ascending ID order, whichever tables keep it.
+  std::set<std::uint32_t> stale;
+  for (const OffsetTable* table : {&markOffsetsL, &markOffsetsR, &textOffsetsL, &textOffsetsR})
+    for (const auto& [viewportID, offset] : *table) {
+      const databases::DbEntity* e = db->FindEntity(viewportID);
+      if (!e || e->EntityType() != TypeKeys::Viewport) stale.insert(viewportID);
+    }
+  for (const std::uint32_t viewportID : stale) {
+    valid = false;
+    if (errs)
+      errs->push_back("Offsets are kept for viewport " + std::to_string(viewportID) +
+                      ", which the drawing does not hold");
+  }
   return valid;
 }
 
@@ -309,6 +326,16 @@ void SectionViewMark::CopyViewportInfo(std::uint32_t sourceViewportID,
   Backup(databases::BackupHiddenLinesMode::Keep);
   for (OffsetTable* table : {&markOffsetsL, &markOffsetsR, &textOffsetsL, &textOffsetsR})
     CopyEntry(*table, sourceViewportID, copyViewportID);
+}
+
+bool SectionViewMark::RemoveViewportInfo(std::uint32_t viewportID) {
+  OffsetTable* const tables[] = {&markOffsetsL, &markOffsetsR, &textOffsetsL, &textOffsetsR};
+  bool any = false;
+  for (const OffsetTable* table : tables) any = any || table->count(viewportID) != 0;
+  if (!any) return false;
+  Backup(databases::BackupHiddenLinesMode::Keep);
+  for (OffsetTable* table : tables) table->erase(viewportID);
+  return true;
 }
 
 std::string SectionViewMark::ToolTipMessage() const {

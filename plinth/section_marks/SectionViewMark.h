@@ -60,8 +60,8 @@ class SectionViewMark : public WithParameters<entities::CommonEntity, SectionVie
   void Write(tools::DictionaryWriter& writer) override;
   // Own names are reduced to their bare form ("StringLine (Automatically)" -> "StringLine").
   bool GetParameter(const std::string& name, std::optional<std::string>& value) override;
-  // Mark and text sizes that the setters would refuse (as a stored drawing may hold) are
-  // reported, one message each.
+  // Reports mark and text sizes that the setters would refuse (as a stored drawing may hold)
+  // and offsets kept for a viewport the mark's drawing does not hold, one message each.
   bool CheckParameters(std::vector<std::string>* errs) override;
   std::vector<std::string> GetParameterNamesOfParameterLink() override;
   // Moves the target viewport and the offset entries of renumbered viewports to their new
@@ -69,6 +69,9 @@ class SectionViewMark : public WithParameters<entities::CommonEntity, SectionVie
   void ReplacedEntityID(const databases::ReplacedInformation& info) override;
   // Gives the copied viewport the offsets of its source (always one snapshot).
   void CopyViewportInfo(std::uint32_t sourceViewportID, std::uint32_t copyViewportID) override;
+  // Drops the arrow and text offsets kept for a viewport that left the drawing, with one
+  // snapshot when there were any; answers whether there were.
+  bool RemoveViewportInfo(std::uint32_t viewportID);
   // The registered name of the class followed by the effective text, when there is one.
   std::string ToolTipMessage() const override;
   static const ParameterTable<SectionViewMark>& Parameters();

@@ -18,7 +18,10 @@ void WriteNames(tools::DictionaryWriter& writer, const char* prefix,
                      });
 }
 
-std::vector<std::string> ReadNames(tools::DictionaryReader& reader, const char* prefix) {
+// A list whose count was not stored stays absent (which reads as empty), so that the row is
+// written back as it was: a count is written only for a present list.
+std::optional<std::vector<std::string>> ReadNames(tools::DictionaryReader& reader, const char* prefix) {
+  if (!reader.Contains(tools::CountKey(prefix))) return std::nullopt;
   return tools::ReadValues<std::string>(reader, prefix, &tools::DictionaryReader::ReadString);
 }
 }  // namespace

@@ -62,6 +62,9 @@ class Viewport : public WithParameters<entities::SystemEntity, Viewport>, public
   static constexpr std::string_view TypeKey = TypeKeys::Viewport;
   // The smallest scale that validation accepts.
   static constexpr double MinimumScale = 1e-06;
+  // Whether CheckParameters accepts the scale: a finite number not below MinimumScale. The
+  // named parameters "Scale" and "ScaleDenominator" refuse a value that gives another.
+  static bool IsUsableScale(double scale);
   // Shown when a fit would need a scale finer than 1/10000.
   static constexpr const char* FitErrorMessage = "Can not fit drawings scaled less than 1/10000.";
   static constexpr const char* EmptyNameMessage = "Name cannot be specified empty character string";
@@ -136,12 +139,13 @@ class Viewport : public WithParameters<entities::SystemEntity, Viewport>, public
   // --- frame and name-label printing ------------------------------------------------------
   bool EnablePrint() const { return d.enablePrint; }
   void SetEnablePrint(bool value);
-  // A stored 0 reads as 7, 22 and 1 and is replaced by that value.
-  std::int16_t FramePenColor();
+  // A stored 0 (not set) reads as 7, 22 and 1; reading leaves the stored value as it is, and
+  // setting 0 or the default to an unset pen changes nothing.
+  std::int16_t FramePenColor() const;
   void SetFramePenColor(std::int16_t value);
-  std::int16_t FramePenWidth();
+  std::int16_t FramePenWidth() const;
   void SetFramePenWidth(std::int16_t value);
-  std::int16_t FramePenPattern();
+  std::int16_t FramePenPattern() const;
   void SetFramePenPattern(std::int16_t value);
   bool EnableViewportNamePrint() const { return Label().Enable; }
   void SetEnableViewportNamePrint(bool value);
@@ -376,9 +380,9 @@ class Viewport : public WithParameters<entities::SystemEntity, Viewport>, public
   // Change of a label field: compare, snapshot, store.
   template <class T>
   void SetLabelField(T PrintViewportNameData::*field, const T& value);
-  // A frame pen: a stored 0 stands for `fallback`, which reading stores without a snapshot;
-  // a change takes its snapshot of the stored value first.
-  std::int16_t FramePen(std::int16_t ViewportData::*field, std::int16_t fallback);
+  // A frame pen: a stored 0 stands for `fallback`; a change takes its snapshot of the stored
+  // value first.
+  std::int16_t FramePen(std::int16_t ViewportData::*field, std::int16_t fallback) const;
   void SetFramePen(std::int16_t ViewportData::*field, std::int16_t fallback, std::int16_t value);
   void RequestRedrawLayout() const;
   void RequestShading() const;
@@ -386,6 +390,13 @@ class Viewport : public WithParameters<entities::SystemEntity, Viewport>, public
   double RecordGridPitch() const;
   // Range change with step 6 (hollow edges, draw flag or scroll, layout redraw).
   void StoreRange(const math::RectangleF& range, bool moveOffset);
+  // The section marks made for this viewport take their cutting line again from its record,
+  // after a change of its clip box or frame.
+  void RefreshSectionMarks();
+  // A rebuild of the drawn content while the record's content is clipped (ClipCreateDrawEntity);
+  // an unclipped one needs none.
+  void DrawFlag(Record& record) const;
+  // The same rebuild, or else an update by scroll.
   void DrawFlagOrScroll(Record& record) const;
   // A margin change with its record member.
   void SetMargin(float& field, float Record::*member, float value);

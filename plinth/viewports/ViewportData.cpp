@@ -81,11 +81,6 @@ constexpr std::int16_t kDefaultFramePenColor = 7;
 constexpr std::int16_t kDefaultFramePenWidth = 22;
 constexpr std::int16_t kDefaultFramePenPattern = 1;
 
-void WriteOptionalString(tools::DictionaryWriter& w, const char* key, const std::optional<std::string>& s) {
-  // The stored format has no null text: a null one is left out and reads back as null.
-  if (s) w.WriteString(key, *s);
-}
-
 void ReadOptionalString(tools::DictionaryReader& r, const char* key, std::optional<std::string>& s) {
   std::string text;
   if (r.ReadString(key, text))
@@ -107,9 +102,12 @@ void ReadRecord(tools::DictionaryReader& r, const char* prefix, std::optional<Re
   if (record->Count() == 0) record.reset();
 }
 
+// A list is written only while it holds IDs: an empty one (the add event leaves one when
+// every hidden entity is gone) reads back as none, and writing it as none keeps the row the
+// same over an open and a save.
 template <class List>
 void WriteIDList(tools::DictionaryWriter& w, const char* prefix, const std::optional<List>& list) {
-  if (list) list->Write(w, prefix);
+  if (list && list->Count() != 0) list->Write(w, prefix);
 }
 
 // A list read under its prefix; none when its count is 0 or less.
@@ -160,7 +158,11 @@ void Viewport::Write(tools::DictionaryWriter& writer) {
   SystemEntity::Write(writer);
   UpdateMember();
   writer.WriteID(kLayoutID, d.layoutID);
-  WriteOptionalString(writer, kName, d.name);
+  // The three texts are always written. The stored format has no null text, so each is
+  // written as the text it stands for: a null name and a null older-form list as "" (which
+  // is what they read as everywhere), null reference names as the names they derive from the
+  // older form. A row without the keys (an older file) still reads them as null.
+  writer.WriteString(kName, d.name.value_or(std::string()));
   writer.WriteBoolean(kDependOnLayout, d.dependOnLayout);
   writer.WriteSingle(kRangeX, d.range.X);
   writer.WriteSingle(kRangeY, d.range.Y);
@@ -180,8 +182,8 @@ void Viewport::Write(tools::DictionaryWriter& writer) {
   writer.WriteDouble(kGridPitch, d.gridPitch);
   writer.WritePoint(kGridOrigin, d.gridOrigin);
   writer.WriteUInt32(kHiddenLineNo, d.hiddenLineNo);
-  WriteOptionalString(writer, kViewportNames, d.viewportNames);
-  WriteOptionalString(writer, kReferenceViewportNames, d.referenceViewportNames);
+  writer.WriteString(kViewportNames, d.viewportNames.value_or(std::string()));
+  writer.WriteString(kReferenceViewportNames, ReferenceViewportNames());
   if (d.polygonClip)
     tools::WriteList(writer, kPolygonClip, *d.polygonClip,
                      [](tools::DictionaryWriter& w, const std::string& p, const math::PointF& pt) {
@@ -329,7 +331,9 @@ void Viewport::Read(tools::DictionaryReader& reader) {
   d.autoHiddenLine = bits2 & 0x01;
   if (!d.autoHiddenLineSettings) d.autoHiddenLineSettings.emplace();
   d.autoHiddenLineSettings->Read(reader, kAutoHiddenLineSettings);
-  d.autoHiddenLineSettingsStored = true;
+  // Saved again only when the row held them: a viewport that never had settings of its own
+  // writes none, before and after a reopen.
+  d.autoHiddenLineSettingsStored = reader.ContainsPrefix(kAutoHiddenLineSettings);
   reader.ReadBoolean(kFramePrint, d.enablePrint);
   reader.ReadInt16(kFramePenColor, d.framePenColor);
   reader.ReadInt16(kFramePenWidth, d.framePenWidth);
@@ -423,34 +427,29 @@ void Viewport::CopyBasicData(Viewport& s) {
 
 void Viewport::SetEnablePrint(bool value) { ChangeField(*this, d.enablePrint, value); }
 
-std::int16_t Viewport::FramePen(std::int16_t ViewportData::*field, std::int16_t fallback) {
-  std::int16_t& stored = d.*field;
-  if (stored == 0) {
-    stored = fallback;
-    MarkChanged();
-  }
-  return stored;
+std::int16_t Viewport::FramePen(std::int16_t ViewportData::*field, std::int16_t fallback) const {
+  const std::int16_t stored = d.*field;
+  return stored == 0 ? fallback : stored;
 }
 
 void Viewport::SetFramePen(std::int16_t ViewportData::*field, std::int16_t fallback,
                            std::int16_t value) {
   if (value == 0) value = fallback;
-  if ((d.*field != 0 ? d.*field : fallback) == value) {
-    FramePen(field, fallback);
-    return;
-  }
+  // An unset pen already is the default: storing the default in its place would change the
+  // saved row with nothing to undo.
+  if (FramePen(field, fallback) == value) return;
   // The snapshot holds the stored value as it is, a 0 included, so undo gives it back.
   Backup();
   d.*field = value;
 }
 
-std::int16_t Viewport::FramePenColor() {
+std::int16_t Viewport::FramePenColor() const {
   return FramePen(&ViewportData::framePenColor, kDefaultFramePenColor);
 }
-std::int16_t Viewport::FramePenWidth() {
+std::int16_t Viewport::FramePenWidth() const {
   return FramePen(&ViewportData::framePenWidth, kDefaultFramePenWidth);
 }
-std::int16_t Viewport::FramePenPattern() {
+std::int16_t Viewport::FramePenPattern() const {
   return FramePen(&ViewportData::framePenPattern, kDefaultFramePenPattern);
 }
 

@@ -36,6 +36,10 @@ double Denominator(double scale) {
 
 }  // namespace
 
+void Viewport::DrawFlag(Record& r) const {
+  if (r.ClipCreateDrawEntity()) r.UpdateDrawEntity = true;
+}
+
 void Viewport::DrawFlagOrScroll(Record& r) const {
   if (r.ClipCreateDrawEntity())
     r.UpdateDrawEntity = true;
@@ -58,6 +62,7 @@ void Viewport::SetRange(math::RectangleF range) {
     DrawFlagOrScroll(*r);
     RequestRedrawLayout();
   }
+  RefreshSectionMarks();
 }
 
 void Viewport::SetRangeX(float value) {
@@ -103,7 +108,7 @@ void Viewport::SetMargin(float& field, float Record::*member, float value) {
   field = value;
   if (Record* r = HostRecord()) {
     r->*member = value;
-    r->UpdateDrawEntity = true;
+    DrawFlag(*r);
     RequestRedrawLayout();
   }
 }
@@ -158,6 +163,7 @@ void Viewport::ResetMarginRange() {
 
 void Viewport::SetBaseAlignment(Alignment value) {
   if (d.baseAlignment == value) return;
+  UpdateMember();
   Backup();
   d.baseAlignment = value;
 }
@@ -178,11 +184,12 @@ void Viewport::StoreRange(const math::RectangleF& range, bool moveOffset) {
     if (moveOffset) r->OriginOffset = d.offset;
     if (d.hollowRangeList) r->UpdateHollowEdgePoints(*d.hollowRangeList);
     if (moveOffset)
-      r->UpdateDrawEntity = true;
+      DrawFlag(*r);
     else
       DrawFlagOrScroll(*r);
     RequestRedrawLayout();
   }
+  RefreshSectionMarks();
 }
 
 void Viewport::SetLocationX(float value) {
@@ -396,6 +403,7 @@ void Viewport::UpdateOffset() {
 
 void Viewport::SetLock(bool value) {
   if (d.lock == value) return;
+  UpdateMember();
   Backup();
   d.lock = value;
   if (Record* r = HostRecord()) r->Lock = value;

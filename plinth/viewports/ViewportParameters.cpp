@@ -64,6 +64,20 @@ Parameter<Self> Unlisted(std::string name, Getter get, Setter set) {
   return MakeParameter<V, Self>(std::move(name), "", get, set);
 }
 
+// The same parameter refusing a text whose scale (`scaleOf` the number) the validation
+// would refuse, so that no value the property view accepts makes the viewport invalid.
+Parameter<Self> RefusingUnusableScale(Parameter<Self> p, double (*scaleOf)(double)) {
+  p.Set = [apply = p.Set, scaleOf](Self& v, const std::string& text) {
+    const std::optional<double> number = TextForm<double>::FromText(text);
+    if (!number || !Self::IsUsableScale(scaleOf(*number))) return false;
+    return apply(v, text);
+  };
+  return p;
+}
+
+double ScaleOfDenominator(double d) { return d == 0.0 ? 0.0 : 1.0 / d; }
+double SameScale(double s) { return s; }
+
 // A stored pen of 0 shows as its default.
 std::int16_t Shown(std::int16_t stored, std::int16_t fallback) { return stored == 0 ? fallback : stored; }
 
@@ -108,8 +122,9 @@ const ParameterTable<Viewport>& Viewport::Parameters() {
         name,
         nameForProperty,
         dependOnLayout,
-        SavingOffset<double>("ScaleDenominator", kViewport, &Self::ScaleDenominator, &Self::SetScaleDenominator,
-                             FollowsLock),
+        RefusingUnusableScale(SavingOffset<double>("ScaleDenominator", kViewport, &Self::ScaleDenominator,
+                                                   &Self::SetScaleDenominator, FollowsLock),
+                              ScaleOfDenominator),
         SavingOffset<std::string>("ViewName", kViewport, &Self::ViewName, &Self::SetViewName, FollowsLock),
         SavingOffset<double>("Direction", kViewport, &Self::Direction, &Self::SetDirection, FollowsLock),
         SavingOffset<double>("Elevation", kViewport, &Self::Elevation, &Self::SetElevation, FollowsLock),
@@ -178,7 +193,7 @@ const ParameterTable<Viewport>& Viewport::Parameters() {
         Unlisted<float>("RangeY", &Self::RangeY, &Self::SetRangeY),
         Unlisted<float>("RangeWidth", &Self::RangeWidth, &Self::SetRangeWidth),
         Unlisted<float>("RangeHeight", &Self::RangeHeight, &Self::SetRangeHeight),
-        SavingOffset<double>("Scale", "", &Self::Scale, &Self::SetScale, nullptr),
+        RefusingUnusableScale(SavingOffset<double>("Scale", "", &Self::Scale, &Self::SetScale, nullptr), SameScale),
         SavingOffset<math::Point>("Offset", "", &Self::Offset, &Self::SetOffset, nullptr),
         Unlisted<bool>("AutoHiddenLine", &Self::AutoHiddenLine, &Self::SetAutoHiddenLine),
         planBasePoint,
@@ -202,9 +217,11 @@ bool Viewport::CheckParameters(std::vector<std::string>* errs) {
     else if (name.find('|') != std::string::npos)
       report(BarInNameMessage);
   }
-  // A scale that is not a number is no usable scale either.
-  if (std::isnan(d.scale) || d.scale < MinimumScale) report(ScaleMessage);
+  if (!IsUsableScale(d.scale)) report(ScaleMessage);
   return ok;
 }
+
+// A scale that is not a number, or infinite, is no usable scale either.
+bool Viewport::IsUsableScale(double scale) { return std::isfinite(scale) && scale >= MinimumScale; }
 
 }  // namespace plinth::entities::drawing

@@ -6,6 +6,7 @@
 #include "plinth/host/drawing/DrawingSurface.h"
 #include "plinth/host/entities/Entity.h"
 #include "plinth/host/math/StringConvert.h"
+#include "plinth/section_marks/SectionViewMark.h"
 #include "plinth/viewports/Viewport.h"
 
 namespace plinth::entities::drawing {
@@ -231,13 +232,23 @@ void Viewport::AddToDatabaseEvent(databases::DatabaseEventArg e) {
     };
     keepFound(d.hideEntityIDs);
     keepFound(d.showEntityIDs);
+  } else if (d.dependOnLayout) {
+    // A name made to follow the layout before the viewport joined it (an empty name given
+    // to a new viewport) takes the layout's name now. A drawing being opened keeps the
+    // names it stored.
+    if (const Layout* layout = LayoutRecord(); layout && !layout->Name.empty() && d.name != layout->Name)
+      d.name = layout->Name;
   }
   ResetDatabaseViewport();
 }
 
-void Viewport::RemoveToDatabaseEvent(databases::DatabaseEventArg) {
+void Viewport::RemoveToDatabaseEvent(databases::DatabaseEventArg e) {
   databases::Database* db = Db();
   if (!db) return;
+  // The offsets that section marks keep for a deleted viewport would name a viewport the
+  // drawing no longer has; closing the drawing keeps them.
+  if (e.Code == databases::DatabaseEventArg::Delete)
+    for (SectionViewMark* mark : db->FindEntities<SectionViewMark>()) mark->RemoveViewportInfo(ID());
   // What the host changed in the record (scroll, masks) is kept with the entity, so that an
   // undo of the delete brings it back.
   UpdateMember();
@@ -250,6 +261,14 @@ void Viewport::RemoveToDatabaseEvent(databases::DatabaseEventArg) {
 }
 
 void Viewport::RestoreToDatabaseEvent(databases::DatabaseEventArg) { ResetDatabaseViewport(); }
+
+void Viewport::RefreshSectionMarks() {
+  databases::Database* db = Db();
+  if (!db || !d.sectionViewMarkIDs || !HostRecord()) return;
+  for (const std::uint32_t id : *d.sectionViewMarkIDs)
+    if (auto* mark = dynamic_cast<SectionViewMark*>(db->FindEntity(id)); mark && mark->TargetViewportID() == ID())
+      mark->UpdateForViewportClip();
+}
 
 void Viewport::SetLayoutID(std::uint32_t layoutID) {
   if (layoutID == d.layoutID) return;

@@ -358,6 +358,7 @@ void Viewport::SetClip(const pd::ViewportClip* clip) {
     RequestRedrawLayout();
     RequestShading();
   }
+  RefreshSectionMarks();
 }
 
 void Viewport::AddHideEntities(const tools::UInt32Collection* ids) {

@@ -55,7 +55,9 @@ TEST_F(RenderDxf, RefusesWhatItCannotWrite) {
       {{"--format", "dxf"}, 2, "give -o FILE.dxf"},
       {{"--format", "dxf", "--dxf", "2010", "-o", At("a.dxf")}, 2, "--dxf takes 2000 or 2004"},
       {{"--format", "dxf", "--layout", "Sections", "-o", At("a.dxf")}, 2, "leave out --layout"},
-      {{"--format", "pdf", "-o", At("a.pdf")}, 2, "--format takes svg or dxf"},
+      {{"--format", "bmp", "-o", At("a.bmp")}, 2, "--format takes svg, png, pdf or dxf"},
+      {{"--format", "dxf", "--dpi", "300", "-o", At("a.dxf")}, 2, "--dpi is for PNG images"},
+      {{"-o", At("sheets.dxf"), "--dxf", "2010"}, 2, "--dxf takes 2000 or 2004"},  // the extension picks DXF
       {{"--dxf", "2004", "--layout", "Sections"}, 2, "--dxf goes with --format dxf"},
   };
   for (const auto& c : cases) {

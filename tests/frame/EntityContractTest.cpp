@@ -11,6 +11,8 @@ class EntityContract : public ::testing::TestWithParam<std::string> {};
 TEST_P(EntityContract, TypeKeyAndClone) { CheckTypeKeyAndClone(GetParam()); }
 TEST_P(EntityContract, ReadOfEmptyDictionaryEqualsNew) { CheckReadOfEmptyDictionaryEqualsNew(GetParam()); }
 TEST_P(EntityContract, WriteReadRoundTrip) { CheckWriteReadRoundTrip(GetParam()); }
+TEST_P(EntityContract, OpenSaveOpenKeepsTheRow) { CheckOpenSaveOpenKeepsTheRow(GetParam()); }
+TEST_P(EntityContract, DamagedListCountsKeepTheRowsKeys) { CheckDamagedListCountsKeepTheRowsKeys(GetParam()); }
 TEST_P(EntityContract, CloneIsIndependent) { CheckCloneIsIndependent(GetParam()); }
 TEST_P(EntityContract, CopyFromOtherClassKeepsOwnFields) { CheckCopyFromOtherClassKeepsOwnFields(GetParam()); }
 TEST_P(EntityContract, UnknownNamesAreRefused) { CheckUnknownNamesAreRefused(GetParam()); }

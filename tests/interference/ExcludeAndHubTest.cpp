@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "plinth/host/entities/PrmName.h"
 #include "plinth/interference/InterferenceExclude.h"
 #include "plinth/interference/InterferenceHubs.h"
@@ -145,6 +147,21 @@ TEST_F(Exclusions, RenumberingKeepsOneLinkPerTargetNamedForItsID) {
                          {PrmName::InterferenceTagets(pipe1->ID()), pipe1->ID()},
                          {PrmName::InterferenceTagets(copyID), copyID}}));
   }
+  // Target 1 renumbered to an ID with nothing under it, then on to a copy of it: the item
+  // under its first name gives way as well.
+  databases::ReplacedInformation away;
+  away.Add(pipe1->ID(), 500);
+  exclude->ReplacedEntityID(away);
+  const std::uint32_t copyID = db.Add(pipe1->Clone());
+  databases::ReplacedInformation back;
+  back.Add(500, copyID);
+  exclude->ReplacedEntityID(back);
+  db.EndStep();
+  std::vector<std::pair<std::string, std::uint32_t>> links;
+  for (const auto& item : exclude->GetLinkageItems()) links.emplace_back(item.Name, item.ID);
+  EXPECT_EQ(links, (std::vector<std::pair<std::string, std::uint32_t>>{
+                       {PrmName::InterferenceTagets(exclude->Target2EntityID()), exclude->Target2EntityID()},
+                       {PrmName::InterferenceTagets(copyID), copyID}}));
 }
 
 TEST_F(Exclusions, NumberResetTakesNoSnapshotButReachesTheFile) {
@@ -293,6 +310,46 @@ TEST(BeamPenetrationAreaHub, RechecksResultsInTheChangedAreaAndSleevesOnlyInArea
   const std::uint32_t hub = hubs[0]->ID();
   f.db.Delete(area.ID());
   EXPECT_EQ(f.db.FindEntity(hub), nullptr);
+}
+
+// A sleeve of a class other than the model's own: a ball-shaped opening.
+class BallOpening : public entities::Entity, public entities::ISleeve {
+ public:
+  BallOpening(Point centre, double radius) : centre_(centre), radius_(radius) {}
+  std::string EntityType() const override { return "Test.BallOpening.BallOpening"; }
+  std::unique_ptr<databases::DbEntity> Clone() const override {
+    return std::make_unique<BallOpening>(centre_, radius_);
+  }
+  bool SleeveContains(const Point& point) const override { return point.DistanceTo(centre_) <= radius_; }
+  bool SleeveContains(const math::PointArray& points) const override {
+    return !points.empty() &&
+           std::all_of(points.begin(), points.end(), [&](const Point& p) { return SleeveContains(p); });
+  }
+  Point SleeveCenter() const override { return centre_; }
+
+ private:
+  Point centre_;
+  double radius_;
+};
+
+TEST(BeamPenetrationAreaHub, SleevesOfAnyClassCountInAreas) {
+  ClashDrawing f;
+  f.AddRun<entities::Beam>({0, -5000, 0}, {0, 5000, 0}, 300, 600);
+  f.AddPipe({-1000, 0, 0}, {1000, 0, 0}, 50);
+  f.AddPipe({-1000, 2000, 0}, {1000, 2000, 0}, 50);
+  f.AddRun<entities::BeamPenetrationArea>({0, -500, 0}, {0, 500, 0}, 300, 600);
+  const auto& inArea = f.Add(std::make_unique<BallOpening>(Point(0, 0, 0), 200));
+  f.Add(std::make_unique<BallOpening>(Point(0, 2000, 0), 200));  // outside every area
+  const tools::EntityKeys keys = f.db.Document().GetSleevesForInterferenceBeamPenetrationArea(
+      {{0, f.db.Entities()}});
+  ASSERT_EQ(keys.Count(), 1u);
+  EXPECT_EQ(keys[0], (tools::EntityKey{0, inArea.ID()}));
+  ed::InterferenceCheckOptions options;
+  options.BeamPenetrationArea = true;
+  // The opening in the area holds its pipe; the one outside counts for nothing.
+  auto results = f.Check(options);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_NEAR(results[0]->CrossPoint().Y, 2000.0, 0.01);
 }
 
 }  // namespace

@@ -76,6 +76,15 @@ TEST_F(InterferenceRecord, StoppingToClashOrLosingATargetDeletesTheResult) {
   ASSERT_NE(Result(id), nullptr);
   EXPECT_EQ(Result(id)->Target1EntityID(), pipe1->ID());
   EXPECT_EQ(panel.Rows().size(), 1u);
+  // Redo ends the result again, row and all; undo and redo once more give the same.
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(db.Redo());
+    EXPECT_EQ(Result(id), nullptr);
+    EXPECT_TRUE(panel.Rows().empty()) << round;
+    ASSERT_TRUE(db.Undo());
+    ASSERT_EQ(panel.Rows().size(), 1u);
+    EXPECT_EQ(panel.Rows()[0].ID, id);
+  }
   db.Delete(pipe1->ID());
   db.EndStep();
   EXPECT_EQ(Result(id), nullptr);

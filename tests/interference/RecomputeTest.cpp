@@ -69,6 +69,18 @@ TEST_F(Recompute, LackOfSeparationMovesToItsLayerAndHasZeroAmounts) {
   EXPECT_FALSE(r.AmountEnable());  // stale after every recomputation
 }
 
+TEST_F(Recompute, SeparationDropKeepsTheClearanceOnce) {
+  // Duct 1 fills z -50..50 and demands 75; duct 2 above it fills z 100..200: a gap of 50.
+  // Raised by 75, duct 1 fills 25..125 and stops crossing duct 2 when lowered past 25, so
+  // the drop is 1 + 25 = 26, which leaves a gap of 76 under a clearance of 75.
+  AddRun<entities::Duct>({-1000, 0, 0}, {1000, 0, 0}, 200, 100, 75);
+  AddRun<entities::Duct>({0, -1000, 150}, {0, 1000, 150}, 200, 100);
+  auto results = Check();
+  ASSERT_EQ(results.size(), 1u);
+  ASSERT_TRUE(results[0]->IsLackOfSeparation());
+  EXPECT_EQ(results[0]->GetAvoidingInterferenceAmountMinus(), 26);
+}
+
 TEST_F(Recompute, SwitchWithoutTheNamedLayerKeepsTheLayer) {
   auto& mine = AddLayer("Mine");
   AddPipe({-1000, 0, 0}, {1000, 0, 0}, 100, 150);
@@ -117,6 +129,26 @@ TEST_F(Recompute, FacilityCrossingsAndDuplicates) {
   ASSERT_EQ(results.size(), 2u);
   EXPECT_FALSE(results[0]->Polylines().has_value());
   EXPECT_EQ(results[1]->CrossPoint(), Point(500, 3000, 0));
+}
+
+TEST_F(Recompute, CheckSkipsRunsWhoseStoredValuesAreOutOfRange) {
+  // Two pipes cross a duct; the rows of the second pipe and of a third one hold values no
+  // setter takes (a damaged or hostile file). The check leaves those out and names them.
+  AddRun<entities::Duct>({0, -1000, 0}, {0, 1000, 0}, 300, 200);
+  AddPipe({-1000, 0, 0}, {1000, 0, 0}, 100);
+  std::vector<std::uint32_t> damaged;
+  for (const double width : {1e200, 1e38, static_cast<double>(NAN)}) {
+    tools::Dictionary d;
+    tools::DictionaryWriter w(d);
+    w.WritePoint("BasePoint", {-1000, 500, 0});
+    w.WritePoint("EndPoint", {1000, 500, 0});
+    w.WriteDouble("Width", width);
+    damaged.push_back(Add(ReadBack<entities::Pipe>(d)).ID());
+  }
+  const ed::InterferenceCheckResult result = ed::RunInterferenceCheck(db, {});
+  EXPECT_EQ(result.Skipped, damaged);
+  EXPECT_EQ(result.Targets, 2u);
+  ASSERT_EQ(result.Created.size(), 1u);
 }
 
 TEST(RecomputeHelpers, CrossLinesRangeAndBisectionLimits) {

@@ -31,12 +31,16 @@ TEST_F(LayoutOrderTest,
   EXPECT_EQ(back->Order(), (IDs{7, 3}));
   EXPECT_EQ(back->GroupOrder(), (Names{"B", ""}));
 
-  // A new entity writes no list; one read from nothing holds two empty ones.
+  // A new entity writes no list, and one read from nothing writes none again (its arrays
+  // stay absent, which reads as empty); a stored empty array is written back.
   ed::LayoutOrder fresh;
   EXPECT_EQ(Written(fresh).Count(), 0u);
   auto empty = ReadBack<ed::LayoutOrder>(tools::Dictionary{});
   EXPECT_TRUE(empty->Order().empty());
-  EXPECT_EQ(KeysOf(Written(*empty)), (Names{"Item.Count", "GroupItem.Count"}));
+  EXPECT_EQ(Written(*empty).Count(), 0u);
+  auto none = OrderOf({}, {});
+  auto emptyLists = ReadBack<ed::LayoutOrder>(Written(*none));
+  EXPECT_EQ(KeysOf(Written(*emptyLists)), (Names{"Item.Count", "GroupItem.Count"}));
 }
 
 TEST_F(LayoutOrderTest,

@@ -3,6 +3,7 @@
 #include "plinth/host/application/Settings.h"
 #include "plinth/host/render/PaperRegion.h"
 #include "plinth/host/render/PenTables.h"
+#include "plinth/host/render/SheetFonts.h"
 #include "plinth/host/render/SvgDocument.h"
 #include "plinth/host/render/SvgDrawingSurface.h"
 #include "plinth/host/render/SvgNumber.h"
@@ -112,9 +113,11 @@ TEST(SvgDrawingSurface, TextsKeepFontSizeRatioAlignmentAndAngle) {
   // The circle through the corners of the 9.6 x 4 box that ends at the anchor.
   EXPECT_NE(text.find("<circle cx=\"12\" cy=\"34.8\" r=\"5.2\" fill=\"none\" stroke=\"#ff0000\""), std::string::npos)
       << text;
-  // Anchored at its right end, the first baseline one size below the top, turned up the sheet.
-  EXPECT_NE(text.find("<text transform=\"translate(10,30) rotate(-90) scale(0.8 1)\" font-family=\"Calibri\" "
-                      "font-size=\"4\" font-weight=\"bold\" text-anchor=\"end\" fill=\"#ff0000\" y=\"4\">A-1</text>"),
+  // Anchored at its right end, the first baseline one size below the top, turned up the sheet;
+  // the family falls back to the Japanese face.
+  EXPECT_NE(text.find("<text transform=\"translate(10,30) rotate(-90) scale(0.8 1)\" font-family=\"" +
+                      render::SheetFamilies("Calibri") +
+                      "\" font-size=\"4\" font-weight=\"bold\" text-anchor=\"end\" fill=\"#ff0000\" y=\"4\">A-1</text>"),
             std::string::npos)
       << text;
 }

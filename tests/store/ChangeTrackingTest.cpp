@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "plinth/app/SampleDrawing.h"
 #include "plinth/host/store/DrawingFile.h"
 #include "plinth/layers/Layer.h"
@@ -63,13 +66,6 @@ TEST(UndoHistory, UndoingEveryRandomStepGivesBackEveryStoredDictionary) {
     std::mt19937 random(5000u + static_cast<unsigned>(run));
     Database db;
     ASSERT_TRUE(OpenDrawing(sample, db, LibraryFactory()));
-    // A frame-pen getter settles an unset pen to its default without a snapshot (the same
-    // pen, drawn the same): settled first, the comparison sees only what undo gives back.
-    for (entities::drawing::Viewport* v : db.FindEntities<entities::drawing::Viewport>()) {
-      v->FramePenColor();
-      v->FramePenWidth();
-      v->FramePenPattern();
-    }
     const StoredState start = StateOf(db);
     std::string log;
     const int steps = std::uniform_int_distribution<int>(1, 40)(random);
@@ -84,6 +80,81 @@ TEST(UndoHistory, UndoingEveryRandomStepGivesBackEveryStoredDictionary) {
     ASSERT_EQ(StateOf(db), end) << "run " << run << ": " << log;
   }
   EXPECT_GE(2 * changedRuns, runs);
+}
+
+// The rows of a drawing file as their dictionaries, in a readable form: the same drawing
+// whatever order the keys were written in.
+std::map<std::int64_t, std::string> RowListings(const std::string& path) {
+  std::map<std::int64_t, std::string> rows;
+  for (const StoredRow& row : StoredRows(path)) {
+    tools::Dictionary d;
+    EXPECT_TRUE(d.Decode(row.Data)) << row.ID;
+    std::vector<std::string> entries;
+    for (std::size_t i = 0; i < d.Count(); ++i)
+      entries.push_back(std::string(d.At(i).Key) + "=" + d.ValueText(i));
+    std::sort(entries.begin(), entries.end());
+    std::string listing = row.Type;
+    for (const std::string& e : entries) listing += "\n  " + e;
+    rows[row.ID] = listing;
+  }
+  return rows;
+}
+
+// Opens `from` and saves it whole to `to`.
+void OpenAndSave(const std::string& from, const std::string& to) {
+  Database db;
+  ASSERT_TRUE(OpenDrawing(from, db, LibraryFactory()));
+  std::filesystem::remove(to);
+  ASSERT_TRUE(SaveDrawing(db, to));
+}
+
+// Open, save, open is the same drawing, for every class the sample holds: after random
+// edits, a saved drawing opened and saved again gives the same rows when opened and saved
+// once more (the first reopening may tidy what the edits left, such as the IDs of deleted
+// entities a viewport hid).
+TEST(ChangeTracking, OpenSaveOpenGivesTheSameRowsAfterRandomEdits) {
+  TempDir dir;
+  const std::string sample = SampleFile(dir);
+  const std::string edited = dir.PathOf("edited.plinth"), second = dir.PathOf("second.plinth"),
+                    third = dir.PathOf("third.plinth");
+  const int runs = PropertyRuns(30);
+  for (int run = 0; run < runs; ++run) {
+    std::mt19937 random(9000u + static_cast<unsigned>(run));
+    Database db;
+    ASSERT_TRUE(OpenDrawing(sample, db, LibraryFactory()));
+    std::string log;
+    const int steps = std::uniform_int_distribution<int>(1, 40)(random);
+    for (int step = 0; step < steps; ++step) {
+      const int what = std::uniform_int_distribution<int>(0, 7)(random);
+      if (what == 0) log += db.Undo() ? "undo; " : "";
+      else log += RandomEdit(db, random) + "; ";
+    }
+    std::filesystem::remove(edited);
+    ASSERT_TRUE(SaveDrawing(db, edited));
+    OpenAndSave(edited, second);
+    OpenAndSave(second, third);
+    ASSERT_EQ(RowListings(third), RowListings(second)) << "run " << run << ": " << log;
+  }
+}
+
+// A viewport that hid an entity since deleted drops its ID when the drawing opens and saves
+// an empty hide list; that row, opened and saved again, stays as it is.
+TEST(ChangeTracking, AViewportsEmptiedHideListSurvivesOpenSaveOpen) {
+  TempDir dir;
+  const std::string first = dir.PathOf("first.plinth"), second = dir.PathOf("second.plinth"),
+                    third = dir.PathOf("third.plinth");
+  {
+    Database db;
+    app::BuildSampleDrawing(db);
+    const auto viewports = db.FindEntities<entities::drawing::Viewport>();
+    ASSERT_FALSE(viewports.empty());
+    const tools::UInt32Collection hide{9999};  // an entity the drawing no longer has
+    viewports[0]->SetHideEntityIDs(&hide);
+    ASSERT_TRUE(SaveDrawing(db, first));
+  }
+  OpenAndSave(first, second);
+  OpenAndSave(second, third);
+  EXPECT_EQ(RowListings(third), RowListings(second));
 }
 
 // Changes that take no snapshot reach the changed-rows save: a layer's *_NoBackup setters,

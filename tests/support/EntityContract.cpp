@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/tools/DictionaryIO.h"
 #include "plinth/library/Registration.h"
@@ -31,6 +33,31 @@ tools::Dictionary Written(DbEntity& e) {
   tools::DictionaryWriter w(d);
   e.Write(w);
   return d;
+}
+
+// What a save writes for the entity: its keys and the keys it kept unread.
+tools::Dictionary WrittenStored(DbEntity& e) {
+  tools::Dictionary d;
+  tools::DictionaryWriter w(d);
+  e.WriteStored(w);
+  return d;
+}
+
+// The row a save writes after opening `stored`: read into a new entity, which keeps the
+// keys it did not read, and written again.
+tools::Dictionary Resaved(const std::string& typeKey, const tools::Dictionary& stored) {
+  auto e = New(typeKey);
+  tools::DictionaryReader r(stored);
+  e->Read(r);
+  if (!r.ReadAll()) e->KeepUnreadEntries(r.UnreadEntries());
+  return WrittenStored(*e);
+}
+
+std::vector<std::string> SortedKeys(const tools::Dictionary& d) {
+  std::vector<std::string> keys;
+  for (std::size_t i = 0; i < d.Count(); ++i) keys.emplace_back(d.At(i).Key);
+  std::sort(keys.begin(), keys.end());
+  return keys;
 }
 
 std::string Listing(const tools::Dictionary& d) {
@@ -75,6 +102,34 @@ void CheckWriteReadRoundTrip(const std::string& typeKey) {
   back->Read(r);
   const tools::Dictionary second = Written(*back);
   EXPECT_TRUE(second == first) << "written:\n" << Listing(first) << "read back:\n" << Listing(second);
+}
+
+void CheckOpenSaveOpenKeepsTheRow(const std::string& typeKey) {
+  for (const bool filled : {false, true}) {
+    SCOPED_TRACE(filled ? "the contract sample" : "a new entity");
+    auto e = filled ? Filled(typeKey) : New(typeKey);
+    ASSERT_NE(e, nullptr);
+    const tools::Dictionary saved = WrittenStored(*e);
+    const tools::Dictionary again = Resaved(typeKey, saved);
+    EXPECT_TRUE(again == saved) << "saved:\n" << Listing(saved) << "opened and saved again:\n" << Listing(again);
+  }
+}
+
+void CheckDamagedListCountsKeepTheRowsKeys(const std::string& typeKey) {
+  auto e = Filled(typeKey);
+  ASSERT_NE(e, nullptr);
+  const tools::Dictionary saved = WrittenStored(*e);
+  for (std::size_t i = 0; i < saved.Count(); ++i) {
+    const tools::Dictionary::Entry entry = saved.At(i);
+    const std::string key(entry.Key);
+    if (entry.Type != tools::ValueType::Int32 || !key.ends_with("Count")) continue;
+    SCOPED_TRACE(key);
+    tools::Dictionary damaged = saved;
+    tools::DictionaryWriter(damaged).WriteInt32(key, 2'000'000'000);
+    const tools::Dictionary back = Resaved(typeKey, damaged);
+    EXPECT_EQ(SortedKeys(back), SortedKeys(damaged)) << Listing(back);
+    EXPECT_TRUE(Resaved(typeKey, back) == back);
+  }
 }
 
 void CheckCloneIsIndependent(const std::string& typeKey) {

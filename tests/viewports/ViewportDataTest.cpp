@@ -21,12 +21,13 @@ TEST(ViewportData, NewViewportWritesTheKeySetInItsOrderWithDefaults) {
   ed::Viewport v;
   const Dict d = Written(v);
   const std::vector<std::string> keys = KeysOf(d);
-  // A new viewport has no name, polygon, masks, lists or hidden-line settings: those keys
-  // are left out; the rest comes in the stored order.
+  // A new viewport has no polygon, masks, lists or hidden-line settings: those keys are
+  // left out; the rest comes in the stored order, the texts too while they are null.
   const std::vector<std::string> expected = {
-      "LayoutID", "DependOnLayout", "RangeX", "RangeY", "RangeHeight", "RangeWidth", "MarginLeft", "MarginTop",
+      "LayoutID", "Name", "DependOnLayout", "RangeX", "RangeY", "RangeHeight", "RangeWidth", "MarginLeft", "MarginTop",
       "MarginRight", "MarginBottom", "Elevation", "Direction", "Rotate", "Scale", "Offset", "HasSavedOffset",
-      "SavedOffset", "GridPitch", "GridOrigin", "HiddenLineNo", "Clip", "PointReviseBaseAngle", "LastLockScale",
+      "SavedOffset", "GridPitch", "GridOrigin", "HiddenLineNo", "ViewportNames", "ReferenceViewportNames", "Clip",
+      "PointReviseBaseAngle", "LastLockScale",
       "LastLockViewElevation", "LastLockViewDirection", "LastLockViewRotate", "LastLockCenter", "SortNo",
       "BaseAlignment", "Bits", "Bits2", "FramePrint", "FramePenColor", "FramePenWidth", "FramePenPattern",
       "EnableViewportNamePrint", "ViewportNamePrint", "ViewportNamePosition", "ViewportNameColor",
@@ -56,20 +57,29 @@ TEST(ViewportData, NewViewportWritesTheKeySetInItsOrderWithDefaults) {
   EXPECT_EQ(pen, 0);  // not set until a getter or setter has run
 }
 
-TEST(ViewportData, FramePenGettersReplaceTheUnsetValueAndStoreIt) {
-  ed::Viewport v;
+// An unset pen reads as its default and stays unset: neither reading it nor setting it to
+// its default (or to 0, which stands for it) changes the stored row, so no save writes a
+// change that undo cannot give back.
+TEST_F(ViewportFixture, UnsetFramePensReadAsTheDefaultsAndStayUnset) {
+  ed::Viewport& v = Add();
+  const Dict before = Written(v);
   EXPECT_EQ(v.FramePenColor(), 7);
   EXPECT_EQ(v.FramePenWidth(), 22);
   EXPECT_EQ(v.FramePenPattern(), 1);
-  const Dict d = Written(v);
-  tools::DictionaryReader rd(d);
-  std::int16_t color = 0, width = 0, pattern = 0;
-  rd.ReadInt16("FramePenColor", color);
-  rd.ReadInt16("FramePenWidth", width);
-  rd.ReadInt16("FramePenPattern", pattern);
-  EXPECT_EQ(color, 7);
-  EXPECT_EQ(width, 22);
-  EXPECT_EQ(pattern, 1);
+  (void)v.GetFramePrimitives();
+  const std::size_t backups = db.BackupCount();
+  db.MarkSaved();
+  const std::pair<const char*, const char*> pens[] = {
+      {"FramePenColor", "7"}, {"FramePenWidth", "22"}, {"FramePenPattern", "1"}};
+  for (const auto& [name, fallback] : pens)
+    for (const char* value : {"0", fallback}) {
+      db.BeginStep("set");
+      EXPECT_TRUE(v.SetParameter(name, value)) << name << " " << value;
+      db.EndStep();
+    }
+  EXPECT_EQ(Written(v), before);
+  EXPECT_EQ(db.BackupCount(), backups);
+  EXPECT_TRUE(db.Changes().IsEmpty()) << "a save would write the viewport again";
 }
 
 // A pen stored as 0 (the default) and then set: undo gives back the stored 0, not the
@@ -161,6 +171,40 @@ TEST(ViewportData, EmptyOrAbsentMasksReadAsNone) {
 TEST(ViewportData, OlderCommaJoinedNamesReadAsCsv) {
   auto v = ReadBack(With([](tools::DictionaryWriter& w) { w.WriteString("ViewportNames", "A,B \"x\""); }));
   EXPECT_EQ(v->ReferenceViewportNames(), "A,\"B \"\"x\"\"\"");
+}
+
+// The three texts are written whether null or not, each as what it stands for; a reader
+// still tells a row without them (null) from one with an empty text, and a reopened row
+// reads the same names as the viewport that saved it.
+TEST(ViewportData, NameTextsAreAlwaysWrittenAndReadBackTheSame) {
+  const auto text = [](const Dict& d, const char* key) {
+    std::string value = "<absent>";
+    tools::DictionaryReader(d).ReadString(key, value);
+    return value;
+  };
+  ed::Viewport fresh;
+  const Dict d = Written(fresh);
+  EXPECT_EQ(text(d, "Name"), "");
+  EXPECT_EQ(text(d, "ViewportNames"), "");
+  EXPECT_EQ(text(d, "ReferenceViewportNames"), "");
+
+  // Null reference names stand for the older comma-joined form: written as the names they
+  // give, they read back as the same names.
+  auto older = ReadBack(With([](tools::DictionaryWriter& w) { w.WriteString("ViewportNames", "A,B"); }));
+  EXPECT_FALSE(older->Data().referenceViewportNames.has_value());
+  const Dict saved = Written(*older);
+  EXPECT_EQ(text(saved, "ReferenceViewportNames"), "A,B");
+  EXPECT_EQ(text(saved, "ViewportNames"), "A,B");
+  EXPECT_EQ(ReadBack(saved)->ReferenceViewportNames(), "A,B");
+
+  // An empty text is kept as empty, an absent key as null: "" over older names means none.
+  auto none = ReadBack(With([](tools::DictionaryWriter& w) {
+    w.WriteString("ViewportNames", "A,B");
+    w.WriteString("ReferenceViewportNames", "");
+  }));
+  EXPECT_EQ(none->ReferenceViewportNames(), "");
+  EXPECT_EQ(ReadBack(Written(*none))->ReferenceViewportNames(), "");
+  EXPECT_FALSE(ReadBack(Dict{})->Data().name.has_value());
 }
 
 TEST(ViewportData, PackedSwitchesUnpackBitByBit) {

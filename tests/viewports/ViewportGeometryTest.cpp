@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "plinth/host/application/Application.h"
 #include "plinth/host/drawing/Layout.h"
 #include "plinth/host/entities/model/FacilityBox.h"
@@ -292,6 +294,99 @@ TEST_F(ViewportFixture, SavingTheScrollPositionIsUndoable) {
   ASSERT_TRUE(db.Undo());
   EXPECT_FALSE(v.HasSavedOffset());
   EXPECT_TRUE(Written(v) == start);
+}
+
+// Changing the anchor or the lock folds the host's scroll into the offset first, as every
+// other change does: undoing the change gives back the scrolled view, not the one before the
+// scroll.
+TEST_F(ViewportFixture, AnchorAndLockChangesKeepTheHostsScroll) {
+  const std::function<void(ed::Viewport&)> changes[] = {
+      [](ed::Viewport& v) { v.SetBaseAlignment(Alignment::Center); },
+      [](ed::Viewport& v) { v.SetLock(true); },
+  };
+  for (const auto& change : changes) {
+    ed::Viewport& v = Add();
+    RecordOf(v).ScrollOffset = {3, 4, 0};
+    db.BeginStep("change");
+    change(v);
+    db.EndStep();
+    EXPECT_EQ(RecordOf(v).ScrollOffset, math::Point());
+    EXPECT_EQ(RecordOf(v).Offset(), math::Point(13, 24, 0));
+    ASSERT_TRUE(db.Undo());
+    EXPECT_EQ(RecordOf(v).Offset(), math::Point(13, 24, 0));
+  }
+}
+
+// Margins and the anchor position ask for a rebuild of the drawn content only while it is
+// clipped; an unclipped viewport is redrawn with its layout and is not scrolled.
+TEST_F(ViewportFixture, MarginAndLocationChangesRebuildOnlyClippedContent) {
+  const std::function<void(ed::Viewport&)> changes[] = {
+      [](ed::Viewport& v) { v.SetMarginLeft(5); },   [](ed::Viewport& v) { v.SetMarginTop(5); },
+      [](ed::Viewport& v) { v.SetMarginRight(5); },  [](ed::Viewport& v) { v.SetMarginBottom(5); },
+      [](ed::Viewport& v) { v.SetLocationX(50); },   [](ed::Viewport& v) { v.SetLocationY(70); },
+  };
+  for (const bool clipped : {false, true}) {
+    for (const auto& change : changes) {
+      ed::Viewport& v = Add();
+      drawing::Viewport& r = RecordOf(v);
+      r.ForceClipCreateDrawEntity = clipped;
+      r.UpdateDrawEntity = false;
+      db.Refresh();
+      change(v);
+      EXPECT_EQ(r.UpdateDrawEntity, clipped);
+      EXPECT_FALSE(Requested("UpdateDrawEntityByScroll(" + std::to_string(v.ID()) + ")"));
+      EXPECT_TRUE(Requested("SetRedrawLayout(1)"));
+    }
+  }
+}
+
+// The marks of a section viewport take their cutting line again when its clip box or frame
+// changes; deleting a viewport drops the offsets every mark kept for it (undo brings them
+// back), and a mark still keeping some for a viewport that is gone fails its check.
+TEST_F(ViewportFixture, SectionMarksFollowTheirViewportAndForgetADeletedOne) {
+  auto owned = Sample();
+  owned->SetView({0, 90, 0});  // looking north
+  ed::Viewport& section = Add(std::move(owned));
+  auto ownedMark = std::make_unique<ed::SectionViewMark>();
+  ed::SectionViewMark& mark = *ownedMark;
+  const tools::UInt32Collection marks{db.Add(std::move(ownedMark))};
+  mark.SetTargetViewportID(section.ID());
+  section.SetSectionViewMarkIDs(&marks);
+  db.EndStep();
+
+  const drawing::ViewportClip clip(math::Box({1000, 6000, 0}, {15000, 9000, 3600}));
+  section.SetClip(&clip);
+  EXPECT_TRUE(mark.BasePoint().IsNear({8000, 6000, 1800}));
+  EXPECT_NEAR(mark.DistanceOfHorizon(), 14000, 1e-6);
+  section.SetClip(nullptr);
+  EXPECT_NEAR(mark.DistanceOfHorizon(), 20000, 1e-6);  // the 200-wide frame at 1/100
+  section.SetSizeWidth(300);
+  EXPECT_NEAR(mark.DistanceOfHorizon(), 30000, 1e-6);
+  section.SetRangeWidth(250);
+  EXPECT_NEAR(mark.DistanceOfHorizon(), 25000, 1e-6);
+  db.EndStep();
+
+  ed::Viewport& plan = Add();
+  const std::uint32_t planID = plan.ID();
+  using Offsets = ed::SectionViewMark::OffsetTable;
+  mark.SetMarkOffsetsL({{planID, {5, 0}}, {section.ID(), {1, 1}}});
+  mark.SetTextOffsetsR({{planID, {2, 2}}});
+  db.EndStep();
+  db.BeginStep("delete");
+  ASSERT_TRUE(db.Delete(planID));
+  db.EndStep();
+  EXPECT_EQ(mark.MarkOffsetsL(), (Offsets{{section.ID(), {1, 1}}}));
+  EXPECT_TRUE(mark.TextOffsetsR().empty());
+  EXPECT_TRUE(mark.CheckParameters(nullptr));
+  ASSERT_TRUE(db.Undo());
+  EXPECT_EQ(mark.MarkOffsetsL().size(), 2u);
+  EXPECT_EQ(mark.TextOffsetsR().size(), 1u);
+
+  // As read from a file that kept them for viewport 999, which it no longer has.
+  mark.SetMarkOffsetsR({{999, {1, 0}}});
+  std::vector<std::string> errs;
+  EXPECT_FALSE(mark.CheckParameters(&errs));
+  EXPECT_EQ(errs, std::vector<std::string>{"Offsets are kept for viewport 999, which the drawing does not hold"});
 }
 
 }  // namespace plinth::test

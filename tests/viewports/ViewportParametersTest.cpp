@@ -115,7 +115,7 @@ TEST_F(ViewportFixture, TextFormsOfTheParameters) {
   EXPECT_FALSE(v.SetParameter("BaseAlignment", "Middle"));
 
   // A viewport without scale has no centre to show: the offset stays where it is.
-  ASSERT_TRUE(v.SetParameter("Scale", "0"));
+  v.SetScale(0.0);
   const math::Point offset = v.Offset();
   EXPECT_EQ(Get(v, "Center"), math::StringConvert::ToString(math::Point()));
   ASSERT_TRUE(v.SetParameter("Center", "(100, 200, 0)"));
@@ -154,6 +154,7 @@ TEST(ViewportParameters, ValidationMessages) {
       {"Plan", 1e-06, {}},
       {"Plan", 9e-07, {"Scale cannot be specified numerical value less than 0"}},
       {"Plan", nan, {"Scale cannot be specified numerical value less than 0"}},
+      {"Plan", std::numeric_limits<double>::infinity(), {"Scale cannot be specified numerical value less than 0"}},
   };
   for (const auto& c : cases) {
     ed::Viewport v;
@@ -163,6 +164,34 @@ TEST(ViewportParameters, ValidationMessages) {
     std::vector<std::string> errs;
     EXPECT_EQ(v.CheckParameters(&errs), c.messages.empty()) << (c.name ? c.name : "<layout>") << " " << c.scale;
     EXPECT_EQ(errs, c.messages) << (c.name ? c.name : "<layout>") << " " << c.scale;
+  }
+}
+
+// The named scale parameters accept exactly the scales that the validation accepts: a
+// value that would make the viewport invalid is refused and changes nothing.
+TEST(ViewportParameters, ScaleParametersRefuseWhatTheValidationRefuses) {
+  const struct {
+    const char* name;
+    const char* value;
+    bool accepted;
+  } cases[] = {
+      {"ScaleDenominator", "100", true},     {"ScaleDenominator", "1000000", true},
+      {"ScaleDenominator", "1e308", false},  {"ScaleDenominator", "-0", false},
+      {"ScaleDenominator", "0", false},      {"ScaleDenominator", "-100", false},
+      {"ScaleDenominator", "1e-320", false}, {"ScaleDenominator", "NaN", false},
+      {"Scale", "0.5", true},                {"Scale", "1e-06", true},
+      {"Scale", "-0", false},                {"Scale", "9e-07", false},
+      {"Scale", "Infinity", false},          {"Scale", "NaN", false},
+  };
+  for (const auto& c : cases) {
+    ed::Viewport v;
+    v.SetName("Plan");
+    v.SetScale(0.02);
+    EXPECT_EQ(v.SetParameter(c.name, c.value), c.accepted) << c.name << " " << c.value;
+    EXPECT_EQ(v.CheckParameters(nullptr), true) << c.name << " " << c.value;
+    if (!c.accepted) {
+      EXPECT_EQ(v.Scale(), 0.02) << c.name << " " << c.value;
+    }
   }
 }
 

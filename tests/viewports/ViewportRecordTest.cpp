@@ -245,4 +245,49 @@ TEST_F(ViewportFixture, HollowRangesCutTheFrameOutlineAndItsSnapPoints) {
   EXPECT_TRUE(std::get<primitives::Polyline>(frame[0]).Closed);
 }
 
+// A hollow range cuts the drawn content whether it lies inside the frame or across its
+// edge: after a change of frame or offset the content is rebuilt, not scrolled.
+TEST_F(ViewportFixture, HollowRangesInsideOrAcrossTheFrameClipTheContent) {
+  const std::vector<math::RectangleF> cases[] = {
+      {{100, 60, 20, 20}},  // a hole inside
+      {{0, 10, 50, 50}},    // a notch across the lower-left corner
+      {{100, 60, 20, 20}, {0, 10, 50, 50}},
+  };
+  for (const auto& hollows : cases) {
+    ed::Viewport& v = Add();
+    drawing::Viewport& r = RecordOf(v);
+    EXPECT_FALSE(r.ClipCreateDrawEntity());
+    std::vector<math::RectangleF> list = hollows;
+    v.SetHollowRangeList(&list);
+    EXPECT_TRUE(r.ClipCreateDrawEntity()) << hollows.size() << " at " << hollows[0].X;
+    r.UpdateDrawEntity = false;
+    db.Refresh();
+    v.SetOffset({30, 40, 0});
+    EXPECT_TRUE(r.UpdateDrawEntity);
+    EXPECT_FALSE(Requested("UpdateDrawEntityByScroll(" + std::to_string(v.ID()) + ")"));
+    std::vector<math::RectangleF> none;
+    v.SetHollowRangeList(&none);
+    EXPECT_FALSE(r.ClipCreateDrawEntity());
+  }
+}
+
+// A viewport given an empty name before it joins its layout follows the layout's name from
+// the moment it is added; a drawing being opened keeps the name it stored.
+TEST_F(ViewportFixture, AnEmptyNameGivenBeforeTheAddTakesTheLayoutsName) {
+  db.Layouts().Add(std::make_unique<drawing::Layout>(7))->Name = "1F";
+  auto owned = Sample(7);
+  owned->SetName("");
+  EXPECT_TRUE(owned->DependOnLayout());
+  ed::Viewport& v = Add(std::move(owned));
+  EXPECT_EQ(v.Name(), "1F");
+  EXPECT_EQ(RecordOf(v).Name, "1F");
+  EXPECT_TRUE(v.CheckParameters(nullptr));
+
+  auto opened = Sample(7);
+  opened->SetName("");
+  ed::Viewport& stored = *opened;
+  ASSERT_TRUE(db.AddWhileOpening(std::move(opened), 500));
+  EXPECT_EQ(stored.Name(), "Plan");
+}
+
 }  // namespace plinth::test

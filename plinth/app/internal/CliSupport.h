@@ -38,11 +38,14 @@ struct Session {
 // A command's words after its name: the arguments in order and the options given.
 struct Invocation {
   std::vector<std::string> args;
-  std::map<std::string, std::string> options;  // "--json" -> "" for a switch
+  std::map<std::string, std::string> options;  // "--json" -> "" for a switch; the last value given
+  std::vector<std::pair<std::string, std::string>> given;  // every option in the order given
 
   bool Has(const std::string& option) const { return options.count(option) != 0; }
   // The option's value, or "" when it was not given.
   std::string Value(const std::string& option) const;
+  // Every value of an option that may be given more than once, in the order given.
+  std::vector<std::string> Values(const std::string& option) const;
 };
 
 struct Argument {

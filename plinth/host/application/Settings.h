@@ -23,6 +23,8 @@ class ColorTable {
   std::uint32_t ARGB(int index) const;
   void SetColor(int index, std::uint32_t argb) { colors_[index] = argb; }
   bool Remove(int index) { return colors_.erase(index) != 0; }
+  // Every colour number with its ARGB value, ascending.
+  const std::map<int, std::uint32_t>& Entries() const { return colors_; }
 
  private:
   std::map<int, std::uint32_t> colors_;

@@ -41,8 +41,8 @@ class Document {
     std::uint32_t ExternalID = 0;
     std::vector<DbEntity*> Entities;
   };
-  // The sleeves of the sets that lie in a beam-penetration area of the same set (their
-  // centre is inside the area), in the sets' order.
+  // The sleeves (every entities::ISleeve) of the sets that lie in a beam-penetration area
+  // of the same set (the area contains their SleeveCenter), in the sets' order.
   tools::EntityKeys GetSleevesForInterferenceBeamPenetrationArea(const std::vector<EntitySet>& sets) const;
 
  private:

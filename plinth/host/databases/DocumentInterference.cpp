@@ -1,5 +1,6 @@
 #include "plinth/host/databases/Document.h"
-#include "plinth/host/entities/model/ClashModel.h"
+#include "plinth/host/databases/DbEntity.h"
+#include "plinth/host/entities/ISleeve.h"
 
 namespace plinth::databases {
 
@@ -12,9 +13,9 @@ tools::EntityKeys Document::GetSleevesForInterferenceBeamPenetrationArea(
       if (const auto* area = dynamic_cast<const entities::IBeamPenetrationArea*>(e)) areas.push_back(area);
     if (areas.empty()) continue;
     for (const DbEntity* e : set.Entities) {
-      const auto* sleeve = dynamic_cast<const entities::Sleeve*>(e);
+      const auto* sleeve = dynamic_cast<const entities::ISleeve*>(e);
       if (!sleeve) continue;
-      const math::Point centre = (sleeve->BasePoint() + sleeve->EndPoint()) * 0.5;
+      const math::Point centre = sleeve->SleeveCenter();
       for (const entities::IBeamPenetrationArea* area : areas)
         if (area->IsContainInterference(centre)) {
           keys.Add({set.ExternalID, e->ID()});

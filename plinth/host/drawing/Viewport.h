@@ -111,7 +111,9 @@ class Viewport : public DrawLayerSet, public IDrawingSurface {
   // The live offset shown to the user: OriginOffset with ScrollOffset on top.
   math::Point Offset() const { return OriginOffset + ScrollOffset; }
   // Whether the drawn content must be rebuilt, rather than scrolled, after a change of the
-  // frame or the offset: true when the content is cut by a clip polygon or hollow ranges.
+  // frame or the offset: true while a clip polygon is set or a hollow range overlaps the
+  // frame, whether it lies inside the frame (a hole) or across its edge (a notch), as both
+  // stay on the paper while the content moves.
   bool ClipCreateDrawEntity() const;
 
   // Recomputes the outlines of the frame cut by the hollow ranges.

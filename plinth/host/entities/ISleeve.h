@@ -17,6 +17,8 @@ class ISleeve {
   // Whether the sleeve holds the point, or every point of the list (false for an empty list).
   virtual bool SleeveContains(const math::Point& point) const = 0;
   virtual bool SleeveContains(const math::PointArray& points) const = 0;
+  // The sleeve's centre: a beam-penetration area that contains it holds the sleeve.
+  virtual math::Point SleeveCenter() const = 0;
 };
 
 // A zone of a beam in which openings are allowed.

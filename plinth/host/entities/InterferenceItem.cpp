@@ -122,7 +122,10 @@ double SectionArea(const ClashSolid& s) {
 }
 
 bool SolidContains(const ClashSolid& s, const Point& p, double tolerance = 1e-6) {
-  if (!s.IsValid() || !Finite(p)) return false;
+  // Beyond twice the clash range a point is outside every usable solid (their ends and
+  // half-sections lie within it); it never reaches the collision library.
+  const auto near = [](double v) { return std::isfinite(v) && std::abs(v) <= 2.0 * MaxClashExtent; };
+  if (!s.IsValid() || !near(p.X) || !near(p.Y) || !near(p.Z) || !(tolerance <= MaxClashExtent)) return false;
   const auto probe = std::make_shared<fcl::Sphered>(std::max(tolerance, 1e-12));
   fcl::Transform3d tf = fcl::Transform3d::Identity();
   tf.translation() = ToFcl(p);
@@ -131,13 +134,74 @@ bool SolidContains(const ClashSolid& s, const Point& p, double tolerance = 1e-6)
   return Collide(object, *MakeObject(s));
 }
 
+// The point of `s` nearest to `p`, from FCL's distance query; `p` itself when `s` holds it.
+Point NearestPoint(const ClashSolid& s, const Point& p) {
+  if (SolidContains(s, p)) return p;
+  const auto probe = std::make_shared<fcl::Sphered>(1e-12);
+  fcl::Transform3d tf = fcl::Transform3d::Identity();
+  tf.translation() = ToFcl(p);
+  fcl::CollisionObjectd object(probe, tf);
+  object.computeAABB();
+  fcl::DistanceRequestd request;
+  request.enable_nearest_points = true;
+  request.enable_signed_distance = false;
+  fcl::DistanceResultd result;
+  fcl::distance(&object, MakeObject(s).get(), request, result);
+  const Point nearest = FromFcl(result.nearest_points[1]);
+  return Finite(nearest) ? nearest : p;
+}
+
+// A point inside both crossing solids. The first of these that both hold: the middle of
+// the part of the axis of `s` inside `o`, the same for `o` in `s`, FCL's contact points,
+// the middle of the two axis points. When none is inside both (a pipe crossing the edge of
+// a box at a slant), points are projected onto the two solids in turn, which for convex
+// solids that meet ends in a point of both; the last projection is given in any case.
+constexpr int kProjectionSteps = 200;
+
+Point PointInBoth(const ClashSolid& s, const ClashSolid& o, const Point& m1, const Point& m2) {
+  const auto inBoth = [&](const Point& p) { return SolidContains(s, p) && SolidContains(o, p); };
+  if (inBoth(m1)) return m1;
+  if (inBoth(m2)) return m2;
+  const auto a = MakeObject(s);
+  const auto b = MakeObject(o);
+  fcl::CollisionRequestd request(4, true);
+  fcl::CollisionResultd result;
+  fcl::collide(a.get(), b.get(), request, result);
+  for (std::size_t i = 0; i < result.numContacts(); ++i) {
+    const Point c = FromFcl(result.getContact(i).pos);
+    if (Finite(c) && inBoth(c)) return c;
+  }
+  const Point middle = (m1 + m2) * 0.5;
+  if (inBoth(middle)) return middle;
+  Point p = NearestPoint(o, m1);  // m1 lies in s
+  for (int i = 0; i < kProjectionSteps && !inBoth(p); ++i) p = NearestPoint(o, NearestPoint(s, p));
+  return p;
+}
+
 }  // namespace
 
+bool IsModelExtent(double value) { return std::isfinite(value) && std::abs(value) <= MaxModelExtent; }
+
+bool IsModelExtent(const Point& point) {
+  return IsModelExtent(point.X) && IsModelExtent(point.Y) && IsModelExtent(point.Z);
+}
+
+namespace {
+
+bool InClashRange(double value) { return std::isfinite(value) && std::abs(value) <= MaxClashExtent; }
+bool InClashRange(const Point& p) { return InClashRange(p.X) && InClashRange(p.Y) && InClashRange(p.Z); }
+
+}  // namespace
+
+bool ClashSolid::IsWithinRange() const {
+  return InClashRange(Start) && InClashRange(End) && Finite(Up) && InClashRange(Width) && InClashRange(Height);
+}
+
 bool ClashSolid::IsValid() const {
+  if (!IsWithinRange()) return false;
   const double length = Start.DistanceTo(End);
   const bool section = Type == Kind::Cylinder ? Width > 0.0 : Width > 0.0 && Height > 0.0;
-  return Finite(Start) && Finite(End) && Finite(Up) && std::isfinite(Width) &&
-         std::isfinite(Height) && length > 0.0 && std::isfinite(length) && section;
+  return length > 0.0 && std::isfinite(length) && section;
 }
 
 ClashSolid ClashSolid::Moved(const Point& vector) const {
@@ -161,6 +225,12 @@ ClashSolid ClashSolid::Grown(double margin) const {
 InterferenceItem::InterferenceItem(const entities::Entity* entity, std::vector<ClashSolid> primitives,
                                    double clearance)
     : entity_(entity), primitives_(std::move(primitives)), clearance_(clearance) {}
+
+bool InterferenceItem::IsUsable() const {
+  return !primitives_.empty() && std::isfinite(clearance_) &&
+         std::all_of(primitives_.begin(), primitives_.end(),
+                     [this](const ClashSolid& s) { return s.IsValid() && s.Grown(clearance_).IsValid(); });
+}
 
 std::vector<InterferenceItem::Mesh> InterferenceItem::Meshs() const {
   std::vector<Mesh> meshes;
@@ -186,10 +256,9 @@ std::vector<InterferenceItem::Mesh> InterferenceItem::Meshs() const {
 
 bool InterferenceItem::GetCrossPoint(const InterferenceItem& item1, const InterferenceItem& item2,
                                      Point& point) {
-  // The contact points of deep penetrations are not inside both shapes; a point that is:
-  // the middle of the part of one axis that runs inside the other solid, for each crossing
-  // pair of solids.
-  Point sum;
+  // For each crossing pair of solids a point inside both; the result is their middle when
+  // both shapes hold it, else the point of the first pair.
+  Point sum, first;
   std::size_t n = 0;
   for (const ClashSolid& s : item1.primitives_) {
     if (!s.IsValid()) continue;
@@ -199,13 +268,15 @@ bool InterferenceItem::GetCrossPoint(const InterferenceItem& item1, const Interf
       if (!ClipAxis(s, o, a0, a1) || !ClipAxis(o, s, b0, b1)) continue;
       const Point m1 = s.Start + (s.End - s.Start) * ((a0 + a1) * 0.5);
       const Point m2 = o.Start + (o.End - o.Start) * ((b0 + b1) * 0.5);
-      const auto inBoth = [&](const Point& p) { return SolidContains(s, p) && SolidContains(o, p); };
-      sum += inBoth(m1) ? m1 : inBoth(m2) ? m2 : (m1 + m2) * 0.5;
+      const Point p = PointInBoth(s, o, m1, m2);
+      if (n == 0) first = p;
+      sum += p;
       ++n;
     }
   }
   if (n == 0) return false;
   point = sum / static_cast<double>(n);
+  if (n > 1 && !(item1.Contains(point) && item2.Contains(point))) point = first;
   return true;
 }
 

@@ -10,6 +10,19 @@ namespace plinth::entities {
 
 class Entity;
 
+// The largest size, and the largest distance from the origin along each axis, that a model
+// entity takes: 10^7 m in model units (millimetres).
+inline constexpr double MaxModelExtent = 1e10;
+// The clash geometry takes ten times as much, room for the coverings and clearances added
+// to an entity's own sizes; beyond it the collision library's answers are not to be trusted
+// (from about 10^16 it no longer ends).
+inline constexpr double MaxClashExtent = 10.0 * MaxModelExtent;
+
+// Whether `value` is finite and its size at most MaxModelExtent.
+bool IsModelExtent(double value);
+// Whether every coordinate of `point` is.
+bool IsModelExtent(const math::Point& point);
+
 // One solid of a clash shape: a straight run from Start to End with a round section
 // (diameter Width) or a rectangular one (Width across, Height along Up).
 struct ClashSolid {
@@ -21,8 +34,12 @@ struct ClashSolid {
   double Height = 0.0;
   math::Point Up{0.0, 0.0, 1.0};  // the section's height direction (boxes)
 
-  // A usable solid: finite points, a length and a section greater than 0.
+  // A usable solid: points and sizes finite and within MaxClashExtent, a length and a
+  // section greater than 0. Only usable solids reach the collision library.
   bool IsValid() const;
+  // Whether the points and sizes are finite and within MaxClashExtent (a solid of no size
+  // may still be).
+  bool IsWithinRange() const;
   ClashSolid Moved(const math::Point& vector) const;
   // The same solid grown by `margin` on every side.
   ClashSolid Grown(double margin) const;
@@ -42,6 +59,9 @@ class InterferenceItem {
   // The corner (box) or rim (cylinder) vertices of every solid.
   std::vector<Mesh> Meshs() const;
   double Clearance() const { return clearance_; }
+  // Whether the item has solids and each is usable, also grown by the clearance. The clash
+  // check skips an item that is not; every test below leaves unusable solids out.
+  bool IsUsable() const;
 
   // True and a point inside both shapes when they cross (touching counts).
   static bool GetCrossPoint(const InterferenceItem& item1, const InterferenceItem& item2,

@@ -71,14 +71,19 @@ primitives::Cube StraightRun::DrawCube() const {
   if (length > 0.0 && axis.Cross(up).Length() > 1e-9 * length) {
     // Lying or sloping: the section stands upright about the axis.
     cube.Vector = axis / length;
-    cube.Normal = (up - cube.Vector * up.Dot(cube.Vector)).Normalized();
+    // The section's height direction where the run has one of its own (a rolled section).
+    math::Point normal = up_ - cube.Vector * up_.Dot(cube.Vector);
+    if (normal.Length() < 1e-9) normal = up - cube.Vector * up.Dot(cube.Vector);
+    cube.Normal = normal.Normalized();
     cube.Width = length;
     cube.Height = width_;
     cube.Depth = height;
     cube.Center = (start + endPoint_) * 0.5 - cube.Normal * (height * 0.5);
   } else {
     // Standing (or without length): the section lies in plan, the run rises along Z.
-    cube.Vector = {1.0, 0.0, 0.0};
+    // Width across the section's height direction, where the run has one across its axis.
+    const math::Point across = length > 0.0 ? up_.Cross(axis / length) : math::Point();
+    cube.Vector = across.Length() > 1e-9 ? across.Normalized() : math::Point(1.0, 0.0, 0.0);
     cube.Normal = length > 0.0 && axis.Z < 0.0 ? up * -1.0 : up;
     cube.Width = width_;
     cube.Height = height;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "plinth/host/application/Application.h"
+#include "plinth/host/render/SheetFonts.h"
 #include "plinth/host/render/SvgNumber.h"
 
 namespace plinth::render {
@@ -148,7 +149,7 @@ class Writer {
     if (FormatNumber(s.Magnification) != "1") transform += " scale(" + FormatNumber(s.Magnification) + " 1)";
     const SvgElement e = g.Add("text");
     e.Set("transform", transform);
-    e.Set("font-family", s.FamilyName);
+    e.Set("font-family", SheetFamilies(s.FamilyName));
     e.Set("font-size", size);
     if (s.Bold) e.Set("font-weight", "bold");
     if (s.Italic) e.Set("font-style", "italic");
@@ -191,7 +192,7 @@ class Writer {
     Stroke(circle, pen);
     const SvgElement number = g.Add("text");
     number.Set("x", FormatNumber(centre.X)).Set("y", FormatNumber(style_.SheetHeight - centre.Y + 1.0));
-    number.Set("font-family", "Arial").Set("font-size", 2.8).Set("text-anchor", "middle");
+    number.Set("font-family", SheetFamilies("Arial")).Set("font-size", 2.8).Set("text-anchor", "middle");
     number.Set("fill", Fill(Pen(pen).Color));
     number.AddText(std::to_string(m.Number));
   }

@@ -58,6 +58,8 @@ class Dictionary {
   // Empties the dictionary and keeps its memory for the next one.
   void Clear();
   Entry At(std::size_t index) const;
+  // The key of the entry at `index` alone.
+  std::string_view Key(std::size_t index) const { return KeyAt(index); }
   // Index of the key's entry, or nullopt.
   std::optional<std::size_t> Find(std::string_view key) const;
   // Index of the key's entry, trying `hint` first (the next key of an in-order read).

@@ -1,5 +1,6 @@
 #include "plinth/host/tools/DictionaryIO.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "plinth/host/tools/Encoding.h"
@@ -36,6 +37,42 @@ inline const char* DictionaryReader::Lookup(std::string_view key, ValueType type
   next_ = index + 1;
   if (length) *length = e.Bytes.size();
   return e.Bytes.data();
+}
+
+std::span<const std::uint32_t> DictionaryReader::EntriesWithPrefix(std::string_view prefix) const {
+  if (!byKeyBuilt_) {
+    byKey_.resize(dict_.Count());
+    for (std::size_t i = 0; i < byKey_.size(); ++i) byKey_[i] = static_cast<std::uint32_t>(i);
+    std::sort(byKey_.begin(), byKey_.end(),
+              [this](std::uint32_t a, std::uint32_t b) { return dict_.Key(a) < dict_.Key(b); });
+    byKeyBuilt_ = true;
+  }
+  const auto head = [&](std::uint32_t i) { return dict_.Key(i).substr(0, prefix.size()); };
+  const auto first = std::partition_point(byKey_.begin(), byKey_.end(),
+                                          [&](std::uint32_t i) { return head(i) < prefix; });
+  const auto last =
+      std::partition_point(first, byKey_.end(), [&](std::uint32_t i) { return head(i) == prefix; });
+  return {byKey_.data() + (first - byKey_.begin()), static_cast<std::size_t>(last - first)};
+}
+
+bool DictionaryReader::PeekInt32(std::string_view key, std::int32_t& value, std::size_t& index) const {
+  index = dict_.IndexOf(key, next_);
+  if (index == Dictionary::npos) return false;
+  const Dictionary::Entry e = dict_.At(index);
+  if (e.Type != ValueType::Int32) return false;
+  value = encoding::Load<std::int32_t>(e.Bytes.data());
+  return true;
+}
+
+void DictionaryReader::MarkRead(std::size_t index) {
+  MarkAsked(index);
+  next_ = index + 1;
+}
+
+bool DictionaryReader::ContainsPrefix(std::string_view prefix) const {
+  bool found = false;
+  ForEachKeyWithPrefix(prefix, [&found](std::string_view) { found = true; });
+  return found;
 }
 
 std::size_t DictionaryReader::GrantListElements(std::size_t wanted) {

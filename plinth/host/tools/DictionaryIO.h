@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -48,12 +49,34 @@ class DictionaryReader {
   Dictionary UnreadEntries() const;
   // Whether every entry's key was asked for (UnreadEntries() would be empty).
   bool ReadAll() const;
+  // Calls f(key) for every key that begins with `prefix`. A small dictionary is scanned; a
+  // large one is put in key order on the first call (n log n, kept for the reader's life),
+  // after which each call costs a binary search and the matching keys.
+  template <class F>
+  void ForEachKeyWithPrefix(std::string_view prefix, F&& f) const {
+    if (dict_.Count() <= kPrefixScanLimit) {
+      for (std::size_t i = 0; i < dict_.Count(); ++i)
+        if (const std::string_view key = dict_.Key(i); key.starts_with(prefix)) f(key);
+      return;
+    }
+    for (const std::uint32_t entry : EntriesWithPrefix(prefix)) f(dict_.Key(entry));
+  }
+  // Whether some key begins with `prefix` (a nested record written under it, for example).
+  bool ContainsPrefix(std::string_view prefix) const;
+  // The int32 value of the key without counting the key as asked for; false when it is
+  // absent or of another type. `index` receives the entry's position for MarkRead.
+  bool PeekInt32(std::string_view key, std::int32_t& value, std::size_t& index) const;
+  // Counts the entry at `index` (from PeekInt32) as asked for, as a Read of it would.
+  void MarkRead(std::size_t index);
   // Grants up to `wanted` list elements from this reader's allowance, shared by every list
   // read through it (IndexedList), and answers how many: nested list counts together
   // never drive more elements than the dictionary's entries can back.
   std::size_t GrantListElements(std::size_t wanted);
 
  private:
+  static constexpr std::size_t kPrefixScanLimit = 256;
+  // Positions of the entries whose keys begin with `prefix`, in key order.
+  std::span<const std::uint32_t> EntriesWithPrefix(std::string_view prefix) const;
   // The stored bytes of the key when present with one of the two types.
   const char* Lookup(std::string_view key, ValueType type, ValueType alternative,
                      std::size_t* length = nullptr);
@@ -66,6 +89,8 @@ class DictionaryReader {
   std::uint64_t asked_[4] = {0, 0, 0, 0};
   std::vector<std::uint64_t> askedBeyond_;
   std::size_t listElementsGranted_ = 0;
+  mutable std::vector<std::uint32_t> byKey_;  // entry positions sorted by key, once needed
+  mutable bool byKeyBuilt_ = false;
 };
 
 // Writes typed values into a dictionary; a key written again replaces its value. The

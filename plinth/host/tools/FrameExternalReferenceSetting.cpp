@@ -11,11 +11,14 @@ bool FrameExternalReferenceSetting::Add(std::uint32_t layoutID) {
 void FrameExternalReferenceSetting::Write(DictionaryWriter &writer,
                                           std::string_view prefix) const {
   WriteValues(writer, prefix, LayoutIDs(), &DictionaryWriter::WriteID);
+  if (!path_.empty()) writer.WriteString(std::string(prefix) + "Path", path_);
 }
 
 void FrameExternalReferenceSetting::Read(DictionaryReader &reader,
                                          std::string_view prefix) {
   layouts_.clear();
+  path_.clear();
+  reader.ReadString(std::string(prefix) + "Path", path_);
   for (std::uint32_t id :
        ReadValues<std::uint32_t>(reader, prefix, &DictionaryReader::ReadID))
     Add(id);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,7 +17,7 @@ class DictionaryWriter;
 // is rebuilt when they change.
 //
 // Stored keys under a prefix P: P + "Count" (int32), then P + i (ID) for each
-// layout, in ascending ID order.
+// layout, in ascending ID order; P + "Path" (string) when a frame drawing is named.
 class FrameExternalReferenceSetting {
 public:
   // Answers whether the layout was not listed yet (0 is never listed).
@@ -26,7 +27,14 @@ public:
   bool IsReference(std::uint32_t layoutID) const {
     return layouts_.count(layoutID) != 0;
   }
-  void Clear() { layouts_.clear(); }
+  void Clear() {
+    layouts_.clear();
+    path_.clear();
+  }
+  // The file of the frame drawing, relative to the drawing's folder unless absolute; ""
+  // when none is named.
+  const std::string &Path() const { return path_; }
+  void SetPath(std::string path) { path_ = std::move(path); }
   std::size_t Count() const { return layouts_.size(); }
   bool IsEmpty() const { return layouts_.empty(); }
   // The listed layouts, ascending.
@@ -43,6 +51,7 @@ public:
 
 private:
   std::set<std::uint32_t> layouts_;
+  std::string path_;
 };
 
 } // namespace plinth::tools

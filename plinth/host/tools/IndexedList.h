@@ -9,19 +9,27 @@
 //   <prefix>0, <prefix>1   one key per element, for single-valued elements (WriteValues)
 //   <prefix>0.<field> ...  one key per field, for elements with several fields (WriteList)
 //
-// Reading makes a new list of the stored count. Every element starts from its initial
-// value before its keys are read, so a missing element key leaves that element at the
-// initial value. An absent or negative count reads as an empty list.
+// Every element written here has at least one key, so the keys in the dictionary bound what
+// a stored count can mean. Reading takes the count only as far as the keys back it: up to
+// the highest index below the count that has a key, so that a count of two thousand million
+// over no elements reads as an empty list and a gap in the middle does not end the list.
+// Indexes 0 to that extent are read; every element starts from its initial value before its
+// keys are read, so an element without keys reads as the initial value, or as absent for a
+// list of std::optional elements (which the writers leave out again). An absent or negative
+// count reads as an empty list. So does a positive count that no element backs, and its key
+// is then not taken as read: it stays with the row as stored (DictionaryReader::
+// UnreadEntries), so that reading and writing such a list back neither adds keys nor drops
+// any.
 //
-// A count is trusted only as far as the dictionary can back it: every element of a list
-// written here has at least one key, so a count above the dictionary's number of entries
-// comes from damaged data. Such a count is limited to the larger of that number and 1024,
-// so that it never drives an allocation out of proportion to the input. The lists read
-// through one reader also share one allowance of elements (about twice the dictionary's
-// entries), so that counts nested in the elements of other lists cannot multiply the work.
+// The lists read through one reader also share one allowance of elements (about twice the
+// dictionary's entries), so that counts nested in the elements of other lists cannot
+// multiply the work.
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
+#include <optional>
+#include <type_traits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,27 +55,55 @@ void SetIndexKey(std::string& key, std::string_view prefix, std::size_t index,
 // cannot be stored.
 void WriteCount(DictionaryWriter& writer, std::string_view prefix, std::size_t count,
                 std::string_view countKey = "Count");
-// The stored count under prefix + countKey: 0 when absent or negative, and never more than
-// the larger of the dictionary's number of entries and 1024 (see above).
+// The stored count under prefix + countKey as far as keys back it (see above): one past the
+// highest index i below the stored count for which a key prefix + i, or one beginning with
+// prefix + i + ".", is in the dictionary; 0 when the count is absent, not positive or backed
+// by no element, and in the last case the count key is left unread.
 std::size_t ReadCount(DictionaryReader& reader, std::string_view prefix,
                       std::string_view countKey = "Count");
+// The same for a list whose elements are stored under other prefixes than its count
+// ("Comment." + i + ".Text" counted by "CommentCount"; "Names.Key" + i and "Names.Value" + i
+// counted by "Names.Count").
+std::size_t ReadCount(DictionaryReader& reader, std::string_view prefix, std::string_view countKey,
+                      std::initializer_list<std::string_view> elementPrefixes);
+
+namespace detail {
+template <class T>
+struct OptionalElement : std::false_type {
+  using Value = T;
+};
+template <class U>
+struct OptionalElement<std::optional<U>> : std::true_type {
+  using Value = U;
+};
+}  // namespace detail
 
 // Writes a list of elements with several fields. writeElement(writer, elementPrefix, item)
 // is called for each element in order, with elementPrefix = prefix + i + "."; it writes
-// the element's fields as elementPrefix + field and must write at least one key.
+// the element's fields as elementPrefix + field and must write at least one key. For a
+// list of std::optional elements it is given the value, and an absent element writes no
+// key (its index is counted).
 template <class T, class WriteFn>
 void WriteList(DictionaryWriter& writer, std::string_view prefix, const std::vector<T>& items,
                WriteFn writeElement, std::string_view countKey = "Count") {
   WriteCount(writer, prefix, items.size(), countKey);
   std::string elementPrefix;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    SetIndexKey(elementPrefix, prefix, i, ".");
-    std::invoke(writeElement, writer, std::as_const(elementPrefix), items[i]);
+    if constexpr (detail::OptionalElement<T>::value) {
+      if (!items[i]) continue;
+      SetIndexKey(elementPrefix, prefix, i, ".");
+      std::invoke(writeElement, writer, std::as_const(elementPrefix), *items[i]);
+    } else {
+      SetIndexKey(elementPrefix, prefix, i, ".");
+      std::invoke(writeElement, writer, std::as_const(elementPrefix), items[i]);
+    }
   }
 }
 
 // Reads a list written by WriteList. readElement(reader, elementPrefix, item) is called for
-// each element in order on an item that starts as `initial`.
+// each element in order on an item that starts as `initial`. For a list of std::optional
+// elements an element without keys is absent (readElement is not called) and the others
+// start as the value of `initial`, or a default value when `initial` is absent.
 template <class T, class ReadFn>
 std::vector<T> ReadList(DictionaryReader& reader, std::string_view prefix, ReadFn readElement,
                         std::string_view countKey = "Count", const T& initial = T{}) {
@@ -76,30 +112,50 @@ std::vector<T> ReadList(DictionaryReader& reader, std::string_view prefix, ReadF
   items.reserve(count);
   std::string elementPrefix;
   for (std::size_t i = 0; i < count; ++i) {
-    T item = initial;
     SetIndexKey(elementPrefix, prefix, i, ".");
-    std::invoke(readElement, reader, std::as_const(elementPrefix), item);
-    items.push_back(std::move(item));
+    if constexpr (detail::OptionalElement<T>::value) {
+      using Value = typename detail::OptionalElement<T>::Value;
+      if (!reader.ContainsPrefix(elementPrefix)) {
+        items.emplace_back();
+        continue;
+      }
+      Value item = initial ? *initial : Value{};
+      std::invoke(readElement, reader, std::as_const(elementPrefix), item);
+      items.emplace_back(std::move(item));
+    } else {
+      T item = initial;
+      std::invoke(readElement, reader, std::as_const(elementPrefix), item);
+      items.push_back(std::move(item));
+    }
   }
   return items;
 }
 
 // Writes a list of single values. writeValue(writer, key, value) is called for each
 // element in order with key = prefix + i; a writer member such as
-// &DictionaryWriter::WriteString serves directly.
+// &DictionaryWriter::WriteString serves directly. An absent element of a list of
+// std::optional values writes no key.
 template <class T, class WriteFn>
 void WriteValues(DictionaryWriter& writer, std::string_view prefix, const std::vector<T>& items,
                  WriteFn writeValue, std::string_view countKey = "Count") {
   WriteCount(writer, prefix, items.size(), countKey);
   std::string key;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    SetIndexKey(key, prefix, i);
-    std::invoke(writeValue, writer, std::as_const(key), items[i]);
+    if constexpr (detail::OptionalElement<T>::value) {
+      if (!items[i]) continue;
+      SetIndexKey(key, prefix, i);
+      std::invoke(writeValue, writer, std::as_const(key), *items[i]);
+    } else {
+      SetIndexKey(key, prefix, i);
+      std::invoke(writeValue, writer, std::as_const(key), items[i]);
+    }
   }
 }
 
 // Reads a list written by WriteValues. readValue(reader, key, value) is called for each
-// element on a value that starts as `initial`; &DictionaryReader::ReadString serves.
+// element on a value that starts as `initial`; &DictionaryReader::ReadString serves. For a
+// list of std::optional values an element whose key is absent is absent, and readValue is
+// given the value type.
 template <class T, class ReadFn>
 std::vector<T> ReadValues(DictionaryReader& reader, std::string_view prefix, ReadFn readValue,
                           std::string_view countKey = "Count", const T& initial = T{}) {
@@ -108,10 +164,19 @@ std::vector<T> ReadValues(DictionaryReader& reader, std::string_view prefix, Rea
   items.reserve(count);
   std::string key;
   for (std::size_t i = 0; i < count; ++i) {
-    T item = initial;
     SetIndexKey(key, prefix, i);
-    std::invoke(readValue, reader, std::as_const(key), item);
-    items.push_back(std::move(item));
+    if constexpr (detail::OptionalElement<T>::value) {
+      using Value = typename detail::OptionalElement<T>::Value;
+      Value item = initial ? *initial : Value{};
+      if (std::invoke(readValue, reader, std::as_const(key), item))
+        items.emplace_back(std::move(item));
+      else
+        items.emplace_back();
+    } else {
+      T item = initial;
+      std::invoke(readValue, reader, std::as_const(key), item);
+      items.push_back(std::move(item));
+    }
   }
   return items;
 }

@@ -47,6 +47,40 @@ TEST(ClashShape, CrossingPipesGiveAPointInsideBoth) {
   EXPECT_FALSE(InterferenceItem::GetCrossPoint(*Item(*a), *Item(*c), p));
 }
 
+TEST(ClashShape, CrossPointLiesInsideBothShapes) {
+  // Where neither axis runs through the other solid, the point must still lie in both.
+  auto beam = std::make_unique<Beam>();
+  beam->SetBasePoint({500, -5000, -250});
+  beam->SetEndPoint({500, 5000, -250});
+  beam->SetWidth(200);
+  beam->SetHeight(600);
+  // Overlapping the beam in [400,600] x [-50,50] x [20,50]: the duct's axis (z = 85) runs
+  // above the beam, the beam's (z = -250) below the duct.
+  auto duct = MakeDuct({-1000, 0, 85}, {1000, 0, 85}, 100, 130);
+  auto box = MakeDuct({-1000, 0, 0}, {1000, 0, 0}, 400, 200);
+  struct Case {
+    const char* what;
+    const Entity* a;
+    std::unique_ptr<Entity> b;
+  };
+  Case cases[] = {
+      {"duct over beam", duct.get(), nullptr},
+      {"slanted pipe through an edge", box.get(), MakePipe({658, -689, -1074}, {-396, 301, 1554}, 143)},
+      {"slanted thin pipe through a corner", box.get(), MakePipe({-1173, 165, -1355}, {687, -505, 901}, 66)},
+  };
+  for (Case& c : cases) {
+    const Entity& b = c.b ? *c.b : static_cast<const Entity&>(*beam);
+    for (const bool swap : {false, true}) {
+      const auto i1 = Item(swap ? b : *c.a);
+      const auto i2 = Item(swap ? *c.a : b);
+      Point p;
+      ASSERT_TRUE(InterferenceItem::GetCrossPoint(*i1, *i2, p)) << c.what;
+      EXPECT_TRUE(i1->Contains(p) && i2->Contains(p))
+          << c.what << (swap ? " (swapped)" : "") << ": (" << p.X << ", " << p.Y << ", " << p.Z << ")";
+    }
+  }
+}
+
 TEST(ClashShape, ClearanceIsMeasuredBetweenSurfaces) {
   // A duct 200 high centred at z = 0 and a pipe of radius 50 centred 250 above: the gap
   // between the surfaces is 250 - 100 - 50 = 100.
@@ -90,7 +124,7 @@ TEST(ClashShape, CoveringsThickenTheSection) {
 TEST(ClashShape, InvalidGeometryGivesNoShape) {
   EXPECT_EQ(Item(*MakePipe({0, 0, 0}, {0, 0, 0}, 100)), nullptr);            // no length
   EXPECT_EQ(Item(*MakePipe({0, 0, 0}, {10, 0, 0}, 0)), nullptr);             // no section
-  EXPECT_EQ(Item(*MakePipe({0, 0, 0}, {INFINITY, 0, 0}, 10)), nullptr);      // not finite
+  EXPECT_EQ(Item(*MakePipe({0, 0, 0}, {INFINITY, 0, 0}, 10)), nullptr);      // refused: no length
   EXPECT_EQ(Item(*MakeDuct({0, 0, 0}, {10, 0, 0}, 100, 0)), nullptr);        // flat duct
   Sleeve sleeve;
   sleeve.SetEndPoint({100, 0, 0});

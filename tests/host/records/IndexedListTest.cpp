@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,11 +85,13 @@ TEST(IndexedList, MissingElementKeysLeaveTheInitialValue) {
   w.WriteString("Pipes.0.Name", "only a name");
   w.WriteInt32("Pipes.Count", 1);
 
+  w.WriteString("Item.3", "beyond the count");
   DictionaryReader r(d);
+  // The count reaches as far as a key backs it: index 2 has none, index 3 is not counted.
   EXPECT_EQ(ReadValues<std::string>(r, "Item.", &DictionaryReader::ReadString),
-            (std::vector<std::string>{"", "b", ""}));
+            (std::vector<std::string>{"", "b"}));
   EXPECT_EQ(ReadValues<std::string>(r, "Item.", &DictionaryReader::ReadString, "Count", "?"),
-            (std::vector<std::string>{"?", "b", "?"}));
+            (std::vector<std::string>{"?", "b"}));
   const Pipe initial{"", 9.0, {"x"}};
   const std::vector<Pipe> pipes = ReadList<Pipe>(r, "Pipes.", ReadPipe, "Count", initial);
   ASSERT_EQ(pipes.size(), 1u);
@@ -110,16 +114,79 @@ TEST(IndexedList, AbsentNegativeOrWronglyTypedCountsReadAsEmpty) {
   }
 }
 
-TEST(IndexedList, DamagedHugeCountIsBoundedByTheInput) {
+// Keys of a dictionary, in any order.
+std::multiset<std::string> KeySet(const Dictionary& d) {
+  std::multiset<std::string> keys;
+  for (std::size_t i = 0; i < d.Count(); ++i) keys.emplace(d.At(i).Key);
+  return keys;
+}
+
+// A damaged count invents no elements: it is read as far as element keys back it, and a
+// count that none backs is left unread, so that writing the list back with the unread keys
+// gives the same keys again.
+TEST(IndexedList, DamagedHugeCountsInventNoElements) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::uint32_t>> elements;
+    std::vector<std::uint32_t> read;
+  };
+  const Case cases[] = {
+      {"no element", {}, {}},
+      {"one element", {{"Item.0", 5}}, {5}},
+      {"a gap, then the last element", {{"Item.0", 5}, {"Item.2", 7}}, {5, 0, 7}},
+      {"a leading zero names no index", {{"Item.01", 5}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Dictionary d;
+    DictionaryWriter w(d);
+    w.WriteInt32("Item.Count", 2'000'000'000);
+    for (const auto& [key, id] : c.elements) w.WriteID(key, id);
+    w.WriteBoolean("Other", true);
+    DictionaryReader r(d);
+    const auto ids = ReadValues<std::uint32_t>(r, "Item.", &DictionaryReader::ReadID);
+    EXPECT_EQ(ids, c.read);
+    bool other = false;
+    r.ReadBoolean("Other", other);
+
+    Dictionary back;
+    DictionaryWriter bw(back);
+    if (!ids.empty()) WriteValues(bw, "Item.", ids, &DictionaryWriter::WriteID);
+    bw.WriteBoolean("Other", other);
+    bw.KeepUnwritten(r.UnreadEntries());
+    if (c.elements.size() < c.read.size()) continue;  // a gap is written back as its value
+    EXPECT_EQ(KeySet(back), KeySet(d));
+  }
+}
+
+// A list of optional elements reads a gap as absent and writes it back as absent: the list
+// keeps its length and the row its keys.
+TEST(IndexedList, GapsInOptionalListsStayGaps) {
   Dictionary d;
   DictionaryWriter w(d);
-  w.WriteInt32("Item.Count", 2147483647);
-  w.WriteID("Item.0", 5);
+  w.WriteInt32("Names.Count", 4);
+  w.WriteString("Names.0", "a");
+  w.WriteString("Names.2", "c");
+  w.WriteInt32("Pipes.Count", 3);
+  w.WriteString("Pipes.1.Name", "middle");
   DictionaryReader r(d);
-  const auto ids = ReadValues<std::uint32_t>(r, "Item.", &DictionaryReader::ReadID);
-  ASSERT_EQ(ids.size(), 1024u);
-  EXPECT_EQ(ids[0], 5u);
-  EXPECT_EQ(ids[1], 0u);
+  const auto names = ReadValues<std::optional<std::string>>(r, "Names.", &DictionaryReader::ReadString);
+  EXPECT_EQ(names, (std::vector<std::optional<std::string>>{"a", std::nullopt, "c"}));
+  const auto pipes = ReadList<std::optional<Pipe>>(r, "Pipes.", ReadPipe);
+  ASSERT_EQ(pipes.size(), 2u);
+  EXPECT_FALSE(pipes[0].has_value());
+  ASSERT_TRUE(pipes[1].has_value());
+  EXPECT_EQ(pipes[1]->Name, "middle");
+
+  Dictionary back;
+  DictionaryWriter bw(back);
+  WriteValues(bw, "Names.", names, &DictionaryWriter::WriteString);
+  WriteList(bw, "Pipes.", std::vector<std::optional<Pipe>>{std::nullopt, Pipe{"middle", 0.0, {}}},
+            [](DictionaryWriter& bw2, const std::string& p, const Pipe& pipe) {
+              bw2.WriteString(p + "Name", pipe.Name);
+            });
+  EXPECT_EQ(KeySet(back), (std::multiset<std::string>{"Names.Count", "Names.0", "Names.2", "Pipes.Count",
+                                                      "Pipes.1.Name"}));
 }
 
 }  // namespace

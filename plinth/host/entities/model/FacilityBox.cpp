@@ -1,5 +1,7 @@
 #include "plinth/host/entities/model/FacilityBox.h"
 
+#include <utility>
+
 #include "plinth/host/math/StringConvert.h"
 #include "plinth/host/tools/DictionaryIO.h"
 
@@ -47,6 +49,7 @@ bool FacilityBox::GetParameter(const std::string& name, std::optional<std::strin
   else if (name == "Min" && !box_.IsEmpty()) value = math::StringConvert::ToString(box_.Min);
   else if (name == "Max" && !box_.IsEmpty()) value = math::StringConvert::ToString(box_.Max);
   else if (name == "Min" || name == "Max") value = "";
+  else if (name == "Move") value = math::StringConvert::ToString(math::Point());
   else return false;
   return true;
 }
@@ -65,16 +68,30 @@ bool FacilityBox::SetParameter(const std::string& name, const std::string& value
   }
   const std::optional<math::Point> p = math::StringConvert::ToPoint(value);
   if (!p) return false;
-  if (name == "Move") {
-    Move(*p);
-    return true;
-  }
+  if (name == "Move") return Move(*p);
   if (name == "Min" || name == "Max") {
+    if (!IsModelExtent(*p)) return false;
     const math::Point other = box_.IsEmpty() ? *p : (name == "Min" ? box_.Max : box_.Min);
-    SetExtent(math::Box(*p, other));
-    return true;
+    return SetExtent(math::Box(*p, other));
   }
   return false;
+}
+
+std::vector<databases::DbEntity::ParameterInfo> FacilityBox::ListParameters() {
+  std::vector<ParameterInfo> infos = CommonEntity::ListParameters();
+  for (const char* name : {"Name", "LayerID", "Min", "Max", "Move"}) infos.push_back({name, true});
+  return infos;
+}
+
+bool FacilityBox::CheckParameters(std::vector<std::string>* errs) {
+  bool valid = CommonEntity::CheckParameters(errs);
+  if (box_.IsEmpty()) return valid;
+  for (const auto& [name, corner] : {std::pair{"Min", box_.Min}, std::pair{"Max", box_.Max}})
+    if (!IsModelExtent(corner)) {
+      valid = false;
+      if (errs) errs->push_back(std::string(name) + " is not a point within 10^7 m of the origin");
+    }
+  return valid;
 }
 
 void FacilityBox::SetName(const std::string& name) {
@@ -83,15 +100,18 @@ void FacilityBox::SetName(const std::string& name) {
   name_ = name;
 }
 
-void FacilityBox::SetExtent(const math::Box& box) {
-  if (box == box_) return;
+bool FacilityBox::SetExtent(const math::Box& box) {
+  if (!box.IsEmpty() && (!IsModelExtent(box.Min) || !IsModelExtent(box.Max))) return false;
+  if (box == box_) return true;
   Backup();
   box_ = box;
+  return true;
 }
 
-void FacilityBox::Move(const math::Point& vector) {
-  if (box_.IsEmpty() || vector == math::Point()) return;
-  SetExtent(math::Box(box_.Min + vector, box_.Max + vector));
+bool FacilityBox::Move(const math::Point& vector) {
+  if (!IsModelExtent(vector)) return false;
+  if (box_.IsEmpty() || vector == math::Point()) return true;
+  return SetExtent(math::Box(box_.Min + vector, box_.Max + vector));
 }
 
 }  // namespace plinth::entities

@@ -13,8 +13,10 @@ namespace plinth::entities {
 // A plain piece of equipment of the model: a named box on a layer. Enough for viewports
 // to fit to, hide, clip and find real content.
 // Keys: "Name" (String), "LayerID" (ID), "Min" and "Max" (Point, the box's corners).
-// Parameters "Name", "LayerID", "Min", "Max" and "Move" (a vector, set only); every change
-// is undoable.
+// Parameters "Name", "LayerID", "Min", "Max" and "Move" (a vector that moves the box; it
+// reads as the zero vector); every change is undoable. The corners lie within
+// MaxModelExtent of the origin (10^7 m): the setters refuse others, not finite ones too;
+// a stored row is read as it is and CheckParameters reports corners out of range.
 class FacilityBox : public CommonEntity {
  public:
   static constexpr std::string_view TypeKey = "Facility.Box.Box";
@@ -31,6 +33,8 @@ class FacilityBox : public CommonEntity {
   void Write(tools::DictionaryWriter& writer) override;
   bool GetParameter(const std::string& name, std::optional<std::string>& value) override;
   bool SetParameter(const std::string& name, const std::string& value) override;
+  std::vector<ParameterInfo> ListParameters() override;
+  bool CheckParameters(std::vector<std::string>* errs) override;
 
   math::Box GetBoundingBox() override { return box_; }
   // The box's twelve edges in the entity's pen (a 0 pen value: the layer's), picked by
@@ -42,9 +46,10 @@ class FacilityBox : public CommonEntity {
   const std::string& Name() const { return name_; }
   void SetName(const std::string& name);
   const math::Box& Extent() const { return box_; }
-  void SetExtent(const math::Box& box);
-  // Moves the box by `vector`.
-  void Move(const math::Point& vector);
+  // False, nothing changed, for a box with a corner out of range (an empty box is taken).
+  bool SetExtent(const math::Box& box);
+  // Moves the box by `vector`; false, nothing moved, when a corner would leave the range.
+  bool Move(const math::Point& vector);
 
  private:
   std::string name_;

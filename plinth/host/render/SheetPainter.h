@@ -1,0 +1,71 @@
+#pragma once
+
+#include <string>
+
+#include "plinth/host/drawing/DrawEntity.h"
+#include "plinth/host/drawing/DrawingSurface.h"
+#include "plinth/host/render/PaperRegion.h"
+#include "plinth/host/render/SvgDrawingSurface.h"
+
+namespace plinth::render {
+
+// What every sheet output draws with (colour table, pen tables, custom patterns, sheet
+// height): the SVG surface's style, shared by the cairo outputs.
+using SheetStyle = SvgStyle;
+
+// A surface that shows another one for printing: the shown surface's type, IDs and
+// transform, in print mode. Entities make their draw entities on it.
+class PrintSurface : public drawing::IDrawingSurface {
+ public:
+  explicit PrintSurface(const drawing::IDrawingSurface& shown) : shown_(shown) {}
+
+  drawing::DrawingSurfaceType Type() const override { return shown_.Type(); }
+  std::uint32_t LayoutID() const override { return shown_.LayoutID(); }
+  std::uint32_t ViewportID() const override { return shown_.ViewportID(); }
+  math::Matrix TransformMatrix() const override { return shown_.TransformMatrix(); }
+  math::Matrix TransformReverseMatrix() const override { return shown_.TransformReverseMatrix(); }
+  double TransformScale() const override { return shown_.TransformScale(); }
+  math::Point TransformOffset() const override { return shown_.TransformOffset(); }
+  drawing::CreateDrawEntityMode CreateDrawEntityMode() const override { return drawing::CreateDrawEntityMode::Print; }
+  std::optional<double> BaseViewportScale() const override { return shown_.BaseViewportScale(); }
+
+ private:
+  const drawing::IDrawingSurface& shown_;
+};
+
+// Where the sheet renderer paints one sheet: SVG, or PDF and PNG through cairo. Calls come in
+// painting order (later items on top); groups and clips nest.
+class SheetPainter {
+ public:
+  using PenFilter = SvgDrawingSurface::PenFilter;
+
+  virtual ~SheetPainter() = default;
+
+  // The white paper of the style's sheet size, with a thin grey edge; `title` names it.
+  virtual void BeginSheet(double widthMM, double heightMM, const std::string& title) = 0;
+  // A group of the sheet's content (a viewport) with an ID and a name, up to EndGroup.
+  virtual void BeginGroup(const std::string& id, const std::string& name) = 0;
+  // A group of one kind of content ("clash-marks"), up to EndGroup.
+  virtual void BeginKind(const std::string& kind) = 0;
+  virtual void EndGroup() = 0;
+  // Fills the region white (even-odd: holes stay open).
+  virtual void FillBackground(const PaperRegion& region) = 0;
+  // Clips what follows, up to PopClip, to the region (even-odd); `id` names the clip.
+  virtual void PushClip(const PaperRegion& region, const std::string& id) = 0;
+  virtual void PopClip() = 0;
+  // Draws the items of a draw entity made on `shown` (marks, with `withMarks`, move by its
+  // offset), each pen through the filter (none: as given); `externalID` names the external
+  // reference the entity belongs to (0: the own drawing).
+  virtual void Draw(const drawing::IDrawingSurface& shown, const drawing::DrawEntity& drawEntity,
+                    const PenFilter& pens = {}, bool withMarks = true, std::uint32_t externalID = 0) = 0;
+  // Draws primitives of no entity (a grid, floor lines, a drawing frame), pens as given.
+  virtual void DrawItems(const drawing::IDrawingSurface& shown, const std::vector<primitives::Primitive>& items,
+                         const std::string& kind) = 0;
+  // Draws one clash mark of an entity: its numbered circle at `centre` (paper) and, when
+  // that stands off the clash point `at`, a leader from a dot at the point to the circle.
+  virtual void DrawMark(const drawing::IDrawingSurface& shown, std::uint32_t entityID,
+                        const drawing::InterferenceMarkItem& mark, const math::Point2D& centre,
+                        const math::Point2D& at, const PenFilter& pens = {}, std::uint32_t externalID = 0) = 0;
+};
+
+}  // namespace plinth::render
