@@ -6,8 +6,8 @@ packages=(g++ cmake make libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-d
   xvfb xauth xdotool
   libcairo2-dev libpango1.0-dev libfontconfig-dev zlib1g-dev fonts-ipafont-gothic fonts-urw-base35 fonts-dejavu-core
   poppler-utils qpdf
-  libifcplusplus-dev libboost-dev libeigen3-dev
-  nodejs)  # Node.js with npm: the independent IFC and BCF readers of the tests (npm ci)
+  libifcplusplus-dev libboost-dev libeigen3-dev python3-ezdxf
+  nodejs)  # Node.js with npm: the independent IFC, BCF and DXF readers of the tests (npm ci)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -21,6 +21,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq "${missing[@]}"
+fi
+# The second DXF reader the tests read our sheets with (dxf-parser, from the committed lockfile).
+dxfparser="$(dirname "$0")/../tests/dxf/dxfparser"
+if command -v npm >/dev/null 2>&1 && [ ! -d "$dxfparser/node_modules" ]; then
+  (cd "$dxfparser" && npm ci --no-audit --no-fund --silent) ||
+    echo "setup: npm ci in tests/dxf/dxfparser failed; the dxf-parser check will be skipped" >&2
 fi
 # The independent IFC reader the tests compare ours with (web-ifc, from the committed lockfile).
 webifc="$(dirname "$0")/../tests/ifc/webifc"

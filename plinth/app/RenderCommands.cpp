@@ -14,6 +14,7 @@
 
 #include "plinth/app/TextEscape.h"
 #include "plinth/app/internal/Handlers.h"
+#include "plinth/dxf/SheetsDxf.h"
 #include "plinth/host/drawing/Layout.h"
 #include "plinth/host/drawing/Viewport.h"
 #include "plinth/host/entities/Entity.h"
@@ -79,16 +80,19 @@ void CheckParent(const fs::path& p) {
 
 // Refuses a target that writing would harm: the drawing itself, a folder, a link, a device
 // or pipe, a name without the format's extension, or a folder that does not exist.
-void CheckTarget(const Session& s, const fs::path& target, Format format) {
+void CheckTarget(const Session& s, const fs::path& target, const std::string& extension) {
   if (target.empty() || target.filename().empty()) throw Failure("no output file given");
-  if (LowerExtension(target) != ExtensionOf(format))
-    throw Failure(Quoted(target) + ": an output file must end in " + ExtensionOf(format));
+  if (LowerExtension(target) != extension) throw Failure(Quoted(target) + ": an output file must end in " + extension);
   std::error_code ec;
   const fs::file_status st = fs::symlink_status(target, ec);
   if (fs::is_symlink(st)) throw Failure(Quoted(target) + ": is a symbolic link; not written through");
   if (fs::exists(st) && !fs::is_regular_file(st)) throw Failure(Quoted(target) + ": exists and is not a plain file");
   if (fs::exists(st) && fs::equivalent(s.path, target, ec)) throw Failure(Quoted(target) + ": is the drawing itself");
   CheckParent(target);
+}
+
+void CheckTarget(const Session& s, const fs::path& target, Format format) {
+  CheckTarget(s, target, std::string(ExtensionOf(format)));
 }
 
 // Writes the text beside the target first and then moves it into place, so that a failed
@@ -284,13 +288,43 @@ void RenderAll(Session& s, fs::path folder, const SheetRequest& request, std::os
   if (skipped) out << skipped << (skipped == 1 ? " layout" : " layouts") << " without paper size not drawn\n";
 }
 
+// Every layout with paper size, in tab order, into one DXF file.
+void RenderDxf(Session& s, const Invocation& inv, std::ostream& out) {
+  const std::string version = inv.Has("--dxf") ? inv.Value("--dxf") : "2000";
+  if (version != "2000" && version != "2004")
+    throw UsageError("render: --dxf takes 2000 or 2004, not " + QuoteText(version));
+  if (inv.Has("--layout")) throw UsageError("render: a DXF file holds every layout; leave out --layout");
+  if (inv.Has("--dpi")) throw UsageError("render: --dpi is for PNG images (--format png)");
+  if (inv.Has("--colors")) throw UsageError("render: --colors is for SVG, PNG and PDF sheets, not DXF");
+  if (!inv.Has("-o")) throw UsageError("render: give -o FILE.dxf");
+  const std::string target = inv.Value("-o");
+  if (target == "-") throw Failure("a DXF file is written to a file, not to standard output");
+  CheckTarget(s, target, ".dxf");
+  std::vector<std::uint32_t> ids;
+  std::size_t skipped = 0;
+  for (const drawing::Layout* l : LayoutsInOrder(s.db)) {
+    if (l->Size.IsEmpty()) ++skipped;
+    else ids.push_back(l->ID);
+  }
+  if (ids.empty()) throw Failure("the drawing has no layout with a paper size; no DXF written");
+  const std::optional<render::SheetFrame> frame = LoadFrame(s);
+  dxf::SheetExtras extras;
+  extras.Frame = frame ? &*frame : nullptr;
+  extras.PlotDate = IsoDate(PlotTime(s));
+  WriteFile(target, dxf::SheetsToDxf(s.db, ids, version == "2004" ? dxf::Version::R2004 : dxf::Version::R2000,
+                                     extras));
+  out << "wrote " << EscapeText(target) << "  " << ids.size() << (ids.size() == 1 ? " layout" : " layouts")
+      << "  DXF R" << version << "\n";
+  if (skipped) out << skipped << (skipped == 1 ? " layout" : " layouts") << " without paper size not drawn\n";
+}
+
 // The format from --format, else from the extension of -o's file, else SVG.
 Format FormatOf(const Invocation& inv, bool oneLayout) {
   const std::string given = inv.Value("--format");
   if (given == "svg") return Format::Svg;
   if (given == "png") return Format::Png;
   if (given == "pdf") return Format::Pdf;
-  if (!given.empty()) throw UsageError("render: --format takes svg, png or pdf, not " + QuoteText(given));
+  if (!given.empty()) throw UsageError("render: --format takes svg, png, pdf or dxf, not " + QuoteText(given));
   if (oneLayout) {
     const std::string ext = LowerExtension(inv.Value("-o"));
     if (ext == ".png") return Format::Png;
@@ -339,6 +373,10 @@ void Render(Session& s, const Invocation& inv, std::ostream& out) {
   // a mistake in the caller's script.
   if (inv.Has("-o") && inv.Value("-o").empty())
     throw UsageError("render: -o needs a file, a folder, or - for standard output");
+  // Every layout into one DXF: --format dxf, or a -o file that ends in .dxf.
+  if (inv.Value("--format") == "dxf" || (!inv.Has("--format") && LowerExtension(inv.Value("-o")) == ".dxf"))
+    return RenderDxf(s, inv, out);
+  if (inv.Has("--dxf")) throw UsageError("render: --dxf goes with --format dxf");
   if (!inv.Has("--layout")) {
     if (!inv.Has("-o")) throw UsageError("render: give -o FOLDER to draw every layout, or --layout NAME");
     SheetRequest request;
@@ -508,11 +546,14 @@ void Shows(Session& s, const Invocation& inv, std::ostream& out) {
 std::vector<Command> RenderCommands() {
   return {
       {.name = "render",
-       .summary = "draw layout sheets as SVG, PNG or PDF: one layout, or every layout into a folder",
+       .summary = "draw layout sheets as SVG, PNG or PDF (one layout, or every layout into a folder) or every layout into one DXF",
        .options = {{"--layout", "NAME", "the layout to draw, by name or ID (without it every layout is drawn)"},
                    {"-o", "OUT",
                     "the file (an SVG may go to standard output: absent or -), or with every layout the folder"},
-                   {"--format", "FORMAT", "svg, png or pdf (default: the file's extension, else svg)"},
+                   {"--format", "FORMAT",
+                    "svg, png, pdf or dxf (default: the file's extension, else svg); dxf: every layout, in tab "
+                    "order, into the -o FILE.dxf"},
+                   {"--dxf", "2000|2004", "the DXF version (2000, the default; 2004 keeps true colours)"},
                    {"--dpi", "N", "the resolution of a PNG, 10 to 2400 (default 96)"},
                    {"--colors", "MODE", "colour (default), greyscale or monochrome"}},
        .handler = Render},
