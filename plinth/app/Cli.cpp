@@ -52,7 +52,11 @@ const std::map<std::string, Command>& Commands() {
          .inScript = false,
          .opensFile = false,
          .handler = NewDrawing},
-        {.name = "info", .summary = "count the entities by type key", .options = {kJson}, .handler = Info},
+        {.name = "info",
+         .summary = "count the entities by type key",
+         .options = {kJson},
+         .handler = Info,
+         .openFor = [](Session& s, const std::string& path, const Invocation&) { OpenForCounting(s, path); }},
         {.name = "list",
          .summary = "list the entities with their IDs and names",
          .arguments = {{"TYPEKEY", "list only the entities of this type key", true}},
@@ -82,23 +86,44 @@ const std::map<std::string, Command>& Commands() {
         {.name = "dump",
          .summary = "show each entity's stored keys and values",
          .options = {{"--id", "ID", "show only the entity with this ID"}, kJson},
-         .handler = Dump},
+         .handler = Dump,
+         .openFor = [](Session& s, const std::string& path, const Invocation& inv) {
+           if (inv.Has("--id"))
+             OpenForEntity(s, path, inv.Value("--id"));
+           else
+             Open(s, path);
+         }},
         {.name = "props",
          .summary = "list an entity's properties (property ID, state, value)",
          .arguments = {id},
          .options = {kJson},
-         .handler = Props},
+         .handler = Props,
+         .openFor = [](Session& s, const std::string& path, const Invocation& inv) {
+           OpenForEntity(s, path, inv.args[0]);
+         }},
         {.name = "params",
          .summary = "list an entity's parameters with their values and whether they can be set",
          .arguments = {id},
          .options = {kJson},
-         .handler = Params},
-        {.name = "get", .summary = "show a parameter's value", .arguments = {id, name}, .handler = Get},
+         .handler = Params,
+         .openFor = [](Session& s, const std::string& path, const Invocation& inv) {
+           OpenForEntity(s, path, inv.args[0]);
+         }},
+        {.name = "get",
+         .summary = "show a parameter's value",
+         .arguments = {id, name},
+         .handler = Get,
+         .openFor = [](Session& s, const std::string& path, const Invocation& inv) {
+           OpenForEntity(s, path, inv.args[0]);
+         }},
         {.name = "set",
          .summary = "set a parameter (on the command line the drawing is saved)",
          .arguments = {id, name, {"VALUE", "the value as text"}},
          .saves = true,
-         .handler = SetValue},
+         .handler = SetValue,
+         .openFor = [](Session& s, const std::string& path, const Invocation& inv) {
+           OpenForEntity(s, path, inv.args[0]);
+         }},
         {.name = "add",
          .summary = "add an entity of a type key with parameter values (saved on the command line)",
          .arguments = {{"TYPEKEY", TypeKeyList()},
@@ -443,7 +468,9 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     if (!c.standalone) throw UsageError(name + " is a command for scripts (see run --help)");
     if (rest.empty()) throw UsageError("usage: " + UsageLine(c, false));
     const Invocation inv = ParseInvocation(c, std::vector<std::string>(rest.begin() + 1, rest.end()));
-    if (c.opensFile)
+    if (c.opensFile && c.openFor)
+      c.openFor(s, rest[0], inv);
+    else if (c.opensFile)
       Open(s, rest[0]);
     else
       s.path = rest[0];

@@ -12,6 +12,7 @@
 #include "plinth/app/SampleFrame.h"
 #include "plinth/app/TextEscape.h"
 #include "plinth/app/internal/Handlers.h"
+#include "plinth/host/math/StringConvert.h"
 #include "plinth/host/store/DrawingFile.h"
 #include "plinth/library/Registration.h"
 #include "plinth/markers/Marker.h"
@@ -26,6 +27,24 @@ void Open(Session& s, const std::string& path) {
   const store::Result r = entities::drawing::OpenDrawing(path, s.db);
   s.progress.Clear();
   if (!r.Ok) throw Failure(r.Message);
+}
+
+void OpenForEntity(Session& s, const std::string& path, const std::string& idText) {
+  const std::optional<std::uint32_t> id = math::StringConvert::ToUInt32(idText);
+  if (!id || *id == 0) return Open(s, path);
+  s.path = path;
+  s.progress.Show("plinth-drawing: opening " + path + " ...");
+  const store::Result r = entities::drawing::OpenDrawingEntity(path, s.db, *id);
+  s.progress.Clear();
+  if (!r.Ok) throw Failure(r.Message);
+}
+
+void OpenForCounting(Session& s, const std::string& path) {
+  s.path = path;
+  std::map<std::string, std::size_t> counts;
+  const store::Result r = store::CountRowsByType(path, counts);
+  if (!r.Ok) throw Failure(r.Message);
+  s.fileRowCounts = std::move(counts);
 }
 
 // Writes the rows that changed since the drawing was opened or last saved.

@@ -71,14 +71,21 @@ std::string Describe(const DbEntity& e) {
 
 void Info(Session& s, const Invocation& inv, std::ostream& out) {
   std::map<std::string, std::size_t> counts;
-  for (const DbEntity* e : s.db.Entities()) ++counts[e->EntityType()];
+  std::size_t total = 0;
+  if (s.fileRowCounts) {
+    counts = *s.fileRowCounts;
+    for (const auto& [type, n] : counts) total += n;
+  } else {
+    for (const DbEntity* e : s.db.Entities()) ++counts[e->EntityType()];
+    total = s.db.Count();
+  }
   if (inv.Has("--json")) {
     Json types = Json::array();
     for (const auto& [type, n] : counts) types.push_back({{"typeKey", type}, {"count", n}});
-    PrintJson(out, {{"file", s.path}, {"entities", s.db.Count()}, {"types", types}});
+    PrintJson(out, {{"file", s.path}, {"entities", total}, {"types", types}});
     return;
   }
-  out << EscapeText(s.path) << ": " << Plural(s.db.Count(), "entity", "entities") << "\n";
+  out << EscapeText(s.path) << ": " << Plural(total, "entity", "entities") << "\n";
   for (const auto& [type, n] : counts) out << "  " << n << "  " << EscapeText(type) << "\n";
 }
 

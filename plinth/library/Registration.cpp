@@ -4,6 +4,8 @@
 #include "plinth/frame/EntityRegistry.h"
 #include "plinth/interference/InterferenceEntities.h"
 #include "plinth/host/entities/HostEntityFactory.h"
+#include "plinth/host/store/UnknownEntity.h"
+#include "plinth/layers/Layer.h"
 #include "plinth/layers/LayerEntities.h"
 #include "plinth/layouts/LayoutEntities.h"
 #include "plinth/markers/MarkerEntities.h"
@@ -36,6 +38,25 @@ const EntityRegistry& Registry() {
 
 store::Result OpenDrawing(const std::string& path, databases::Database& db) {
   return store::OpenDrawing(path, db, Registry().Factory());
+}
+
+std::optional<std::vector<std::uint32_t>> RowsNeededBy(const databases::DbEntity& entity) {
+  // A layer publishes only its own host record; its reading consults the purpose (the
+  // single-pen switch, the division) and the parts subset it names (their names).
+  if (const auto* layer = dynamic_cast<const Layer*>(&entity))
+    return std::vector<std::uint32_t>{layer->PurposeID(), layer->PartsSubSetID()};
+  // A row of a type key no class knows is kept as it was stored and refers to nothing.
+  if (dynamic_cast<const store::UnknownEntity*>(&entity)) return std::vector<std::uint32_t>{};
+  // Every other class reads with the whole drawing: folders, groups and masks share the
+  // layer table's records; viewports drop IDs of entities the drawing does not hold when
+  // they are added; layouts, settings and markers publish into records (tab order, settings,
+  // panels) that other entities fill too; clash results and section marks settle against
+  // the entities they name and the panel; the host's model entities are not declared here.
+  return std::nullopt;
+}
+
+store::Result OpenDrawingEntity(const std::string& path, databases::Database& db, std::uint32_t id) {
+  return store::OpenDrawingEntity(path, db, Registry().Factory(), id, &RowsNeededBy);
 }
 
 }  // namespace plinth::entities::drawing

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "plinth/frame/EntityRegistry.h"
 #include "plinth/host/databases/Database.h"
@@ -20,5 +23,17 @@ const EntityRegistry& Registry();
 // Opens the drawing file at `path` into `db` (which must hold no entities) with
 // Registry().Factory(): the one call a host application needs to load a drawing.
 store::Result OpenDrawing(const std::string& path, databases::Database& db);
+
+// Opens what the entity `id` needs to answer for itself (get, set and list its parameters
+// and properties, show its stored row): its row and the rows of the entities its reading
+// consults, not the whole drawing. Classes that publish into records other entities share,
+// or that settle their state against the rest of the drawing when they are added, cannot
+// be read alone, and their drawing is opened whole. What may be saved afterwards is said by
+// store::OpenDrawingEntity.
+store::Result OpenDrawingEntity(const std::string& path, databases::Database& db, std::uint32_t id);
+
+// The rows OpenDrawingEntity reads besides the entity's own, or nullopt when its class
+// needs the whole drawing.
+std::optional<std::vector<std::uint32_t>> RowsNeededBy(const databases::DbEntity& entity);
 
 }  // namespace plinth::entities::drawing

@@ -290,4 +290,24 @@ TEST_F(ViewportFixture, AnEmptyNameGivenBeforeTheAddTakesTheLayoutsName) {
   EXPECT_EQ(stored.Name(), "Plan");
 }
 
+// The outlines are computed when first asked for, yet answer for the frame as it was when
+// the hollow ranges were given.
+TEST_F(ViewportFixture, HollowOutlinesAnswerForTheFrameTheyWereGivenWith) {
+  drawing::Viewport r;
+  r.Range = {0, 0, 200, 120};
+  const std::vector<math::RectangleF> hollows{{0, 10, 50, 50}};
+  std::vector<math::PointArray> outlines, holes;
+  drawing::Viewport::CreateHollowEdgePoints(r.Range, hollows, outlines, holes);
+  r.UpdateHollowEdgePoints(hollows);
+  r.Range = {500, 500, 10, 10};  // moved away before anyone asked
+  EXPECT_TRUE(r.ClipCreateDrawEntity());
+  EXPECT_EQ(r.HollowEdgeOutlines(), outlines);
+  EXPECT_EQ(r.HollowEdgeHoles(), holes);
+  // A range that covers the frame whole leaves nothing to draw and nothing to clip.
+  r.Range = {0, 0, 200, 120};
+  r.UpdateHollowEdgePoints({{-10, -10, 300, 300}});
+  EXPECT_TRUE(r.HollowEdgeOutlines().empty());
+  EXPECT_FALSE(r.ClipCreateDrawEntity());
+}
+
 }  // namespace plinth::test

@@ -6,6 +6,7 @@
 #include <functional>
 #include <istream>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -33,6 +34,9 @@ struct Session {
   std::istream* input = nullptr;  // where `run` reads a script from standard input
   std::ostream* notes = nullptr;  // where notes that are not errors go
   Progress progress;
+  // Rows per type key counted in the file itself, when a command opened it only to count
+  // (info on the command line); empty otherwise.
+  std::optional<std::map<std::string, std::size_t>> fileRowCounts;
 };
 
 // A command's words after its name: the arguments in order and the options given.
@@ -72,6 +76,9 @@ struct Command {
   bool opensFile = true;    // on the command line, FILE is opened before the command runs
   bool saves = false;       // on the command line, the drawing is saved when it changed
   std::function<void(Session&, const Invocation&, std::ostream&)> handler{};
+  // On the command line, opens FILE for this invocation in place of Open: a command that
+  // needs one entity reads what that entity needs, not the whole drawing.
+  std::function<void(Session&, const std::string&, const Invocation&)> openFor{};
   // Checks the form of the arguments before anything runs; throws UsageError.
   std::function<void(const Invocation&)> checkForm{};
 };
@@ -88,6 +95,11 @@ std::string UsageLine(const Command& c, bool inScript);
 
 // Opens and saves the session's drawing, with a status line while they work.
 void Open(Session& s, const std::string& path);
+// Opens what the entity named by `idText` needs (the whole drawing when its class needs
+// it, or when `idText` is not an ID: the command then says so as it always did).
+void OpenForEntity(Session& s, const std::string& path, const std::string& idText);
+// Counts the file's rows by type key without making entities (info).
+void OpenForCounting(Session& s, const std::string& path);
 void Save(Session& s);
 
 // Runs a script over the session: every line is checked first, then run in turn.

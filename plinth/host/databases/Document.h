@@ -31,6 +31,10 @@ class Document {
   // the file refuses when the file holds another mark (another program saved meanwhile).
   const std::string& FileRevision() const { return fileRevision_; }
   void SetFileRevision(std::string revision) { fileRevision_ = std::move(revision); }
+  // Whether the database holds only some of the file's rows (opened for one entity): a
+  // save of the whole drawing would lose the others, so only its changed rows may be saved.
+  bool HoldsPartOfFile() const { return holdsPart_; }
+  void SetHoldsPartOfFile(bool part) { holdsPart_ = part; }
 
   // The property items of the pins of the review marker `markerID` (the pins whose
   // "Marker" linkage item names it), in the database's order; empty without pins.
@@ -48,6 +52,7 @@ class Document {
  private:
   friend class Database;
   std::string fileName_;
+  bool holdsPart_ = false;
   std::string fileRevision_;
   const Database* database_ = nullptr;  // the database that owns this document
 };

@@ -10,7 +10,7 @@
 namespace plinth::drawing {
 
 bool Viewport::ClipCreateDrawEntity() const {
-  return ForceClipCreateDrawEntity || PolygonClip.has_value() || !hollowOutlines_.empty();
+  return ForceClipCreateDrawEntity || PolygonClip.has_value() || !HollowEdgeOutlines().empty();
 }
 
 bool Viewport::GetSectionViewMarkRange(const Viewport* clipFrom, math::Point& basePoint,
@@ -97,7 +97,36 @@ SearchPoints Viewport::CreateSearchPointsForHollowEdge(const IDrawingSurface* su
 }
 
 void Viewport::UpdateHollowEdgePoints(const std::vector<math::RectangleF>& hollowRanges) {
-  CreateHollowEdgePoints(Range, hollowRanges, hollowOutlines_, hollowHoles_);
+  hollowOutlines_.clear();
+  hollowHoles_.clear();
+  const bool cuts = std::any_of(hollowRanges.begin(), hollowRanges.end(),
+                                [&](const math::RectangleF& r) { return Range.Intersects(r); });
+  hollowPending_ = cuts;
+  if (!cuts) {
+    pendingHollowRanges_.clear();
+    return;
+  }
+  // The subtraction is the costly part and most records are never asked (opening a
+  // drawing updates every viewport): it waits for the first question.
+  pendingHollowRanges_ = hollowRanges;
+  pendingHollowFrame_ = Range;
+}
+
+void Viewport::SettleHollowEdges() const {
+  if (!hollowPending_) return;
+  hollowPending_ = false;
+  CreateHollowEdgePoints(pendingHollowFrame_, pendingHollowRanges_, hollowOutlines_, hollowHoles_);
+  std::vector<math::RectangleF>().swap(pendingHollowRanges_);
+}
+
+const std::vector<math::PointArray>& Viewport::HollowEdgeOutlines() const {
+  SettleHollowEdges();
+  return hollowOutlines_;
+}
+
+const std::vector<math::PointArray>& Viewport::HollowEdgeHoles() const {
+  SettleHollowEdges();
+  return hollowHoles_;
 }
 
 void Viewport::ClearAutoHiddenEntities() { ++autoHiddenClears_; }

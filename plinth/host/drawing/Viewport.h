@@ -116,12 +116,13 @@ class Viewport : public DrawLayerSet, public IDrawingSurface {
   // stay on the paper while the content moves.
   bool ClipCreateDrawEntity() const;
 
-  // Recomputes the outlines of the frame cut by the hollow ranges.
+  // Takes the hollow ranges that cut the frame as it is now; the outlines are computed
+  // when first asked for.
   void UpdateHollowEdgePoints(const std::vector<math::RectangleF>& hollowRanges);
-  // The outer outlines and the holes of the frame cut by its hollow ranges; both empty
-  // while no hollow range cuts the frame.
-  const std::vector<math::PointArray>& HollowEdgeOutlines() const { return hollowOutlines_; }
-  const std::vector<math::PointArray>& HollowEdgeHoles() const { return hollowHoles_; }
+  // The outer outlines and the holes of the frame cut by its hollow ranges, as of the last
+  // UpdateHollowEdgePoints; both empty while no hollow range cuts the frame.
+  const std::vector<math::PointArray>& HollowEdgeOutlines() const;
+  const std::vector<math::PointArray>& HollowEdgeHoles() const;
   // Forgets the cached result of the automatic hidden-line processing.
   void ClearAutoHiddenEntities();
   std::uint32_t AutoHiddenClearCount() const { return autoHiddenClears_; }
@@ -162,8 +163,14 @@ class Viewport : public DrawLayerSet, public IDrawingSurface {
  private:
   friend class ViewportCollection;
   databases::Database* database_ = nullptr;
-  std::vector<math::PointArray> hollowOutlines_;
-  std::vector<math::PointArray> hollowHoles_;
+  // Computes the hollow outlines that UpdateHollowEdgePoints left to compute.
+  void SettleHollowEdges() const;
+  mutable std::vector<math::PointArray> hollowOutlines_;
+  mutable std::vector<math::PointArray> hollowHoles_;
+  // What UpdateHollowEdgePoints was given, while its outlines are still to be computed.
+  mutable std::vector<math::RectangleF> pendingHollowRanges_;
+  math::RectangleF pendingHollowFrame_;
+  mutable bool hollowPending_ = false;
   std::uint32_t autoHiddenClears_ = 0;
   std::uint32_t drawClears_ = 0;
   drawing::CreateDrawEntityMode drawMode_ = drawing::CreateDrawEntityMode::Display;

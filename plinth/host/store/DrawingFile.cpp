@@ -63,6 +63,8 @@ constexpr const char* kSelectRowData = "SELECT type, data FROM entities WHERE id
 constexpr const char* kPutMeta = "INSERT OR REPLACE INTO meta(key, value) VALUES(?1, ?2)";
 constexpr const char* kGetMeta = "SELECT value FROM meta WHERE key = ?1";
 constexpr const char* kSchemaObjects = "SELECT type, name, tbl_name, sql FROM sqlite_master";
+constexpr const char* kPartNotSaved =
+    "cannot save: only part of the drawing was opened; only its changes can be saved to its own file";
 // The temporary file of a save to a new path: the path and this suffix with 8 hex digits.
 constexpr std::string_view kSavingSuffix = ".saving-";
 
@@ -631,15 +633,23 @@ bool IsDrawingOrEmpty(const std::string& path) {
 
 }  // namespace
 
-Result OpenDrawing(const std::string& path, Database& db, const EntityFactory& factory) {
+namespace {
+
+// A drawing file opened for reading, inside one read transaction, with its facts read.
+struct OpenedFile {
+  Connection c;
+  std::string revision;
+  std::string nextID;
+};
+
+// Opens `path` and checks it as a drawing; answers a failure, or nullopt with `file` set.
+std::optional<Result> OpenForReading(const std::string& path, OpenedFile& file) {
   if (path.empty()) return Result::Failure("cannot open: no file name");
-  if (db.Count() != 0) return Fail(path, "cannot open: the database already holds entities");
-  if (!factory) return Fail(path, "cannot open: no entity factory");
   if (auto why = FileProblem(path, O_RDONLY)) return Fail(path, "cannot open: " + *why);
   // Read-write where we may, though opening writes nothing itself: SQLite then rolls back
   // what an interrupted save left in a journal, and a WAL drawing leaves no -wal and -shm
   // files behind once closed.
-  Connection c;
+  Connection& c = file.c;
   const bool writable = ::access(path.c_str(), W_OK) == 0 && c.OpenReadWrite(path);
   if (!writable && !c.OpenReadOnly(path)) return Fail(path, "cannot open: " + c.Error());
   // One read transaction: the checks, the facts and every row see the same file, and
@@ -660,17 +670,18 @@ Result OpenDrawing(const std::string& path, Database& db, const EntityFactory& f
   if (!revision) return Fail(path, "cannot read: " + c.Error());
   const std::optional<std::string> nextID = StoredMeta(c, "NextID");
   if (!nextID) return Fail(path, "cannot read: " + c.Error());
-  // A drawing starts without undo steps from before.
-  db.Close();
-  Result r = LoadRows(c, path, db, factory);
-  if (!r) {
-    db.Close();
-    return r;
-  }
+  file.revision = *revision;
+  file.nextID = *nextID;
+  return std::nullopt;
+}
+
+// Finishes an open that added its entities: the file's facts, the document, and what
+// opening itself changed.
+void FinishOpen(const std::string& path, Database& db, const OpenedFile& file) {
   // IDs once given stay given: an entity added now never takes the ID of one deleted in an
   // earlier session. Without the fact (or with one that is not a number), the rows decide.
-  if (const std::optional<std::uint64_t> next = ParseNextID(*nextID)) db.RaiseNextID(*next);
-  db.Document().SetFileRevision(*revision);
+  if (const std::optional<std::uint64_t> next = ParseNextID(file.nextID)) db.RaiseNextID(*next);
+  db.Document().SetFileRevision(file.revision);
   // What opening itself changed (a GUID given to a row without one, or with one another row
   // holds) stays for the next save to write.
   const std::unordered_set<std::uint32_t> changedByOpening = db.Changes().Changed;
@@ -679,10 +690,141 @@ Result OpenDrawing(const std::string& path, Database& db, const EntityFactory& f
   if (writable) RemoveStaleSavingFiles(path);
   Saved(db, path);
   for (const std::uint32_t id : changedByOpening) db.MarkChanged(id);
+}
+
+constexpr const char* kSelectRow = "SELECT id, type, data FROM entities WHERE id = ?1";
+
+// Makes the entities of the rows `ids` (those the file holds) into `made`.
+std::optional<std::string> MakeEntitiesOfIDs(Connection& c, const std::vector<std::uint32_t>& ids,
+                                             const EntityFactory& factory,
+                                             std::vector<Database::OpenedEntity>& made) {
+  Statement row(c, kSelectRow);
+  if (!row.Ok()) return "cannot read: " + c.Error();
+  for (const std::uint32_t id : ids) {
+    row.BindInt64(1, id);
+    if (auto why = MakeEntitiesOfRows(c, row, factory, made)) return why;
+    row.Reset();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Result OpenDrawing(const std::string& path, Database& db, const EntityFactory& factory) {
+  if (path.empty()) return Result::Failure("cannot open: no file name");
+  if (db.Count() != 0) return Fail(path, "cannot open: the database already holds entities");
+  if (!factory) return Fail(path, "cannot open: no entity factory");
+  OpenedFile file;
+  if (std::optional<Result> failed = OpenForReading(path, file)) return *failed;
+  // A drawing starts without undo steps from before.
+  db.Close();
+  db.Document().SetHoldsPartOfFile(false);
+  Result r = LoadRows(file.c, path, db, factory);
+  if (!r) {
+    db.Close();
+    return r;
+  }
+  FinishOpen(path, db, file);
   return r;
 }
 
-Result SaveDrawing(Database& db, const std::string& path) { return Save(db, path, Scope::Everything); }
+Result OpenDrawingEntity(const std::string& path, Database& db, const EntityFactory& factory,
+                         std::uint32_t id, const RowNeeds& needs) {
+  if (path.empty()) return Result::Failure("cannot open: no file name");
+  if (db.Count() != 0) return Fail(path, "cannot open: the database already holds entities");
+  if (!factory) return Fail(path, "cannot open: no entity factory");
+  OpenedFile file;
+  if (std::optional<Result> failed = OpenForReading(path, file)) return *failed;
+  db.Close();
+  db.Document().SetHoldsPartOfFile(false);
+  std::vector<Database::OpenedEntity> read;
+  try {
+    if (auto why = MakeEntitiesOfIDs(file.c, {id}, factory, read)) return Fail(path, *why);
+    std::optional<std::vector<std::uint32_t>> further;
+    if (!read.empty()) further = needs ? needs(*read.front().second) : std::nullopt;
+    if (!read.empty() && !further) {
+      // This entity answers only with the whole drawing around it.
+      read.clear();
+      Result r = LoadRows(file.c, path, db, factory);
+      if (!r) {
+        db.Close();
+        return r;
+      }
+      FinishOpen(path, db, file);
+      return r;
+    }
+    if (further) {
+      std::vector<std::uint32_t> ids = *further;
+      std::sort(ids.begin(), ids.end());
+      ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+      ids.erase(std::remove_if(ids.begin(), ids.end(), [id](std::uint32_t other) { return other == 0 || other == id; }),
+                ids.end());
+      if (auto why = MakeEntitiesOfIDs(file.c, ids, factory, read)) return Fail(path, *why);
+      std::sort(read.begin(), read.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    // No ID the file holds may be given again to an entity added to this part.
+    Statement last(file.c, "SELECT max(id) FROM entities");
+    if (!last.Ok() || last.Next() != Statement::Step::Row) return Fail(path, "cannot read: " + file.c.Error());
+    const std::int64_t highest = last.TypeOf(0) == sqlite::ColumnType::Integer ? last.Int64(0) : 0;
+    file.c.Exec("COMMIT");
+    std::uint32_t badID = 0;
+    if (!db.AddAllWhileOpening(std::move(read), &badID)) {
+      db.Close();
+      return Fail(path, "entity row " + std::to_string(badID) + " is damaged: ID given twice");
+    }
+    if (highest > 0) db.RaiseNextID(static_cast<std::uint64_t>(highest) + 1);
+  } catch (const std::exception& e) {
+    db.Close();
+    return Fail(path, "entities could not be added: " + std::string(e.what()));
+  } catch (...) {
+    db.Close();
+    return Fail(path, "entities could not be added");
+  }
+  db.Document().SetHoldsPartOfFile(true);
+  FinishOpen(path, db, file);
+  return Result::Success();
+}
+
+Result CountRowsByType(const std::string& path, std::map<std::string, std::size_t>& counts) {
+  counts.clear();
+  OpenedFile file;
+  if (std::optional<Result> failed = OpenForReading(path, file)) return *failed;
+  Connection& c = file.c;
+  // A row not of the stored form fails as it fails an open, with the open's own message:
+  // a type key that is not text or is empty shows in its group, an ID out of range at an
+  // end of the key, and data that is not a blob takes one pass over the rows.
+  bool damaged = false;
+  Statement byType(c, "SELECT typeof(type), type, count(*) FROM entities GROUP BY type");
+  if (!byType.Ok()) return Fail(path, "cannot read: " + c.Error());
+  for (;;) {
+    const Statement::Step step = byType.Next();
+    if (step == Statement::Step::Done) break;
+    if (step == Statement::Step::Error) return Fail(path, "cannot read: " + c.Error());
+    const std::string_view type = byType.Text(1);
+    if (byType.Text(0) != "text" || type.empty()) damaged = true;
+    counts[std::string(type)] = static_cast<std::size_t>(byType.Int64(2));
+  }
+  if (!damaged) {
+    Statement bad(c,
+                  "SELECT (SELECT min(id) FROM entities) < 1 OR (SELECT max(id) FROM entities) > 4294967295"
+                  " OR EXISTS (SELECT 1 FROM entities WHERE typeof(data) <> 'blob')");
+    if (!bad.Ok() || bad.Next() != Statement::Step::Row) return Fail(path, "cannot read: " + c.Error());
+    damaged = bad.Int64(0) != 0;
+  }
+  if (damaged) {
+    counts.clear();
+    databases::Database scratch;
+    Result r = OpenDrawing(path, scratch, [](std::string_view) { return std::unique_ptr<DbEntity>(); });
+    for (const DbEntity* e : scratch.Entities()) ++counts[e->EntityType()];
+    return r;
+  }
+  return Result::Success();
+}
+
+Result SaveDrawing(Database& db, const std::string& path) {
+  if (db.Document().HoldsPartOfFile()) return Fail(path, kPartNotSaved);
+  return Save(db, path, Scope::Everything);
+}
 
 void RemoveFilesOfRunningSaves() noexcept {
   for (RunningSave& slot : runningSaves)
@@ -691,11 +833,13 @@ void RemoveFilesOfRunningSaves() noexcept {
 
 Result SaveDrawingChanges(Database& db, const std::string& path) {
   const bool ownFile = !path.empty() && path == db.Document().FileName();
+  if (!ownFile && db.Document().HoldsPartOfFile()) return Fail(path, kPartNotSaved);
   return Save(db, path, ownFile ? Scope::ChangesOnly : Scope::Everything);
 }
 
 Result SaveNewDrawing(Database& db, const std::string& path, bool replace) {
   if (path.empty()) return Result::Failure("cannot save: no file name");
+  if (db.Document().HoldsPartOfFile()) return Fail(path, kPartNotSaved);
   struct stat st {};
   const bool exists = ::lstat(path.c_str(), &st) == 0;
   if (exists && !replace) return Fail(path, "already exists");

@@ -13,7 +13,11 @@
 // one-line message that starts with the path; text from the file is escaped.
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/databases/EntityFactory.h"
@@ -44,6 +48,25 @@ struct Result {
 // failure the database is left empty.
 Result OpenDrawing(const std::string& path, databases::Database& db,
                    const databases::EntityFactory& factory);
+
+// Which further rows an entity needs to answer for itself (the entities it refers to and
+// that its reading consults), or nullopt when it cannot be read without every row.
+using RowNeeds = std::function<std::optional<std::vector<std::uint32_t>>(const databases::DbEntity&)>;
+
+// Opens what one entity needs: like OpenDrawing, but reads only the row `id` and the rows
+// that `needs` names for its entity, in one read transaction, and adds them with the same
+// event. When `needs` answers nullopt the whole drawing is read instead, as OpenDrawing
+// does. Without a row `id`, nothing is added. A database that holds only part of the file
+// says so (Document().HoldsPartOfFile()): its changed rows may be saved to its own file,
+// and every save that would write the whole drawing is refused. The next ID is raised past
+// every row of the file, so an entity added here never takes the ID of a row not read.
+Result OpenDrawingEntity(const std::string& path, databases::Database& db,
+                         const databases::EntityFactory& factory, std::uint32_t id, const RowNeeds& needs);
+
+// The number of rows per type key, by one query over the file, with the same checks of
+// the file as OpenDrawing. A row whose ID, type key or data is not of the stored form fails
+// as it fails an open; what each row's data holds is not looked at.
+Result CountRowsByType(const std::string& path, std::map<std::string, std::size_t>& counts);
 
 // Every save also keeps the database's next ID in the file.
 

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "plinth/host/store/CpuBudget.h"
 #include "plinth/host/store/UnknownEntity.h"
 #include "plinth/host/tools/Dictionary.h"
 #include "plinth/host/tools/DictionaryIO.h"
@@ -23,12 +24,12 @@ using databases::DbEntity;
 using databases::EntityFactory;
 using sqlite::Statement;
 
-std::atomic<unsigned> g_threads{0};  // 0: as many as suit the machine
+std::atomic<unsigned> g_threads{0};  // 0: as many as the process may use, up to 8
 
 unsigned ThreadCount() {
   const unsigned chosen = g_threads.load();
   if (chosen != 0) return chosen;
-  return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  return std::clamp(UsableCpus(), 1u, 8u);
 }
 
 // Rows are handed to the threads in batches of this many.

@@ -37,8 +37,8 @@ std::optional<std::string> MakeEntitiesOfFile(sqlite::Connection& connection, co
                                               std::vector<databases::Database::OpenedEntity>& made);
 
 // The largest number of threads MakeEntitiesOfRows uses, the caller's included; 1 reads
-// every row on the caller's thread. For tests and measurements; the default suits the
-// machine.
+// every row on the caller's thread. For tests and measurements; 0, the default, takes the
+// CPUs the process may use (UsableCpus), at most 8.
 void SetRowReaderThreads(unsigned threads);
 
 }  // namespace plinth::store
