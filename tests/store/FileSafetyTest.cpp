@@ -241,7 +241,8 @@ TEST(FileSafety, NewEndedWhileWritingLeavesNoTemporaryFile) {
     if (signal != SIGKILL) {
       EXPECT_EQ(SavingFiles(dir.Path()), std::vector<std::string>{});
     }
-    ASSERT_EQ(RunTool({"info", path}).exitCode, 0);
+    // `info` counts rows without opening the drawing; `list` opens it.
+    ASSERT_EQ(RunTool({"list", path}).exitCode, 0);
     // The old drawing, or the whole new one when the signal came after the rename.
     EXPECT_EQ(StoredRows(path).size(), rows.size());
     EXPECT_EQ(SavingFiles(dir.Path()), std::vector<std::string>{});

@@ -640,6 +640,8 @@ struct OpenedFile {
   Connection c;
   std::string revision;
   std::string nextID;
+  // Opened read-write: what a killed save left beside the file may then be removed.
+  bool writable = false;
 };
 
 // Opens `path` and checks it as a drawing; answers a failure, or nullopt with `file` set.
@@ -652,6 +654,7 @@ std::optional<Result> OpenForReading(const std::string& path, OpenedFile& file) 
   Connection& c = file.c;
   const bool writable = ::access(path.c_str(), W_OK) == 0 && c.OpenReadWrite(path);
   if (!writable && !c.OpenReadOnly(path)) return Fail(path, "cannot open: " + c.Error());
+  file.writable = writable;
   // One read transaction: the checks, the facts and every row see the same file, and
   // other programs cannot commit a save while it lasts.
   if (!c.Exec("BEGIN")) return Fail(path, "cannot open: " + c.Error());
@@ -687,7 +690,7 @@ void FinishOpen(const std::string& path, Database& db, const OpenedFile& file) {
   const std::unordered_set<std::uint32_t> changedByOpening = db.Changes().Changed;
   // What a save to this drawing killed outright left beside it goes now, as its journal
   // did above.
-  if (writable) RemoveStaleSavingFiles(path);
+  if (file.writable) RemoveStaleSavingFiles(path);
   Saved(db, path);
   for (const std::uint32_t id : changedByOpening) db.MarkChanged(id);
 }
