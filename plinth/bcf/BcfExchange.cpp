@@ -827,7 +827,7 @@ bool ImportBcf(databases::Database& db, const std::string& path, ImportSummary& 
   // within the bound of a kept file, and only as many as fit the budget.
   std::set<std::string> rootFiles;
   for (const BcfTopic& t : file.Topics) rootFiles.insert(t.RootFiles.begin(), t.RootFiles.end());
-  std::string documentsLeft;
+  std::string documentsLeft, copiesLeft;
   if (!rootFiles.empty()) {
     ContainerEntries documents;
     ContainerLimits limits;
@@ -835,12 +835,23 @@ bool ImportBcf(databases::Database& db, const std::string& path, ImportSummary& 
     limits.MaxTotalSize = 4 * kMaxKeptFileSize;
     std::string why;
     if (ReadContainer(path, [&](const std::string& name) { return rootFiles.count(name) > 0; }, documents, why, limits)) {
+      // Each topic keeps its own copy (a model that every topic's header names is kept once
+      // per topic): the copies together stay within the budget of the read.
+      std::size_t kept = 0, left = 0;
       for (BcfTopic& t : file.Topics)
         for (const std::string& name : t.RootFiles)
           if (const auto it = documents.find(name); it != documents.end() && t.Kept) {
+            if (kept + it->second.size() > limits.MaxTotalSize) {
+              ++left;
+              continue;
+            }
+            kept += it->second.size();
             t.Kept->Files.emplace_back("../" + name, it->second);
             std::sort(t.Kept->Files.begin(), t.Kept->Files.end());
           }
+      if (left)
+        copiesLeft = std::to_string(left) + " topic copies of files at the container root (documents, models) are not kept: over " +
+                     std::to_string(limits.MaxTotalSize >> 20) + " MiB in all";
     } else {
       documentsLeft = why;
     }
@@ -848,6 +859,7 @@ bool ImportBcf(databases::Database& db, const std::string& path, ImportSummary& 
   summary = ImportTopics(db, file);
   if (!documentsLeft.empty())
     summary.Notes.push_back("documents at the container root are not kept (" + documentsLeft + ")");
+  if (!copiesLeft.empty()) summary.Notes.push_back(copiesLeft);
   return true;
 }
 
