@@ -157,10 +157,33 @@ std::optional<BcfKeptTopic> KeptOf(const BcfTopicRecord* record) {
 
 std::string WithoutStandIn(const std::string& text) { return text == kStandIn ? std::string() : text; }
 
+// A fingerprint of the fields of a topic that a marker can change, the same in every build.
+std::string FieldsState(const BcfTopic& t) {
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over length-prefixed texts
+  auto add = [&](const std::string& text) {
+    const std::string part = std::to_string(text.size()) + ":" + text;
+    for (const char c : part) {
+      hash ^= static_cast<unsigned char>(c);
+      hash *= 1099511628211ull;
+    }
+  };
+  for (const std::string* text : {&t.Type, &t.Status, &t.Title, &t.Stage, &t.Description}) add(*text);
+  add(std::to_string(t.Labels.size()));
+  for (const std::string& l : t.Labels) add(l);
+  add(std::to_string(t.Comments.size()));
+  for (const BcfComment& c : t.Comments)
+    for (const std::string* text : {&c.Guid, &c.Date, &c.Author, &c.Text, &c.ViewpointGuid}) add(*text);
+  char out[17];
+  std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(hash));
+  return out;
+}
+
 // The topic a kept one becomes with the marker's fields: what the import took from the topic
 // and the marker still says is given back as it was read; what the marker changed since
-// replaces it, and then the topic counts as modified now.
-BcfTopic FromKept(const Marker& m, const BcfTopic& base, const std::string& nowText, const std::string& author) {
+// replaces it, and then the topic counts as modified: at the date an earlier export recorded
+// for the same fields, else now.
+BcfTopic FromKept(const Marker& m, const BcfTopic& base, const BcfTopicRecord& record, const std::string& nowText,
+                  const std::string& author) {
   BcfTopic t = base;
   bool changed = false;
   auto over = [&](std::string& field, const std::string& now) {
@@ -199,8 +222,9 @@ BcfTopic FromKept(const Marker& m, const BcfTopic& base, const std::string& nowT
   }
   if (t.Comments.size() != base.Comments.size()) changed = true;
   if (changed) {
-    t.ModifiedDate = nowText;
-    t.ModifiedAuthor = author;
+    const bool recorded = !record.ModifiedDate.empty() && record.ModifiedState == FieldsState(t);
+    t.ModifiedDate = recorded ? record.ModifiedDate : nowText;
+    t.ModifiedAuthor = recorded ? record.ModifiedAuthor : author;
   }
   return t;
 }
@@ -321,7 +345,7 @@ BcfFile ExportMarkers(const databases::Database& db, const ExportOptions& option
     BcfTopic base;
     std::string why;
     if (const std::optional<BcfKeptTopic> kept = KeptOf(record); kept && ReadKeptTopic(*kept, base, why)) {
-      t = FromKept(*m, base, nowText, options.DefaultAuthor);
+      t = FromKept(*m, base, *record, nowText, options.DefaultAuthor);
       if (t.Index < 0) t.Index = static_cast<int>(file.Topics.size());
       if (t.Viewpoints.empty()) AddViewpoint(db, *m, t);
       Collect(t);
@@ -397,6 +421,17 @@ std::size_t RememberCreation(databases::Database& db, const BcfFile& file) {
   std::size_t added = 0;
   for (const BcfTopic& t : file.Topics) {
     const auto it = byGuid.find(t.Guid);
+    if (it != byGuid.end() && !records[it->second].KeptMarkup.empty()) {
+      // A kept topic: the modified date it was given for fields that differ from the last ones.
+      BcfTopicRecord& r = records[it->second];
+      const std::string state = FieldsState(t);
+      if (r.ModifiedState != state) {
+        r.ModifiedState = state;
+        r.ModifiedDate = t.ModifiedDate;
+        r.ModifiedAuthor = t.ModifiedAuthor;
+        ++added;
+      }
+    }
     if (it != byGuid.end() && !records[it->second].CreationDate.empty()) continue;
     if (it == byGuid.end()) {
       byGuid.emplace(t.Guid, records.size());
@@ -422,9 +457,12 @@ std::size_t RememberCreation(databases::Database& db, const BcfFile& file) {
   return added;
 }
 
-bool ExportBcf(const databases::Database& db, const std::string& path, const ExportOptions& options,
+bool ExportBcf(databases::Database& db, const std::string& path, const ExportOptions& options,
                std::string& error) {
-  return WriteContainer(path, WriteBcfFile(ExportMarkers(db, options)), error);
+  const BcfFile file = ExportMarkers(db, options);
+  if (!WriteContainer(path, WriteBcfFile(file), error)) return false;
+  RememberCreation(db, file);
+  return true;
 }
 
 // --- import ----------------------------------------------------------------------------------
@@ -601,6 +639,9 @@ class Importer {
         record.KeptVersion = had ? had->KeptVersion : "";
         record.KeptMarkup = had ? had->KeptMarkup : "";
         record.KeptFiles = had ? had->KeptFiles : decltype(record.KeptFiles){};
+        record.ModifiedDate = had ? had->ModifiedDate : "";
+        record.ModifiedAuthor = had ? had->ModifiedAuthor : "";
+        record.ModifiedState = had ? had->ModifiedState : "";
       }
       m->UpdatePanel(-1);
     }
@@ -665,6 +706,10 @@ class Importer {
       r.KeptVersion = VersionText(t.Kept->Version);
       r.KeptMarkup = t.Kept->Markup;
       r.KeptFiles = t.Kept->Files;
+      // The fields as read: an export of the same fields gives the topic's own modified date.
+      r.ModifiedState = FieldsState(t);
+      r.ModifiedDate = t.ModifiedDate;
+      r.ModifiedAuthor = t.ModifiedAuthor;
     }
     const tools::MarkerCommentList& comments = m.Comments();
     const bool fromFirstComment = !comments.IsEmpty() && comments[0].Author == t.CreationAuthor &&
@@ -782,7 +827,7 @@ bool ImportBcf(databases::Database& db, const std::string& path, ImportSummary& 
   // within the bound of a kept file, and only as many as fit the budget.
   std::set<std::string> rootFiles;
   for (const BcfTopic& t : file.Topics) rootFiles.insert(t.RootFiles.begin(), t.RootFiles.end());
-  std::string documentsLeft;
+  std::string documentsLeft, copiesLeft;
   if (!rootFiles.empty()) {
     ContainerEntries documents;
     ContainerLimits limits;
@@ -790,12 +835,23 @@ bool ImportBcf(databases::Database& db, const std::string& path, ImportSummary& 
     limits.MaxTotalSize = 4 * kMaxKeptFileSize;
     std::string why;
     if (ReadContainer(path, [&](const std::string& name) { return rootFiles.count(name) > 0; }, documents, why, limits)) {
+      // Each topic keeps its own copy (a model that every topic's header names is kept once
+      // per topic): the copies together stay within the budget of the read.
+      std::size_t kept = 0, left = 0;
       for (BcfTopic& t : file.Topics)
         for (const std::string& name : t.RootFiles)
           if (const auto it = documents.find(name); it != documents.end() && t.Kept) {
+            if (kept + it->second.size() > limits.MaxTotalSize) {
+              ++left;
+              continue;
+            }
+            kept += it->second.size();
             t.Kept->Files.emplace_back("../" + name, it->second);
             std::sort(t.Kept->Files.begin(), t.Kept->Files.end());
           }
+      if (left)
+        copiesLeft = std::to_string(left) + " topic copies of files at the container root (documents, models) are not kept: over " +
+                     std::to_string(limits.MaxTotalSize >> 20) + " MiB in all";
     } else {
       documentsLeft = why;
     }
@@ -803,6 +859,7 @@ bool ImportBcf(databases::Database& db, const std::string& path, ImportSummary& 
   summary = ImportTopics(db, file);
   if (!documentsLeft.empty())
     summary.Notes.push_back("documents at the container root are not kept (" + documentsLeft + ")");
+  if (!copiesLeft.empty()) summary.Notes.push_back(copiesLeft);
   return true;
 }
 

@@ -19,8 +19,10 @@
 // the snapshots as bytes, links, snippets, document references, dates and authors, elements
 // of other tools) are kept with the marker in the drawing's BcfTopicRecords; the export
 // writes them back, in either version (KeptTopic.h gives the rules), with what the marker
-// changed since put in and the topic then dated modified now. The creation date of a topic
-// is recorded at its first export (RememberCreation), so it never changes.
+// changed since put in and the topic then dated modified at the first export that saw those
+// changes. The creation date of a topic is recorded at its first export, and the modified date
+// of a kept topic at each export that finds its fields changed (RememberCreation), so that an
+// unchanged drawing exports the same bytes.
 //
 // With clashes, the clash results follow the markers as topics of their own (ClashTopics.h).
 // A clash topic that comes back changes nothing while it is untouched (no comments, status
@@ -53,8 +55,10 @@ struct ExportOptions {
 BcfFile ExportMarkers(const databases::Database& db, const ExportOptions& options);
 
 // Records, in one undo step named "bcf-export", the creation date and author of each topic of
-// `file` (exported from `db`) that the drawing keeps no creation date for, so that every later
-// export gives the topic the same ones. Answers how many it recorded.
+// `file` (exported from `db`) that the drawing keeps no creation date for, and the modified
+// date and author of each kept topic whose fields differ from those last recorded, so that
+// every later export gives the topic the same ones. Answers how many topics it recorded.
+// The caller saves the drawing.
 std::size_t RememberCreation(databases::Database& db, const BcfFile& file);
 
 struct ImportSummary {
@@ -68,8 +72,10 @@ struct ImportSummary {
 // Applies the topics of `file` to `db` in one undo step named "bcf-import".
 ImportSummary ImportTopics(databases::Database& db, const BcfFile& file);
 
-// Writes the markers of `db` as a BCF file at `path`. False with `error` on failure.
-bool ExportBcf(const databases::Database& db, const std::string& path, const ExportOptions& options,
+// Writes the markers of `db` as a BCF file at `path`, then records their dates in `db`
+// (RememberCreation; the caller saves the drawing). False with `error` on failure, with `db`
+// unchanged.
+bool ExportBcf(databases::Database& db, const std::string& path, const ExportOptions& options,
                std::string& error);
 // Reads the BCF file at `path` completely and, only when it is sound, imports its topics.
 // False with `error` (one line) on failure, with `db` unchanged.

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "plinth/bcf/Guids.h"
@@ -20,6 +21,10 @@ constexpr const char* kProjectEntry = "project.bcfp";
 constexpr const char* kExtensions30 = "extensions.xml";
 constexpr const char* kExtensions21 = "extensions.xsd";
 constexpr const char* kMarkupName = "markup.bcf";
+constexpr const char* kDocuments30 = "documents.xml";
+constexpr const char* kDocumentsFolder = "documents/";
+// The kept file of a topic holding the documents.xml entries of the documents it references.
+constexpr const char* kKeptDocumentList = "../documents.xml";
 
 std::string Trim(const std::string& s) {
   const auto first = s.find_first_not_of(" \t\r\n");
@@ -444,8 +449,30 @@ bool ReadTopicXml(const XmlNode& root, const std::string& name, BcfTopic& t, std
   return true;
 }
 
+// The documents of a 3.0 container: the entries of documents.xml and the files of documents/,
+// each by its GUID in lower case.
+struct Documents {
+  std::map<std::string, XmlElement> Entries;
+  std::map<std::string, std::string> Files;  // GUID -> entry name
+};
+
+Documents ReadDocuments(const ContainerEntries& entries, std::string& error) {
+  Documents d;
+  if (std::optional<XmlDocument> doc = ParseEntry(entries, kDocuments30, error)) {
+    if (const auto list = doc->Root().Child("Documents"))
+      for (const XmlNode& n : list->Children("Document"))
+        if (const auto guid = NormalGuid(n.Attribute("Guid").value_or("")))
+          d.Entries.emplace(*guid, ToElement(n));
+  }
+  const std::string prefix = kDocumentsFolder;
+  for (auto it = entries.lower_bound(prefix); it != entries.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+       ++it)
+    if (const auto guid = NormalGuid(it->first.substr(prefix.size()))) d.Files.emplace(*guid, it->first);
+  return d;
+}
+
 bool ReadMarkup(const ContainerEntries& entries, const std::string& folder, BcfVersion version, BcfTopic& t,
-                std::string& error) {
+                std::string& error, const Documents* documents = nullptr) {
   const std::string name = folder + "/" + kMarkupName;
   std::optional<XmlDocument> doc = ParseEntry(entries, name, error);
   if (!doc) return false;
@@ -468,20 +495,56 @@ bool ReadMarkup(const ContainerEntries& entries, const std::string& folder, BcfV
     }
     kept.Files.emplace_back(file, it->second);
   }
-  // Documents and snippets the topic keeps at the container root.
+  // Documents, snippets and header files the topic keeps at the container root: "../name",
+  // or "../documents/name" (where a 3.0 document goes in 2.1).
   const XmlNode root = doc->Root();
   const std::optional<XmlNode> topic = root.Child("Topic");
-  auto internal = [&](const XmlNode& n, const char* flag, const char* pathElement) {
-    if (Lower(Trim(n.Attribute(flag).value_or("false"))) == "true") return;
-    const std::string path = ChildTrimmed(n, pathElement);
-    if (path.size() > 3 && path.compare(0, 3, "../") == 0 && path.find('/', 3) == std::string::npos &&
-        path.find('\\') == std::string::npos && path != "../..")
-      t.RootFiles.push_back(path.substr(3));
+  const bool v3 = version == BcfVersion::V3_0;
+  auto internal = [&](const XmlNode& n, const char* flag, const char* pathElement, const char* byDefault) {
+    if (Lower(Trim(n.Attribute(flag).value_or(byDefault))) == "true") return;
+    std::string path = ChildTrimmed(n, pathElement);
+    if (path.size() <= 3 || path.compare(0, 3, "../") != 0) return;
+    path.erase(0, 3);
+    const std::size_t prefix = path.compare(0, 10, kDocumentsFolder) == 0 ? 10 : 0;
+    if (path.size() > prefix && path.find('/', prefix) == std::string::npos && path.find('\\') == std::string::npos &&
+        path.compare(prefix, std::string::npos, "..") != 0 && path.compare(prefix, std::string::npos, ".") != 0)
+      t.RootFiles.push_back(path);
   };
   if (topic) {
-    for (const XmlNode& d : topic->Children("DocumentReference")) internal(d, "isExternal", "ReferencedDocument");
-    for (const XmlNode& b : topic->Children("BimSnippet")) internal(b, "isExternal", "Reference");
+    const char* flag = v3 ? "IsExternal" : "isExternal";
+    if (v3) {  // a 2.1 internal document written as 3.0 keeps its "../name" as the Url
+      if (const auto refs = topic->Child("DocumentReferences"))
+        for (const XmlNode& d : refs->Children("DocumentReference")) internal(d, flag, "Url", "false");
+    } else {
+      for (const XmlNode& d : topic->Children("DocumentReference")) internal(d, flag, "ReferencedDocument", "false");
+    }
+    for (const XmlNode& b : topic->Children("BimSnippet")) internal(b, flag, "Reference", "false");
   }
+  if (const auto header = root.Child("Header")) {
+    std::vector<XmlNode> files = header->Children("File");
+    if (const auto list = header->Child("Files")) files = list->Children("File");
+    for (const XmlNode& f : files) internal(f, v3 ? "IsExternal" : "isExternal", "Reference", "true");
+  }
+  // The 3.0 documents the topic references: their files, and their entries of documents.xml.
+  if (documents && topic)
+    if (const auto refs = topic->Child("DocumentReferences")) {
+      XmlElement list{"Documents", {}, {}, {}};
+      for (const XmlNode& r : refs->Children("DocumentReference")) {
+        const auto guid = NormalGuid(ChildTrimmed(r, "DocumentGuid"));
+        if (!guid) continue;
+        if (const auto e = documents->Entries.find(*guid); e != documents->Entries.end()) list.Children.push_back(e->second);
+        if (const auto f = documents->Files.find(*guid); f != documents->Files.end()) {
+          const std::string& bytes = entries.at(f->second);
+          if (bytes.size() > kMaxKeptFileSize)
+            ++t.DroppedFiles;
+          else
+            kept.Files.emplace_back("../" + f->second, bytes);
+        }
+      }
+      if (!list.Children.empty())
+        kept.Files.emplace_back(kKeptDocumentList, WriteElement(XmlElement{"DocumentInfo", {}, {}, {std::move(list)}}));
+      std::sort(kept.Files.begin(), kept.Files.end());
+    }
   t.Kept = std::move(kept);
   return true;
 }
@@ -529,6 +592,21 @@ std::optional<BcfVersion> ParseVersion(const std::string& text) {
   return std::nullopt;
 }
 
+namespace {
+
+// The document entries of a kept documents.xml, by GUID, where `documents` has none yet.
+void AddDocumentEntries(const std::string& bytes, std::map<std::string, XmlElement>& documents) {
+  std::string why;
+  const std::optional<XmlDocument> doc = XmlDocument::Parse(bytes, why);
+  const auto list = doc ? doc->Root().Child("Documents") : std::nullopt;
+  if (!list) return;
+  for (const XmlNode& n : list->Children("Document"))
+    if (const auto guid = NormalGuid(n.Attribute("Guid").value_or("")))
+      documents.emplace(*guid, ToElement(n));
+}
+
+}  // namespace
+
 ContainerEntries WriteBcfFile(const BcfFile& file) {
   ContainerEntries entries;
   entries[kVersionEntry] = VersionXml(file.Version);
@@ -537,6 +615,7 @@ ContainerEntries WriteBcfFile(const BcfFile& file) {
     entries[kExtensions21] = Extensions21Xml(file);
   else
     entries[kExtensions30] = Extensions30Xml(file);
+  std::map<std::string, XmlElement> documents;  // the 3.0 documents.xml entries, by GUID
   for (const BcfTopic& t : file.Topics) {
     const std::string folder = Lower(t.Guid) + "/";
     BcfTopic base;
@@ -546,9 +625,19 @@ ContainerEntries WriteBcfFile(const BcfFile& file) {
       std::set<std::string> named;
       for (const BcfViewpoint& v : base.Viewpoints) named.insert(v.Guid);
       for (const auto& [name, bytes] : t.Kept->Files) {
-        if (name.compare(0, 3, "../") == 0) {  // a document at the container root
+        if (name == kKeptDocumentList) {
+          if (file.Version == BcfVersion::V3_0) AddDocumentEntries(bytes, documents);
+          continue;
+        }
+        if (name.compare(0, 3, "../") == 0) {  // a file of the container root
           const std::string rootName = name.substr(3);
-          if (!IsBcfEntryNeeded(rootName) && !entries.count(rootName)) entries[rootName] = bytes;
+          const bool document = rootName.compare(0, 10, kDocumentsFolder) == 0;
+          if ((document || !IsBcfEntryNeeded(rootName)) && rootName != kDocuments30 && !entries.count(rootName))
+            entries[rootName] = bytes;
+          // A 2.1 document at documents/<guid> is a 3.0 document of that GUID.
+          if (document && file.Version == BcfVersion::V3_0 && t.Kept->Version == BcfVersion::V2_1)
+            if (const auto guid = NormalGuid(rootName.substr(10)); guid && !documents.count(*guid))
+              documents.emplace(*guid, XmlElement{"Document", {{"Guid", *guid}}, {}, {{"Filename", {}, rootName.substr(10), {}}}});
           continue;
         }
         std::optional<std::string> converted;
@@ -564,11 +653,17 @@ ContainerEntries WriteBcfFile(const BcfFile& file) {
     for (const BcfViewpoint& v : t.Viewpoints)
       entries[folder + ViewpointFileName(v)] = VisinfoXml(v, file.Version);
   }
+  if (!documents.empty()) {
+    XmlElement list{"Documents", {}, {}, {}};
+    for (auto& [guid, e] : documents) list.Children.push_back(std::move(e));
+    entries[kDocuments30] = WriteElement(XmlElement{"DocumentInfo", {}, {}, {std::move(list)}});
+  }
   return entries;
 }
 
 bool IsBcfEntryNeeded(const std::string& name) {
-  if (name == kVersionEntry || name == kProjectEntry || name == kExtensions30 || name == kExtensions21)
+  if (name == kVersionEntry || name == kProjectEntry || name == kExtensions30 || name == kExtensions21 ||
+      name == kDocuments30)
     return true;
   const auto slash = name.find('/');
   if (slash == std::string::npos || name.find('/', slash + 1) != std::string::npos) return false;
@@ -617,12 +712,15 @@ bool ReadBcfFile(const ContainerEntries& entries, BcfFile& file, std::string& er
   ReadExtensions(entries, f, error);
   if (!error.empty()) return false;
 
+  const Documents documents = f.Version == BcfVersion::V3_0 ? ReadDocuments(entries, error) : Documents{};
+  if (!error.empty()) return false;
+
   std::set<std::string> guids;
   for (const auto& [name, bytes] : entries) {
     const auto slash = name.find('/');
     if (slash == std::string::npos || name.compare(slash + 1, std::string::npos, kMarkupName) != 0) continue;
     BcfTopic t;
-    if (!ReadMarkup(entries, name.substr(0, slash), f.Version, t, error)) return false;
+    if (!ReadMarkup(entries, name.substr(0, slash), f.Version, t, error, &documents)) return false;
     if (!guids.insert(t.Guid).second) {
       error = "two topics with the GUID " + t.Guid;
       return false;

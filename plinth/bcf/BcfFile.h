@@ -66,7 +66,10 @@ struct BcfKeptTopic {
   BcfVersion Version = BcfVersion::V3_0;
   std::string Markup;  // the bytes of markup.bcf
   // The topic's other files by name relative to its folder (viewpoints, snapshots, bitmaps,
-  // snippets; "../name" for a file of the container root that the markup names), in name order.
+  // snippets; "../name" for a file of the container root that the markup names: documents,
+  // snippets, header model files, "../documents/<guid>" for a 3.0 document; and
+  // "../documents.xml" holding the documents.xml entries of the documents it references), in
+  // name order.
   std::vector<std::pair<std::string, std::string>> Files;
   friend bool operator==(const BcfKeptTopic&, const BcfKeptTopic&) = default;
 };
@@ -94,8 +97,9 @@ struct BcfTopic {
   // does not name are added.
   std::optional<BcfKeptTopic> Kept;
   std::size_t DroppedFiles = 0;  // files of the topic too large to keep
-  // Files of the container root that the topic's internal document references and snippet
-  // name ("../name" in 2.1), for the caller to read and add to Kept as "../name".
+  // Files of the container root that the topic's internal document references, snippet and
+  // header files name ("../name" or "../documents/name"), for the caller to read and add to
+  // Kept as "../name".
   std::vector<std::string> RootFiles;
   friend bool operator==(const BcfTopic&, const BcfTopic&) = default;
 };

@@ -30,6 +30,9 @@ void BcfTopicRecords::Read(tools::DictionaryReader& reader) {
         r.ReadString(p + "Priority", t.Priority);
         r.ReadString(p + "DueDate", t.DueDate);
         r.ReadString(p + "AssignedTo", t.AssignedTo);
+        r.ReadString(p + "ModifiedDate", t.ModifiedDate);
+        r.ReadString(p + "ModifiedAuthor", t.ModifiedAuthor);
+        r.ReadString(p + "ModifiedState", t.ModifiedState);
         r.ReadString(p + "KeptVersion", t.KeptVersion);
         r.ReadString(p + "KeptMarkup", t.KeptMarkup);
         t.KeptFiles = tools::ReadList<std::pair<std::string, std::string>>(
@@ -51,6 +54,9 @@ void BcfTopicRecords::Write(tools::DictionaryWriter& writer) {
                      w.WriteString(p + "Priority", t.Priority);
                      w.WriteString(p + "DueDate", t.DueDate);
                      w.WriteString(p + "AssignedTo", t.AssignedTo);
+                     w.WriteString(p + "ModifiedDate", t.ModifiedDate);
+                     w.WriteString(p + "ModifiedAuthor", t.ModifiedAuthor);
+                     w.WriteString(p + "ModifiedState", t.ModifiedState);
                      w.WriteString(p + "KeptVersion", t.KeptVersion);
                      w.WriteString(p + "KeptMarkup", t.KeptMarkup);
                      tools::WriteList(w, p + "File.", t.KeptFiles,

@@ -26,12 +26,19 @@ struct BcfTopicRecord {
   std::string KeptVersion;
   std::string KeptMarkup;
   std::vector<std::pair<std::string, std::string>> KeptFiles;
+  // The modified date and author an export gave the topic the marker changed, with a
+  // fingerprint of the topic's fields then (ModifiedState), so that later exports of the same
+  // fields give the same date; all "" when none was recorded.
+  std::string ModifiedDate;
+  std::string ModifiedAuthor;
+  std::string ModifiedState;
   friend bool operator==(const BcfTopicRecord&, const BcfTopicRecord&) = default;
 };
 
 // The drawing's one holder of BCF topic records, one per imported marker. Stored keys:
 // "Topic.Count", then for record i "Topic.<i>.Guid", ".Status", ".CreationDate",
-// ".CreationAuthor", ".Priority", ".DueDate", ".AssignedTo", ".KeptVersion", ".KeptMarkup"
+// ".CreationAuthor", ".Priority", ".DueDate", ".AssignedTo", ".ModifiedDate", ".ModifiedAuthor",
+// ".ModifiedState", ".KeptVersion", ".KeptMarkup"
 // (all String), ".File.Count" and per kept file j ".File.<j>.Name", ".File.<j>.Bytes" (String).
 class BcfTopicRecords : public entities::SystemEntity {
  public:

@@ -118,7 +118,19 @@ XmlElement ViewpointReference(const BcfViewpoint& v) {
 XmlElement DocumentReference(XmlElement d, bool v3, const std::string& derivedGuid) {
   if (v3) {
     if (!d.Attribute("Guid")) d.SetAttribute("Guid", derivedGuid);
-    if (XmlElement* r = d.Child("ReferencedDocument")) r->Name = "Url";
+    if (XmlElement* r = d.Child("ReferencedDocument")) {
+      // An internal document at documents/<guid> is the 3.0 document of that GUID.
+      const std::string path = Trimmed(r->Text);
+      const std::optional<std::string> guid =
+          path.compare(0, 13, "../documents/") == 0 ? NormalGuid(path.substr(13)) : std::nullopt;
+      const std::string* external = d.Attribute("isExternal");
+      if (guid && !(external && Trimmed(*external) == "true")) {
+        r->Name = "DocumentGuid";
+        r->Text = *guid;
+      } else {
+        r->Name = "Url";
+      }
+    }
     d.RemoveAttribute("isExternal");
     Reorder(d, {"DocumentGuid", "Url", "Description"});
   } else {

@@ -10,7 +10,10 @@
 //   elements, and header files into or out of <Files>;
 // - document references: 2.1 isExternal + ReferencedDocument <-> 3.0 Url (an internal 2.1
 //   document keeps its path as the Url, the file staying at the container root, and comes
-//   back internal; a 3.0 DocumentGuid becomes "../documents/<guid>", whose file is not kept);
+//   back internal; a 3.0 DocumentGuid becomes "../documents/<guid>", its file written at
+//   documents/<guid>, and such an internal 2.1 reference becomes a 3.0 DocumentGuid, listed in
+//   documents.xml with the GUID as its Filename unless the topic came from 3.0 and kept its
+//   entry); 3.0 documents.xml lists the documents the written topics reference;
 //   a 2.1 reference without a Guid gets one derived from the topic and its place;
 // - attribute spellings isExternal <-> IsExternal; ServerAssignedId exists in 3.0 only;
 // - viewpoints: ViewSetupHints sit in Components (2.1) or in Visibility (3.0); Visibility is

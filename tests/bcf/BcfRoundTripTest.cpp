@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -83,6 +84,43 @@ std::map<std::string, std::multiset<std::string>> TopicFacts(const ContainerEntr
   return out;
 }
 
+// The files of the container root that the topics name (header model files, internal
+// documents and snippets, 3.0 documents by their GUID), by name with their bytes, and the
+// documents.xml entries ("documents.xml#<guid>") as facts. Names under documents/ in lower case.
+std::map<std::string, std::string> RootFiles(const ContainerEntries& entries) {
+  std::map<std::string, std::string> documents;  // GUID -> entry name
+  for (const auto& [name, bytes] : entries)
+    if (name.starts_with("documents/"))
+      if (auto g = NormalGuid(name.substr(10))) documents[*g] = name;
+  std::map<std::string, std::string> out;
+  auto add = [&](std::string key, const std::string& entry) {
+    if (key.starts_with("documents/")) key = "documents/" + NormalGuid(key.substr(10)).value_or(key.substr(10));
+    if (const auto it = entries.find(entry); it != entries.end()) out[key] = it->second;
+  };
+  std::function<void(const XmlElement&)> walk = [&](const XmlElement& e) {
+    const std::string text = Trim(e.Text);
+    if ((e.Name == "Reference" || e.Name == "ReferencedDocument" || e.Name == "Url") && text.starts_with("../")) add(text.substr(3), text.substr(3));
+    if (e.Name == "DocumentGuid")
+      if (auto g = NormalGuid(text); g && documents.count(*g)) add("documents/" + *g, documents.at(*g));
+    for (const XmlElement& c : e.Children) walk(c);
+  };
+  std::string error;
+  for (const auto& [name, bytes] : entries)
+    if (name.ends_with("/markup.bcf"))
+      if (const auto doc = XmlDocument::Parse(bytes, error)) walk(ToElement(doc->Root()));
+  if (const auto it = entries.find("documents.xml"); it != entries.end())
+    if (const auto doc = XmlDocument::Parse(it->second, error))
+      if (const auto list = doc->Root().Child("Documents"))
+        for (const XmlNode& d : list->Children("Document")) {
+          std::multiset<std::string> facts;
+          Facts(ToElement(d), "", facts);
+          std::string joined;
+          for (const std::string& f : facts) joined += f + "\n";
+          out["documents.xml#" + NormalGuid(d.Attribute("Guid").value_or("")).value_or("?")] = joined;
+        }
+  return out;
+}
+
 // What the export may add: stand-ins for texts the schemas require, visibility said
 // explicitly, and the place of a topic that had none.
 bool IsListedAddition(const std::string& fact) {
@@ -118,6 +156,24 @@ ContainerEntries Read(const std::string& path) {
   return entries;
 }
 
+// Every entry, the large ones the import reads on its own included.
+ContainerEntries ReadAll(const std::string& path) {
+  ContainerEntries entries;
+  std::string error;
+  EXPECT_TRUE(ReadContainer(path, [](const std::string&) { return true; }, entries, error)) << error;
+  return entries;
+}
+
+// The root files of two containers, byte for byte.
+void ExpectSameRootFiles(const std::string& before, const std::string& after) {
+  const auto a = RootFiles(ReadAll(before)), b = RootFiles(ReadAll(after));
+  for (const auto& [name, bytes] : a) {
+    ASSERT_TRUE(b.count(name)) << "lost: " << name;
+    EXPECT_TRUE(b.at(name) == bytes) << "changed: " << name;
+  }
+  for (const auto& [name, bytes] : b) EXPECT_TRUE(a.count(name)) << "added: " << name;
+}
+
 struct Sample {
   const char* file;
   BcfVersion version;
@@ -150,6 +206,7 @@ TEST(BcfRoundTrip, EverySampleComesBackFactForFact) {
     std::string error;
     ASSERT_TRUE(ImportBcf(db, source, summary, error)) << error;
     const std::string exported = Export(db, s.version, "same");
+    ExpectSameRootFiles(source, exported);
     const auto before = TopicFacts(Read(source));
     const auto after = TopicFacts(Read(exported));
     ASSERT_EQ(before.size(), after.size());
@@ -171,6 +228,79 @@ TEST(BcfRoundTrip, EverySampleComesBackFactForFact) {
   }
 }
 
+// The samples do name root files: the IFC model of a 2.1 header.
+TEST(BcfRoundTrip, HeaderModelFilesAreKeptByteForByte) {
+  const std::string source = (kSamples / "2.1/MaximumInformation.bcf").string();
+  const auto files = RootFiles(ReadAll(source));
+  ASSERT_TRUE(files.count("IfcPile_01.ifc"));
+  databases::Database db;
+  ImportSummary summary;
+  std::string error;
+  ASSERT_TRUE(ImportBcf(db, source, summary, error)) << error;
+  for (const BcfVersion version : {BcfVersion::V2_1, BcfVersion::V3_0}) {
+    const ContainerEntries out = ReadAll(Export(db, version, "header"));
+    ASSERT_TRUE(out.count("IfcPile_01.ifc"));
+    EXPECT_TRUE(out.at("IfcPile_01.ifc") == files.at("IfcPile_01.ifc"));
+  }
+}
+
+// A 3.0 document (its documents.xml entry and its file under documents/) through 3.0, and
+// through 2.1, where it sits at documents/<guid>, and back.
+TEST(BcfRoundTrip, DocumentsAreKeptInBothVersions) {
+  const std::string topic = "0f8fad5b-d9cb-469f-a165-70867728950e", doc = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
+  const std::string bytes("%PDF-1.4\0\xff\x01 binary", 19);
+  ContainerEntries in;
+  in["bcf.version"] = "<Version VersionId=\"3.0\"/>";
+  in[topic + "/markup.bcf"] =
+      "<Markup><Topic Guid=\"" + topic + "\" TopicType=\"Issue\" TopicStatus=\"Open\"><Title>With a sheet</Title>"
+      "<CreationDate>2024-01-01T00:00:00Z</CreationDate><CreationAuthor>a</CreationAuthor><DocumentReferences>"
+      "<DocumentReference Guid=\"5019d939-62a4-45d9-b205-fab602c98fe8\"><DocumentGuid>" + doc +
+      "</DocumentGuid><Description>the data sheet</Description></DocumentReference></DocumentReferences></Topic></Markup>";
+  in["documents.xml"] = "<DocumentInfo><Documents><Document Guid=\"" + doc +
+                        "\"><Filename>sheet.pdf</Filename><Description>Pump data sheet</Description></Document>"
+                        "<Document Guid=\"1b4e28ba-2fa1-11d2-883f-0016d3cca427\"><Filename>other.pdf</Filename></Document>"
+                        "</Documents></DocumentInfo>";
+  in["documents/" + doc] = bytes;
+  const std::string source = (fs::temp_directory_path() / "plinth-roundtrip-documents.bcf").string();
+  std::string error;
+  ASSERT_TRUE(WriteContainer(source, in, error)) << error;
+  const fs::path schemas = fs::path(__FILE__).parent_path() / "data";
+
+  databases::Database db;
+  ImportSummary summary;
+  ASSERT_TRUE(ImportBcf(db, source, summary, error)) << error;
+  const std::string same = Export(db, BcfVersion::V3_0, "documents-same");
+  const ContainerEntries out = ReadAll(same);
+  ASSERT_TRUE(out.count("documents/" + doc));
+  EXPECT_TRUE(out.at("documents/" + doc) == bytes);
+  ASSERT_TRUE(out.count("documents.xml"));
+  EXPECT_EQ(ValidateAgainstSchema(out.at("documents.xml"), (schemas / "3.0/documents.xsd").string()), "");
+  const auto a = RootFiles(in), b = RootFiles(out);
+  EXPECT_TRUE(a.at("documents.xml#" + doc) == b.at("documents.xml#" + doc));
+  EXPECT_EQ(b.count("documents.xml#1b4e28ba-2fa1-11d2-883f-0016d3cca427"), 0u);  // no topic names it
+
+  // 2.1: the reference names ../documents/<guid>, and the file is there.
+  const std::string there = Export(db, BcfVersion::V2_1, "documents-there");
+  const ContainerEntries two = ReadAll(there);
+  ASSERT_TRUE(two.count("documents/" + doc));
+  EXPECT_TRUE(two.at("documents/" + doc) == bytes);
+  EXPECT_NE(two.at(topic + "/markup.bcf").find("<ReferencedDocument>../documents/" + doc + "</ReferencedDocument>"),
+            std::string::npos);
+  EXPECT_EQ(ValidateAgainstSchema(two.at(topic + "/markup.bcf"), (schemas / "2.1/markup.xsd").string()), "");
+
+  // And back to 3.0 through a drawing that only saw the 2.1 file: a DocumentGuid again.
+  databases::Database second;
+  ASSERT_TRUE(ImportBcf(second, there, summary, error)) << error;
+  const ContainerEntries back = ReadAll(Export(second, BcfVersion::V3_0, "documents-back"));
+  ASSERT_TRUE(back.count("documents/" + doc));
+  EXPECT_TRUE(back.at("documents/" + doc) == bytes);
+  EXPECT_NE(back.at(topic + "/markup.bcf").find("<DocumentGuid>" + doc + "</DocumentGuid>"), std::string::npos);
+  EXPECT_EQ(ValidateAgainstSchema(back.at(topic + "/markup.bcf"), (schemas / "3.0/markup.xsd").string()), "");
+  ASSERT_TRUE(back.count("documents.xml"));
+  EXPECT_EQ(ValidateAgainstSchema(back.at("documents.xml"), (schemas / "3.0/documents.xsd").string()), "");
+  EXPECT_NE(back.at("documents.xml").find("Guid=\"" + doc + "\""), std::string::npos);
+}
+
 // 2.1 -> 3.0 -> 2.1 gives the 2.1 file again, apart from what the rules name.
 TEST(BcfRoundTrip, ThroughTheOtherVersionAndBack) {
   for (const Sample& s : kAll) {
@@ -183,6 +313,8 @@ TEST(BcfRoundTrip, ThroughTheOtherVersionAndBack) {
     const std::string there = Export(first, other, "there");
     ASSERT_TRUE(ImportBcf(second, there, summary, error)) << error;
     const std::string back = Export(second, s.version, "back");
+    ExpectSameRootFiles((kSamples / s.file).string(), there);
+    ExpectSameRootFiles((kSamples / s.file).string(), back);
     const auto before = TopicFacts(Read((kSamples / s.file).string()));
     const auto after = TopicFacts(Read(back));
     ASSERT_EQ(before.size(), after.size());

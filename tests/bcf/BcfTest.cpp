@@ -433,8 +433,8 @@ TEST_F(Bcf, ImportUpdatesTheMarkerWithTheTopicsGuidInOneUndoStep) {
   BuildRichDrawing(db);
   const std::string file = Path("d.bcf");
   std::string error;
-  ASSERT_TRUE(ExportBcf(db, file, Options(BcfVersion::V3_0), error));
   const std::size_t count = db.Count();
+  ASSERT_TRUE(ExportBcf(db, file, Options(BcfVersion::V3_0), error));
 
   ImportSummary same;
   ASSERT_TRUE(ImportBcf(db, file, same, error)) << error;
@@ -443,12 +443,16 @@ TEST_F(Bcf, ImportUpdatesTheMarkerWithTheTopicsGuidInOneUndoStep) {
   // The bare marker's content had characters XML cannot carry: it takes the file's text.
   EXPECT_EQ(same.Unchanged, 4u);
   EXPECT_EQ(MarkerTitled(db, "")->ContentText(), "bell \uFFFD and a broken \uFFFD byte");
-  // Only the marker without comments needs a record: the creation date its export gave it.
+  // The export recorded each topic's creation (one holder); the marker without comments has
+  // the date and author its export gave it.
   ASSERT_EQ(db.Count(), count + 1);
   const auto records = db.FindEntities<BcfTopicRecords>();
   ASSERT_EQ(records.size(), 1u);
-  ASSERT_EQ(records.front()->Records().size(), 1u);
-  EXPECT_EQ(records.front()->Records().front().CreationAuthor, "tester");
+  ASSERT_EQ(records.front()->Records().size(), 5u);
+  const BcfTopicRecord* bare = records.front()->Find(MarkerTitled(db, "")->GUID());
+  ASSERT_NE(bare, nullptr);
+  EXPECT_EQ(bare->CreationAuthor, "tester");
+  EXPECT_EQ(bare->CreationDate, ToXmlDateTime(Options(BcfVersion::V3_0).Now));
 
   // Another tool changed a topic: title, status, one comment edited, one added.
   ContainerEntries entries;
@@ -708,6 +712,50 @@ TEST_F(Bcf, PinFromAPerspectiveView) {
   EXPECT_TRUE(Markers(db).back()->GetLinkedListOnlyShape().empty());
   ASSERT_EQ(up.Notes.size(), 1u);
   EXPECT_NE(up.Notes[0].find("give no pin place"), std::string::npos) << up.Notes[0];
+}
+
+// Exports through the library record the dates they give: a drawing that did not change
+// exports the same bytes, whenever it is exported; an edit is dated once, at the export that
+// first sees it.
+TEST_F(Bcf, LibraryExportsOfAnUnchangedDrawingAreByteIdentical) {
+  databases::Database db;
+  BuildRichDrawing(db);  // a marker without comments: its creation date is the export's
+  ImportSummary summary;
+  std::string error;
+  ASSERT_TRUE(ImportBcf(db, (kData / "testcases/2.1/MaximumInformation.bcf").string(), summary, error)) << error;
+  Marker* m = MarkerTitled(db, "Maximum Content");
+  ASSERT_NE(m, nullptr);
+  db.BeginStep("edit");
+  m->SetTitle("Maximum Content, checked");
+  db.EndStep();
+  auto exportAt = [&](BcfVersion version, int minute, const std::string& name) {
+    ExportOptions options = Options(version);
+    options.Now = {2025, 1, 2, 3, minute, 5};
+    const std::string path = Path(name);
+    EXPECT_TRUE(ExportBcf(db, path, options, error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  for (const BcfVersion version : {BcfVersion::V2_1, BcfVersion::V3_0}) {
+    SCOPED_TRACE(VersionText(version));
+    const std::string first = exportAt(version, 10, "first.bcf");
+    const std::string second = exportAt(version, 20, "second.bcf");
+    EXPECT_FALSE(first.empty());
+    EXPECT_TRUE(first == second) << "two exports of an unchanged drawing differ";
+  }
+  // The edit is dated by the first export that carried it; a further edit by the next one.
+  auto modified = [&](int minute) {
+    (void)exportAt(BcfVersion::V3_0, minute, "later.bcf");
+    ContainerEntries entries;
+    EXPECT_TRUE(ReadContainer(Path("later.bcf"), IsBcfEntryNeeded, entries, error)) << error;
+    return TopicTitled(ReadBack(entries), m->Title()).ModifiedDate;
+  };
+  EXPECT_EQ(modified(40), ToXmlDateTime({2025, 1, 2, 3, 10, 5}));
+  db.BeginStep("edit again");
+  m->SetTitle("Maximum Content, checked twice");
+  db.EndStep();
+  EXPECT_EQ(modified(50), ToXmlDateTime({2025, 1, 2, 3, 50, 5}));
+  EXPECT_EQ(modified(55), ToXmlDateTime({2025, 1, 2, 3, 50, 5}));
 }
 
 // What the marker changes goes out over the kept topic; the rest stays as the file had it.

@@ -31,12 +31,14 @@ foreach(version 2.1 3.0)
       set(schema project.xsd)
     elseif(entry STREQUAL "extensions.xml")
       set(schema extensions.xsd)
+    elseif(entry STREQUAL "documents.xml")
+      set(schema documents.xsd)
     elseif(entry MATCHES "/markup\\.bcf$")
       set(schema markup.xsd)
     elseif(entry MATCHES "\\.bcfv$")
       set(schema visinfo.xsd)
     else()
-      continue()  # extensions.xsd (itself a schema), snapshots, snippets
+      continue()  # extensions.xsd (itself a schema), snapshots, snippets, documents, models
     endif()
     execute_process(COMMAND ${XMLLINT} --noout --schema ${DATA}/${version}/${schema} ${WORK}/${version}/${entry}
       RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)

@@ -287,15 +287,16 @@ std::map<std::string, ContractSample, std::less<>> BuildSamples() {
         auto e = std::make_unique<bcf::BcfTopicRecords>();
         e->SetRecords({{"0f8fad5b-d9cb-469f-a165-70867728950e", "ReOpened", "2021-02-17T09:25:22.056Z",
                         "Architect@example.com", "High", "2021-03-15T11:00:00.000Z", "Engineer@example.com", "3.0",
-                        "<Markup/>", {{"a.bcfv", "<VisualizationInfo/>"}, {"s.png", std::string("\x89PNG\0\xff", 6)}}},
+                        "<Markup/>", {{"a.bcfv", "<VisualizationInfo/>"}, {"s.png", std::string("\x89PNG\0\xff", 6)}},
+                        "2021-02-18T10:00:00Z", "Engineer@example.com", "5c4f0e3a9b2d1e07"},
                        {"7c9e6679-7425-40de-944b-e07fc1f90ae7", "", "2015-07-15T13:12:42Z", "dev", "", "", "", "",
-                        "", {}}});
+                        "", {}, "", "", ""}});
         return e;
       },
       [](DbEntity& e) {
         auto& r = As<bcf::BcfTopicRecords>(e);
         auto records = r.Records();
-        records.push_back({"5019d939-62a4-45d9-b205-fab602c98fe8", "Finished status", "", "", "", "", "", "", "", {}});
+        records.push_back({"5019d939-62a4-45d9-b205-fab602c98fe8", "Finished status", "", "", "", "", "", "", "", {}, "", "", ""});
         r.SetRecords(records);
       },
       {}};
