@@ -367,6 +367,12 @@ int main(int argc, char** argv) {
     } else if (auto map = dynamic_pointer_cast<IfcMapConversion>(entity)) {
       const auto v = [&](const shared_ptr<IfcLengthMeasure>& m) { return m ? m->m_value * lengthFactor * kMetreToMm : 0.0; };
       data.MapOffset = Point(v(map->m_Eastings), v(map->m_Northings), v(map->m_OrthogonalHeight));
+      const auto real = [](const shared_ptr<IfcReal>& r, double otherwise) {
+        return r && std::isfinite(r->m_value) ? r->m_value : otherwise;
+      };
+      data.MapXAxisAbscissa = real(map->m_XAxisAbscissa, 1.0);
+      data.MapXAxisOrdinate = real(map->m_XAxisOrdinate, 0.0);
+      data.MapScale = real(map->m_Scale, 1.0);
     }
   }
   for (const auto& [id, entity] : entities)
