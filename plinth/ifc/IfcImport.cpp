@@ -473,6 +473,8 @@ bool ImportIfcModel(databases::Database& db, const IfcModelData& model, const If
   }
   if (stored && own.Map && !stored->Map)
     summary.Warnings.push_back("the model has a map conversion and the drawing none: placed by the drawing's origin");
+  if (stored && !own.Map && stored->Map)
+    summary.Warnings.push_back("the model has no map conversion and the drawing one: placed by the drawing's origin");
   const auto toDrawing = [&](const Point& w) { return ToDrawing(w, own, georeference); };
   const auto turn = [&](const Point& d) { return TurnToDrawing(d, own, georeference); };
 
