@@ -290,6 +290,42 @@ TEST_F(IfcImport, TheDrawingsOriginIsKeptInItsSettingsAndUndoneWithTheImport) {
   EXPECT_NEAR(RunsByName(db_)["Pipe P1"]->BasePoint().Y, 3000 - 6e9, 1e-3);
 }
 
+// A map conversion that places nothing, or a kept origin that is not numbers, is refused with
+// the drawing as it was.
+TEST_F(IfcImport, UnusableMapConversionsAndKeptOriginsAreRefused) {
+  IfcModelData model;
+  model.Project = "1Proj";
+  IfcElement e;
+  e.GlobalId = "0cSRUx$EX1NRjqiKcYQ$a0";
+  e.IfcClass = "IfcPipeSegment";
+  e.Vertices = {{0, -50, -50}, {1000, 50, 50}, {0, 50, -50}, {1000, -50, 50}};
+  model.Elements.push_back(e);
+  struct Case {
+    double Abscissa, Ordinate, Scale;
+  };
+  for (const Case& c : {Case{0, 0, 1}, Case{1, 0, 0}, Case{1, 0, -2}, Case{NAN, 0, 1}}) {
+    SCOPED_TRACE(std::to_string(c.Abscissa) + " " + std::to_string(c.Scale));
+    IfcModelData m = model;
+    m.MapOffset = Point(1, 2, 3);
+    m.MapXAxisAbscissa = c.Abscissa;
+    m.MapXAxisOrdinate = c.Ordinate;
+    m.MapScale = c.Scale;
+    std::string error;
+    EXPECT_FALSE(ImportIfcModel(db_, m, {}, summary_, error));
+    EXPECT_NE(error.find("map conversion is not usable"), std::string::npos) << error;
+    EXPECT_TRUE(db_.Entities().empty());
+  }
+  auto settings = std::make_unique<entities::drawing::DocumentSettings>();
+  tools::SettingsProvider values;
+  values.SetString("IfcImport.Origin", "1,2");
+  settings->SetSettings(values);
+  db_.Add(std::move(settings));
+  std::string error;
+  EXPECT_FALSE(ImportIfcModel(db_, model, {}, summary_, error));
+  EXPECT_EQ(error, "the drawing's IFC origin \"1,2\" is not three numbers");
+  EXPECT_EQ(db_.Entities().size(), 1u);
+}
+
 TEST_F(IfcImport, NominalDiameterAndFireRatingAreKeptOnlyWhereGiven) {
   REQUIRE_READER();
   ASSERT_TRUE(Import("properties-ifc4.ifc"));
