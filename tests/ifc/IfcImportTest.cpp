@@ -247,6 +247,7 @@ TEST_F(IfcImport, ModelsOfOneProjectLineUpThroughTheDrawingsOrigin) {
     std::string First, Second, FirstRun, SecondRun;
   };
   for (const Case& c : {Case{"geo-a-ifc4.ifc", "geo-b-ifc4.ifc", "Pipe A", "Pipe B"},
+                        Case{"geo-a-ifc4.ifc", "geo-e-ifc4.ifc", "Pipe A", "Pipe E"},
                         Case{"geo-c-ifc4.ifc", "geo-d-ifc4.ifc", "Pipe C", "Pipe D"},
                         Case{"geo-d-ifc4.ifc", "geo-c-ifc4.ifc", "Pipe D", "Pipe C"}}) {
     SCOPED_TRACE(c.First + " then " + c.Second);

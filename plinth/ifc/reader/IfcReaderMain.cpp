@@ -42,6 +42,7 @@
 #include <ifcpp/IFC4/include/IfcPort.h>
 #include <ifcpp/IFC4/include/IfcProductRepresentation.h>
 #include <ifcpp/IFC4/include/IfcProject.h>
+#include <ifcpp/IFC4/include/IfcProjectedCRS.h>
 #include <ifcpp/IFC4/include/IfcPropertySet.h>
 #include <ifcpp/IFC4/include/IfcPropertySingleValue.h>
 #include <ifcpp/IFC4/include/IfcReal.h>
@@ -55,6 +56,9 @@
 #include <ifcpp/IFC4/include/IfcRelNests.h>
 #include <ifcpp/IFC4/include/IfcRelVoidsElement.h>
 #include <ifcpp/IFC4/include/IfcRepresentation.h>
+#include <ifcpp/IFC4/include/IfcSIPrefix.h>
+#include <ifcpp/IFC4/include/IfcSIUnit.h>
+#include <ifcpp/IFC4/include/IfcSIUnitName.h>
 #include <ifcpp/IFC4/include/IfcSite.h>
 #include <ifcpp/IFC4/include/IfcSpace.h>
 #include <ifcpp/IFC4/include/IfcSpatialStructureElement.h>
@@ -365,7 +369,22 @@ int main(int argc, char** argv) {
     } else if (auto project = dynamic_pointer_cast<IfcProject>(entity)) {
       data.Project = GuidOf(project);
     } else if (auto map = dynamic_pointer_cast<IfcMapConversion>(entity)) {
-      const auto v = [&](const shared_ptr<IfcLengthMeasure>& m) { return m ? m->m_value * lengthFactor * kMetreToMm : 0.0; };
+      // Eastings, northings and height are in the map's unit where its CRS names one in metres
+      // (with a prefix), else in the project's length unit.
+      double mapFactor = lengthFactor;
+      if (const auto crs = dynamic_pointer_cast<IfcProjectedCRS>(map->m_TargetCRS))
+        if (const auto unit = dynamic_pointer_cast<IfcSIUnit>(crs->m_MapUnit);
+            unit && unit->m_Name && unit->m_Name->m_enum == IfcSIUnitName::ENUM_METRE) {
+          mapFactor = 1.0;
+          if (unit->m_Prefix) switch (unit->m_Prefix->m_enum) {
+              case IfcSIPrefix::ENUM_KILO: mapFactor = 1e3; break;
+              case IfcSIPrefix::ENUM_DECI: mapFactor = 1e-1; break;
+              case IfcSIPrefix::ENUM_CENTI: mapFactor = 1e-2; break;
+              case IfcSIPrefix::ENUM_MILLI: mapFactor = 1e-3; break;
+              default: mapFactor = lengthFactor; break;
+            }
+        }
+      const auto v = [&](const shared_ptr<IfcLengthMeasure>& m) { return m ? m->m_value * mapFactor * kMetreToMm : 0.0; };
       data.MapOffset = Point(v(map->m_Eastings), v(map->m_Northings), v(map->m_OrthogonalHeight));
       const auto real = [](const shared_ptr<IfcReal>& r, double otherwise) {
         return r && std::isfinite(r->m_value) ? r->m_value : otherwise;
