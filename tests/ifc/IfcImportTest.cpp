@@ -335,7 +335,8 @@ TEST_F(IfcImport, NominalDiameterAndFireRatingAreKeptOnlyWhereGiven) {
   struct Case {
     std::string Run, Diameter, Rating;
   };
-  for (const Case& c : {Case{"Pipe N", "100", "EI 30"}, Case{"Wall F", "", "REI 90"}, Case{"Duct plain", "", ""}}) {
+  for (const Case& c : {Case{"Pipe N", "100", "EI 30"}, Case{"Pipe T", "50", "EI 90"}, Case{"Wall F", "", "REI 90"},
+                        Case{"Duct plain", "", ""}}) {
     SCOPED_TRACE(c.Run);
     std::optional<std::string> value;
     ASSERT_TRUE(runs[c.Run]->GetParameter("NominalDiameter", value));
@@ -345,7 +346,7 @@ TEST_F(IfcImport, NominalDiameterAndFireRatingAreKeptOnlyWhereGiven) {
   }
   // A second import of the same file changes nothing.
   ASSERT_TRUE(Import("properties-ifc4.ifc"));
-  EXPECT_EQ(summary_.Total().Unchanged, 3u);
+  EXPECT_EQ(summary_.Total().Unchanged, 4u);
 }
 
 TEST_F(IfcImport, CoordinatesBeyondTheBoundAreRefusedAndTheDrawingIsUntouched) {

@@ -228,29 +228,37 @@ double VolumeOf(const shared_ptr<carve::mesh::MeshSet<3>>& mesh, double scale) {
   return std::abs(volume) * scale * scale * scale;
 }
 
-// The single values of the property sets defined on an object that the import can hold.
-void ReadProperties(const shared_ptr<IfcObject>& object, double lengthFactor, ElementData& e) {
+// The single values of one property set that the import can hold.
+void ReadPropertySet(const shared_ptr<IfcPropertySetDefinitionSelect>& definition, double lengthFactor, ElementData& e) {
   static const std::set<std::string> kWanted = {"NominalDiameter", "OuterDiameter", "FireRating", "Thickness",
                                                 "InsulationThickness", "Reference", "Status"};
+  const auto set = dynamic_pointer_cast<IfcPropertySet>(definition);
+  if (!set) return;
+  for (const auto& property : set->m_HasProperties) {
+    const auto single = dynamic_pointer_cast<IfcPropertySingleValue>(property);
+    if (!single || !single->m_Name || !single->m_NominalValue) continue;
+    const std::string name = Utf8(single->m_Name->m_value);
+    if (!kWanted.count(name)) continue;
+    std::string value;
+    if (const auto length = dynamic_pointer_cast<IfcLengthMeasure>(single->m_NominalValue))
+      value = std::to_string(length->m_value * lengthFactor * 1000.0);
+    else if (const auto positive = dynamic_pointer_cast<IfcPositiveLengthMeasure>(single->m_NominalValue))
+      value = std::to_string(positive->m_value * lengthFactor * 1000.0);
+    else
+      value = Utf8(single->m_NominalValue->toString());
+    if (!value.empty()) e.Properties[name] = value;
+  }
+}
+
+// The properties of an object: its type object's sets (Pset_PipeSegmentTypeCommon and the
+// like) first, those defined on the object itself over them.
+void ReadProperties(const shared_ptr<IfcObject>& object, const shared_ptr<IfcTypeObject>& type, double lengthFactor,
+                    ElementData& e) {
+  if (type)
+    for (const auto& set : type->m_HasPropertySets) ReadPropertySet(set, lengthFactor, e);
   for (const auto& weak : object->m_IsDefinedBy_inverse) {
     const shared_ptr<IfcRelDefinesByProperties> rel = weak.lock();
-    if (!rel) continue;
-    const auto set = dynamic_pointer_cast<IfcPropertySet>(rel->m_RelatingPropertyDefinition);
-    if (!set) continue;
-    for (const auto& property : set->m_HasProperties) {
-      const auto single = dynamic_pointer_cast<IfcPropertySingleValue>(property);
-      if (!single || !single->m_Name || !single->m_NominalValue) continue;
-      const std::string name = Utf8(single->m_Name->m_value);
-      if (!kWanted.count(name)) continue;
-      std::string value;
-      if (const auto length = dynamic_pointer_cast<IfcLengthMeasure>(single->m_NominalValue))
-        value = std::to_string(length->m_value * lengthFactor * 1000.0);
-      else if (const auto positive = dynamic_pointer_cast<IfcPositiveLengthMeasure>(single->m_NominalValue))
-        value = std::to_string(positive->m_value * lengthFactor * 1000.0);
-      else
-        value = Utf8(single->m_NominalValue->toString());
-      if (!value.empty()) e.Properties[name] = value;
-    }
+    if (rel) ReadPropertySet(rel->m_RelatingPropertyDefinition, lengthFactor, e);
   }
 }
 
@@ -446,7 +454,8 @@ int main(int argc, char** argv) {
     }
     if (const auto s = storeyOf.find(product.get()); s != storeyOf.end()) e.Storey = s->second;
     if (const auto s = systemOf.find(product.get()); s != systemOf.end()) e.System = s->second;
-    ReadProperties(product, lengthFactor, e);
+    const auto type = typeOf.find(product.get());
+    ReadProperties(product, type == typeOf.end() ? nullptr : type->second, lengthFactor, e);
     if (shape) {
       const carve::math::Matrix world = shape->getTransform();
       e.AxisX = Rotate(world, {1, 0, 0});
