@@ -59,6 +59,9 @@ struct IfcModelData {
   std::string Project;                   // the GlobalId of its IfcProject
   math::Point SitePlacement;             // the site's origin in model mm
   std::optional<math::Point> MapOffset;  // the map conversion's eastings, northings, height (mm)
+  // The rest of the map conversion: the direction of the model's X axis on the map and the
+  // scale from model to map lengths.
+  double MapXAxisAbscissa = 1.0, MapXAxisOrdinate = 0.0, MapScale = 1.0;
   std::vector<IfcStorey> Storeys;
   std::vector<IfcElement> Elements;
   std::vector<IfcPair> Voids;        // host element, opening

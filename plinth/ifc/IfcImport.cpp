@@ -15,6 +15,7 @@
 #include "plinth/host/entities/model/ClashModel.h"
 #include "plinth/host/math/StringConvert.h"
 #include "plinth/layers/Layer.h"
+#include "plinth/settings/DocumentSettings.h"
 #include "plinth/settings/FloorHeight.h"
 
 namespace plinth::ifc {
@@ -267,6 +268,7 @@ bool SameState(const StraightRun& a, const StraightRun& b) {
          a.Height() == b.Height() && a.Insulation() == b.Insulation() && a.ResistCover() == b.ResistCover() &&
          a.Clearance() == b.Clearance() && a.Up() == b.Up() && a.Name() == b.Name() &&
          a.SourceClass() == b.SourceClass() && a.SourceModel() == b.SourceModel() && a.Connected() == b.Connected() &&
+         a.NominalDiameter() == b.NominalDiameter() && a.FireRating() == b.FireRating() &&
          a.LayerID() == b.LayerID();
 }
 
@@ -283,6 +285,8 @@ void Apply(StraightRun& target, const StraightRun& source) {
   target.SetName(source.Name());
   target.SetSourceClass(source.SourceClass());
   target.SetSourceModel(source.SourceModel());
+  target.SetNominalDiameter(source.NominalDiameter());
+  target.SetFireRating(source.FireRating());
   target.SetConnected(source.Connected());
   target.SetLayerID(source.LayerID());
 }
@@ -300,6 +304,107 @@ bool Within(const Point& p) {
 
 std::string Describe(const IfcElement& e) {
   return e.IfcClass + " " + e.GlobalId + (e.Name.empty() ? "" : " \"" + e.Name + "\"");
+}
+
+// How the coordinates of a model relate to the drawing's: through its map conversion (map =
+// E + Scale * R * model, R turning the model's X axis to (abscissa, ordinate)) and the point
+// subtracted last.
+struct Georeference {
+  Point Origin;
+  std::optional<Point> Map;
+  double Abscissa = 1.0, Ordinate = 0.0, Scale = 1.0;
+};
+
+constexpr std::string_view kOriginKey = "IfcImport.Origin";
+constexpr std::string_view kMapKey = "IfcImport.MapConversion";
+
+entities::drawing::DocumentSettings* FindSettings(databases::Database& db) {
+  const auto found = db.FindEntities<entities::drawing::DocumentSettings>();
+  return found.empty() ? nullptr : found.front();
+}
+
+// The georeference the drawing keeps from its first import; none when it has not had one
+// (or when what it keeps is unreadable, said in `error`).
+std::optional<Georeference> StoredGeoreference(databases::Database& db, std::string& error) {
+  const auto* settings = FindSettings(db);
+  if (!settings) return std::nullopt;
+  const tools::SettingsProvider values = settings->Settings();
+  const std::string* origin = values.Find(kOriginKey);
+  if (!origin) return std::nullopt;
+  Georeference g;
+  const auto o = math::StringConvert::ToDoubleArray(*origin);
+  if (!o || o->size() != 3) {
+    error = "the drawing's IFC origin \"" + *origin + "\" is not three numbers";
+    return std::nullopt;
+  }
+  g.Origin = {(*o)[0], (*o)[1], (*o)[2]};
+  if (const std::string* map = values.Find(kMapKey)) {
+    const auto m = math::StringConvert::ToDoubleArray(*map);
+    if (!m || m->size() != 6) {
+      error = "the drawing's IFC map conversion \"" + *map + "\" is not six numbers";
+      return std::nullopt;
+    }
+    g.Map = Point((*m)[0], (*m)[1], (*m)[2]);
+    g.Abscissa = (*m)[3];
+    g.Ordinate = (*m)[4];
+    g.Scale = (*m)[5];
+  }
+  return g;
+}
+
+void StoreGeoreference(databases::Database& db, const Georeference& g) {
+  auto* settings = FindSettings(db);
+  if (!settings) {
+    auto holder = std::make_unique<entities::drawing::DocumentSettings>();
+    settings = holder.get();
+    db.Add(std::move(holder));
+  }
+  tools::SettingsProvider values = settings->Settings();
+  values.SetString(kOriginKey, math::StringConvert::ToString(std::vector<double>{g.Origin.X, g.Origin.Y, g.Origin.Z}));
+  if (g.Map)
+    values.SetString(kMapKey, math::StringConvert::ToString(std::vector<double>{g.Map->X, g.Map->Y, g.Map->Z, g.Abscissa,
+                                                                                g.Ordinate, g.Scale}));
+  settings->SetSettings(values);
+}
+
+// The map conversion checked and its axis made a unit vector; false when it cannot be used.
+bool Normalize(Georeference& g) {
+  if (!g.Map) return true;
+  const double length = std::hypot(g.Abscissa, g.Ordinate);
+  if (!Finite(*g.Map) || !std::isfinite(length) || !(length > 0.0) || !std::isfinite(g.Scale) || !(g.Scale > 0.0))
+    return false;
+  g.Abscissa /= length;
+  g.Ordinate /= length;
+  return true;
+}
+
+// A point of the model (with its own map conversion `own`) in the drawing's coordinates
+// (`drawing`): through the map where both have one, so that models of one project with
+// different local origins line up; else by the drawing's origin alone.
+bool ThroughMap(const Georeference& own, const Georeference& drawing) {
+  return own.Map && drawing.Map &&
+         (*own.Map != *drawing.Map || own.Abscissa != drawing.Abscissa || own.Ordinate != drawing.Ordinate ||
+          own.Scale != drawing.Scale);
+}
+
+// A direction of the model in the drawing: turned where the two map conversions differ in it.
+Point TurnToDrawing(const Point& d, const Georeference& own, const Georeference& drawing) {
+  if (!ThroughMap(own, drawing)) return d;
+  const Point onMap(own.Abscissa * d.X - own.Ordinate * d.Y, own.Ordinate * d.X + own.Abscissa * d.Y, d.Z);
+  return {drawing.Abscissa * onMap.X + drawing.Ordinate * onMap.Y,
+          -drawing.Ordinate * onMap.X + drawing.Abscissa * onMap.Y, onMap.Z};
+}
+
+Point ToDrawing(const Point& w, const Georeference& own, const Georeference& drawing) {
+  if (!ThroughMap(own, drawing)) return w - drawing.Origin;
+  // The difference of the map origins first: map coordinates near 10^7 m would otherwise
+  // cost the model's millimetres their precision.
+  const Point delta = *own.Map - *drawing.Map;
+  const Point onMap(own.Scale * (own.Abscissa * w.X - own.Ordinate * w.Y) + delta.X,
+                    own.Scale * (own.Ordinate * w.X + own.Abscissa * w.Y) + delta.Y, own.Scale * w.Z + delta.Z);
+  const Point local((drawing.Abscissa * onMap.X + drawing.Ordinate * onMap.Y) / drawing.Scale,
+                    (-drawing.Ordinate * onMap.X + drawing.Abscissa * onMap.Y) / drawing.Scale, onMap.Z / drawing.Scale);
+  return local - drawing.Origin;
 }
 
 }  // namespace
@@ -327,16 +432,51 @@ bool ImportIfcModel(databases::Database& db, const IfcModelData& model, const If
     error = "the IFC model holds no building elements";
     return false;
   }
-  // The site's origin becomes the drawing's: map coordinates in the site's placement would
-  // otherwise put the model millions of metres away.
-  const Point offset = model.SitePlacement;
-  if (!Finite(offset)) {
+  // The drawing's origin: kept from its first import, so that the other models of the project
+  // (the architect's, the services') line up with it. A first model brings it: its map
+  // conversion's reference point where it has one, else its site's origin (map coordinates in
+  // the site's placement would otherwise put the model millions of metres away).
+  if (!Finite(model.SitePlacement)) {
     error = "the IFC model's site placement is not finite";
     return false;
   }
-  if (offset.Length() > 1e6)
-    summary.Warnings.push_back("the site's origin " + PointText(offset / 1000.0) +
-                               " m is taken as the drawing's origin");
+  Georeference own;
+  own.Map = model.MapOffset;
+  own.Abscissa = model.MapXAxisAbscissa;
+  own.Ordinate = model.MapXAxisOrdinate;
+  own.Scale = model.MapScale;
+  if (!Normalize(own)) {
+    error = "the IFC model's map conversion is not usable (no direction of its X axis, or a scale that is not above 0)";
+    return false;
+  }
+  std::string storedError;
+  std::optional<Georeference> stored = StoredGeoreference(db, storedError);
+  if (!storedError.empty()) {
+    error = storedError;
+    return false;
+  }
+  if (stored && !Normalize(*stored)) {
+    error = "the drawing's IFC map conversion is not usable";
+    return false;
+  }
+  const bool newGeoreference = !stored;
+  Georeference georeference;
+  if (stored) {
+    georeference = *stored;
+  } else {
+    georeference = own;
+    if (!own.Map) georeference.Origin = model.SitePlacement;
+    const Point shown = own.Map ? *own.Map : georeference.Origin;
+    if (shown.Length() > 1e6)
+      summary.Warnings.push_back((own.Map ? "the map conversion's origin " : "the site's origin ") +
+                                 PointText(shown / 1000.0) + " m is taken as the drawing's origin");
+  }
+  if (stored && own.Map && !stored->Map)
+    summary.Warnings.push_back("the model has a map conversion and the drawing none: placed by the drawing's origin");
+  if (stored && !own.Map && stored->Map)
+    summary.Warnings.push_back("the model has no map conversion and the drawing one: placed by the drawing's origin");
+  const auto toDrawing = [&](const Point& w) { return ToDrawing(w, own, georeference); };
+  const auto turn = [&](const Point& d) { return TurnToDrawing(d, own, georeference); };
 
   // The relations by GlobalId.
   std::unordered_map<std::string, std::string> coveredBy;  // covering -> covered element
@@ -402,9 +542,9 @@ bool ImportIfcModel(databases::Database& db, const IfcModelData& model, const If
     std::vector<Point> points;
     points.reserve(e.Vertices.size());
     for (const Point& v : e.Vertices) {
-      const Point p = v - offset;
+      const Point p = toDrawing(v);
       if (!Within(p)) {
-        error = Describe(e) + ": coordinates " + (Finite(p) ? "beyond 10^7 m from the site's origin" : "not finite");
+        error = Describe(e) + ": coordinates " + (Finite(p) ? "beyond 10^7 m from the drawing's origin" : "not finite");
         return false;
       }
       points.push_back(p);
@@ -414,7 +554,13 @@ bool ImportIfcModel(databases::Database& db, const IfcModelData& model, const If
       continue;
     }
     const bool round = e.Extrusion && e.Extrusion->Round && (kind == Kind::Pipe || kind == Kind::Duct);
-    const Frame frame = FrameOf(e, kind, points);
+    // The element's directions as the drawing has them (its body's frame, its placement's axes).
+    IfcElement oriented;
+    oriented.AxisX = turn(e.AxisX);
+    oriented.AxisY = turn(e.AxisY);
+    if (e.Extrusion)
+      oriented.Extrusion = IfcExtrusion{turn(e.Extrusion->Direction), turn(e.Extrusion->ProfileX), e.Extrusion->Round};
+    const Frame frame = FrameOf(oriented, kind, points);
     const RunShape shape = ShapeOf(points, frame, round || kind == Kind::Pipe);
     if (!(shape.Base.DistanceTo(shape.End) > 0.0) || !(shape.Width > 0.0) || !(shape.Height > 0.0)) {
       ++counts.Skipped;
@@ -444,6 +590,13 @@ bool ImportIfcModel(databases::Database& db, const IfcModelData& model, const If
       if (const auto t = e.Properties.find("InsulationThickness"); t != e.Properties.end())
         if (const auto v = math::StringConvert::ToDouble(t->second); v && *v > 0.0 && *v < 1e5) r.SetInsulation(*v);
     }
+    if (IsRun(kind))
+      if (const auto d = e.Properties.find("NominalDiameter"); d != e.Properties.end()) {
+        // A length the reader gives in mm with six decimals: kept as the shortest text of it.
+        const auto v = math::StringConvert::ToDouble(d->second);
+        r.SetNominalDiameter(v && std::isfinite(*v) ? math::StringConvert::ToString(Snap(*v)) : d->second);
+      }
+    if (const auto f = e.Properties.find("FireRating"); f != e.Properties.end()) r.SetFireRating(f->second);
     if (const auto c = connected.find(p.Guid); c != connected.end()) r.SetConnected(c->second);
     p.BuildingLayer = kind == Kind::Beam || kind == Kind::Wall || kind == Kind::Opening;
     if (options.Layers == IfcLayers::ByStorey) {
@@ -484,7 +637,7 @@ bool ImportIfcModel(databases::Database& db, const IfcModelData& model, const If
       thickness = math::StringConvert::ToDouble(t->second).value_or(0.0);
     if (!(thickness > 0.0) && f) {
       std::vector<Point> points;
-      for (const Point& v : e.Vertices) points.push_back(v - offset);
+      for (const Point& v : e.Vertices) points.push_back(toDrawing(v));
       const Extents m = Measure(points, *f);
       const double across = run->IsRound() ? run->Width() : run->Width();
       const double along = run->IsRound() ? run->Width() : run->Height();
@@ -559,7 +712,7 @@ bool ImportIfcModel(databases::Database& db, const IfcModelData& model, const If
                      [](const IfcStorey& a, const IfcStorey& b) { return a.Elevation < b.Elevation; });
     tools::FloorHeightSetting floors;
     for (std::size_t i = 0; i < storeys.size(); ++i) {
-      const double level = Snap(storeys[i].Elevation - offset.Z);
+      const double level = Snap(toDrawing(Point(0, 0, storeys[i].Elevation)).Z);
       const double height = i + 1 < storeys.size() ? Snap(storeys[i + 1].Elevation - storeys[i].Elevation) : 0.0;
       if (std::abs(level) > kIfcCoordinateBound) continue;
       floors.AddFloor(storeys[i].Name.empty() ? storeys[i].GlobalId : storeys[i].Name, level, height);
@@ -584,6 +737,7 @@ bool ImportIfcModel(databases::Database& db, const IfcModelData& model, const If
       ++deleted;
       db.Delete(r->ID());
     }
+  if (newGeoreference) StoreGeoreference(db, georeference);
   db.EndStep();
 
   const IfcClassCounts total = summary.Total();

@@ -34,10 +34,14 @@ struct IfcImportSummary {
   IfcClassCounts Total() const;
 };
 
-// Coordinates beyond this distance from the site's origin (mm) are refused.
+// Coordinates beyond this distance from the drawing's origin (mm) are refused, once the
+// model has been brought to it.
 inline constexpr double kIfcCoordinateBound = 1e10;
 
-// Imports `model` in one undo step. Where the drawing holds no floor heights, the model's
+// Imports `model` in one undo step. The drawing's first import sets its origin, kept in the
+// document settings: the model's map conversion (its reference point, rotation and scale) where
+// it has one, else its site's origin. Later imports are placed by that origin, through their
+// own map conversion where both have one, so that the models of one project line up. Where the drawing holds no floor heights, the model's
 // storeys become them (by elevation; a floor's height reaches to the next storey). False with one line saying why, and the drawing
 // unchanged, when the model cannot come in as a whole (no products, coordinates that are not
 // finite or beyond the bound).

@@ -114,6 +114,12 @@ class Decoder {
       model_.MapOffset = p;
       return true;
     }
+    if (kind == "MAPAXIS" && Count(4)) {
+      if (!ParseNumber(fields_[1], model_.MapXAxisAbscissa) || !ParseNumber(fields_[2], model_.MapXAxisOrdinate) ||
+          !ParseNumber(fields_[3], model_.MapScale))
+        return Fail(number, "a bad number", error);
+      return true;
+    }
     if (kind == "STOREY" && Count(4)) {
       IfcStorey s{fields_[1], fields_[2], 0.0};
       if (!ParseNumber(fields_[3], s.Elevation)) return Fail(number, "a bad number", error);
@@ -231,6 +237,8 @@ std::string EncodeIfcStream(const IfcModelData& model) {
   line({"PROJECT", Escape(model.Project)});
   line({"SITE", PointText(model.SitePlacement)});
   if (model.MapOffset) line({"MAP", PointText(*model.MapOffset)});
+  if (model.MapXAxisAbscissa != 1.0 || model.MapXAxisOrdinate != 0.0 || model.MapScale != 1.0)
+    line({"MAPAXIS", Number(model.MapXAxisAbscissa), Number(model.MapXAxisOrdinate), Number(model.MapScale)});
   for (const IfcStorey& s : model.Storeys) line({"STOREY", Escape(s.GlobalId), Escape(s.Name), Number(s.Elevation)});
   for (const IfcElement& e : model.Elements) {
     line({"E", Escape(e.GlobalId), Escape(e.IfcClass), Escape(e.Name), Escape(e.PredefinedType),

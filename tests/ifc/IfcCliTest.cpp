@@ -73,6 +73,27 @@ class IfcCli : public ::testing::Test {
   std::string file_;
 };
 
+// The drawing's origin is kept in the file: a second model imported later, by another run of
+// the tool, lines up with the first through the map.
+TEST_F(IfcCli, TheSecondModelTakesTheOriginTheFileKeeps) {
+  if (ReaderPath().empty()) GTEST_SKIP() << "the IFC reader is not built (no IFC++)";
+  ASSERT_EQ(Tool({"new", file_, "--empty"}).code, 0);
+  Outcome o = Tool({"import-ifc", file_, Fixture("geo-c-ifc4.ifc")});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_NE(o.out.find("warning: the map conversion's origin (9900000, 9990000, 0) m is taken as the drawing's origin"),
+            std::string::npos)
+      << o.out;
+  o = Tool({"import-ifc", file_, Fixture("geo-d-ifc4.ifc")});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out.find("warning"), std::string::npos) << o.out;
+  o = Tool({"list", file_});
+  ASSERT_NE(o.out.find("#5  Piping.Pipe.Pipe  \"Pipe D\""), std::string::npos) << o.out;
+  for (const char* id : {"2", "5"}) {
+    EXPECT_EQ(Tool({"get", file_, id, "BasePoint"}).out, "(1000, 0, 3000)\n") << id;
+    EXPECT_EQ(Tool({"get", file_, id, "EndPoint"}).out, "(3000, 0, 3000)\n") << id;
+  }
+}
+
 TEST_F(IfcCli, ImportThenClashAndBcfNameTheGlobalIds) {
   if (ReaderPath().empty()) GTEST_SKIP() << "the IFC reader is not built (no IFC++)";
   ASSERT_EQ(Tool({"new", file_, "--empty"}).code, 0);

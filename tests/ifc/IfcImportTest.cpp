@@ -15,6 +15,7 @@
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/entities/model/ClashModel.h"
 #include "plinth/ifc/IfcImport.h"
+#include "plinth/settings/DocumentSettings.h"
 #include "plinth/ifc/IfcReader.h"
 #include "plinth/interference/Interference.h"
 #include "plinth/interference/InterferenceCheck.h"
@@ -236,6 +237,116 @@ TEST_F(IfcImport, GeoreferencedSiteComesToTheOriginAndInchesToMillimetres) {
   runs = RunsByName(db_);
   EXPECT_NEAR(runs["Pipe 4in"]->Width(), 101.6, 1e-6);
   EXPECT_NEAR(runs["Pipe 4in"]->BasePoint().DistanceTo(runs["Pipe 4in"]->EndPoint()), 2540, 1e-6);
+}
+
+// Models of one project line up: the drawing keeps the first model's origin and the others are
+// placed by it, through the map where their map conversions differ (turned, or near 10^7 m).
+TEST_F(IfcImport, ModelsOfOneProjectLineUpThroughTheDrawingsOrigin) {
+  REQUIRE_READER();
+  struct Case {
+    std::string First, Second, FirstRun, SecondRun;
+  };
+  for (const Case& c : {Case{"geo-a-ifc4.ifc", "geo-b-ifc4.ifc", "Pipe A", "Pipe B"},
+                        Case{"geo-a-ifc4.ifc", "geo-e-ifc4.ifc", "Pipe A", "Pipe E"},
+                        Case{"geo-c-ifc4.ifc", "geo-d-ifc4.ifc", "Pipe C", "Pipe D"},
+                        Case{"geo-d-ifc4.ifc", "geo-c-ifc4.ifc", "Pipe D", "Pipe C"}}) {
+    SCOPED_TRACE(c.First + " then " + c.Second);
+    databases::Database db;
+    ASSERT_TRUE(Import(db, c.First));
+    ASSERT_TRUE(Import(db, c.Second));
+    auto runs = RunsByName(db);
+    ASSERT_TRUE(runs.count(c.FirstRun) && runs.count(c.SecondRun));
+    const StraightRun& a = *runs[c.FirstRun];
+    const StraightRun& b = *runs[c.SecondRun];
+    // The same pipe on the map: the same axis, whichever way each model runs it.
+    const bool same = a.BasePoint().DistanceTo(b.BasePoint()) < 1e-3;
+    ExpectNear(b.BasePoint(), same ? a.BasePoint() : a.EndPoint());
+    ExpectNear(b.EndPoint(), same ? a.EndPoint() : a.BasePoint());
+    EXPECT_NEAR(a.BasePoint().Z, 3000, 1e-6);
+  }
+  // A model alone: the map conversion's reference point is the origin, not the site's.
+  ASSERT_TRUE(Import("geo-b-ifc4.ifc"));
+  ExpectNear(RunsByName(db_)["Pipe B"]->BasePoint(), {1000, 0, 3000});
+  // Another project's model is placed where the map has it: 9400 km east, 3990 km north and
+  // 50 m lower (its heights from 0, B's from 50 m), turned to run north.
+  ASSERT_TRUE(Import("geo-c-ifc4.ifc"));
+  const StraightRun& far = *RunsByName(db_)["Pipe C"];
+  ExpectNear(far.BasePoint(), {9.4e9, 3.99e9 + 1000, -47000});
+  ExpectNear(far.EndPoint(), {9.4e9, 3.99e9 + 3000, -47000});
+}
+
+TEST_F(IfcImport, TheDrawingsOriginIsKeptInItsSettingsAndUndoneWithTheImport) {
+  REQUIRE_READER();
+  ASSERT_TRUE(Import("geo-a-ifc4.ifc"));
+  const auto settings = db_.FindEntities<entities::drawing::DocumentSettings>();
+  ASSERT_EQ(settings.size(), 1u);
+  EXPECT_EQ(settings.front()->Settings().GetString("IfcImport.Origin"), "0,0,0");
+  EXPECT_EQ(settings.front()->Settings().GetString("IfcImport.MapConversion"), "500000000,6000000000,50000,1,0,1");
+  ASSERT_TRUE(db_.Undo());
+  EXPECT_TRUE(db_.FindEntities<entities::drawing::DocumentSettings>().empty());
+
+  // Without a map conversion the site's origin is kept; a second model takes it, not its own.
+  ASSERT_TRUE(Import("georeferenced-ifc4.ifc"));
+  ASSERT_TRUE(Import("known-answers-ifc4.ifc"));
+  EXPECT_NEAR(RunsByName(db_)["Pipe P1"]->BasePoint().Y, 3000 - 6e9, 1e-3);
+}
+
+// A map conversion that places nothing, or a kept origin that is not numbers, is refused with
+// the drawing as it was.
+TEST_F(IfcImport, UnusableMapConversionsAndKeptOriginsAreRefused) {
+  IfcModelData model;
+  model.Project = "1Proj";
+  IfcElement e;
+  e.GlobalId = "0cSRUx$EX1NRjqiKcYQ$a0";
+  e.IfcClass = "IfcPipeSegment";
+  e.Vertices = {{0, -50, -50}, {1000, 50, 50}, {0, 50, -50}, {1000, -50, 50}};
+  model.Elements.push_back(e);
+  struct Case {
+    double Abscissa, Ordinate, Scale;
+  };
+  for (const Case& c : {Case{0, 0, 1}, Case{1, 0, 0}, Case{1, 0, -2}, Case{NAN, 0, 1}}) {
+    SCOPED_TRACE(std::to_string(c.Abscissa) + " " + std::to_string(c.Scale));
+    IfcModelData m = model;
+    m.MapOffset = Point(1, 2, 3);
+    m.MapXAxisAbscissa = c.Abscissa;
+    m.MapXAxisOrdinate = c.Ordinate;
+    m.MapScale = c.Scale;
+    std::string error;
+    EXPECT_FALSE(ImportIfcModel(db_, m, {}, summary_, error));
+    EXPECT_NE(error.find("map conversion is not usable"), std::string::npos) << error;
+    EXPECT_TRUE(db_.Entities().empty());
+  }
+  auto settings = std::make_unique<entities::drawing::DocumentSettings>();
+  tools::SettingsProvider values;
+  values.SetString("IfcImport.Origin", "1,2");
+  settings->SetSettings(values);
+  db_.Add(std::move(settings));
+  std::string error;
+  EXPECT_FALSE(ImportIfcModel(db_, model, {}, summary_, error));
+  EXPECT_EQ(error, "the drawing's IFC origin \"1,2\" is not three numbers");
+  EXPECT_EQ(db_.Entities().size(), 1u);
+}
+
+TEST_F(IfcImport, NominalDiameterAndFireRatingAreKeptOnlyWhereGiven) {
+  REQUIRE_READER();
+  ASSERT_TRUE(Import("properties-ifc4.ifc"));
+  auto runs = RunsByName(db_);
+  ASSERT_TRUE(runs.count("Pipe N") && runs.count("Wall F") && runs.count("Duct plain"));
+  struct Case {
+    std::string Run, Diameter, Rating;
+  };
+  for (const Case& c : {Case{"Pipe N", "100", "EI 30"}, Case{"Pipe T", "50", "EI 90"}, Case{"Wall F", "", "REI 90"},
+                        Case{"Duct plain", "", ""}}) {
+    SCOPED_TRACE(c.Run);
+    std::optional<std::string> value;
+    ASSERT_TRUE(runs[c.Run]->GetParameter("NominalDiameter", value));
+    EXPECT_EQ(value, c.Diameter);
+    ASSERT_TRUE(runs[c.Run]->GetParameter("FireRating", value));
+    EXPECT_EQ(value, c.Rating);
+  }
+  // A second import of the same file changes nothing.
+  ASSERT_TRUE(Import("properties-ifc4.ifc"));
+  EXPECT_EQ(summary_.Total().Unchanged, 4u);
 }
 
 TEST_F(IfcImport, CoordinatesBeyondTheBoundAreRefusedAndTheDrawingIsUntouched) {

@@ -17,6 +17,9 @@ IfcModelData SampleModel() {
   m.Project = "1Proj";
   m.SitePlacement = {1, 2, 3};
   m.MapOffset = math::Point(4, 5, 6);
+  m.MapXAxisAbscissa = 0.6;
+  m.MapXAxisOrdinate = 0.8;
+  m.MapScale = 0.9996;
   m.Storeys.push_back({"1St", "Level\t1 %", 3000});
   IfcElement e;
   e.GlobalId = "0cSRUx$EX1NRjqiKcYQ$a0";

@@ -42,6 +42,7 @@
 #include <ifcpp/IFC4/include/IfcPort.h>
 #include <ifcpp/IFC4/include/IfcProductRepresentation.h>
 #include <ifcpp/IFC4/include/IfcProject.h>
+#include <ifcpp/IFC4/include/IfcProjectedCRS.h>
 #include <ifcpp/IFC4/include/IfcPropertySet.h>
 #include <ifcpp/IFC4/include/IfcPropertySingleValue.h>
 #include <ifcpp/IFC4/include/IfcReal.h>
@@ -55,6 +56,9 @@
 #include <ifcpp/IFC4/include/IfcRelNests.h>
 #include <ifcpp/IFC4/include/IfcRelVoidsElement.h>
 #include <ifcpp/IFC4/include/IfcRepresentation.h>
+#include <ifcpp/IFC4/include/IfcSIPrefix.h>
+#include <ifcpp/IFC4/include/IfcSIUnit.h>
+#include <ifcpp/IFC4/include/IfcSIUnitName.h>
 #include <ifcpp/IFC4/include/IfcSite.h>
 #include <ifcpp/IFC4/include/IfcSpace.h>
 #include <ifcpp/IFC4/include/IfcSpatialStructureElement.h>
@@ -224,29 +228,37 @@ double VolumeOf(const shared_ptr<carve::mesh::MeshSet<3>>& mesh, double scale) {
   return std::abs(volume) * scale * scale * scale;
 }
 
-// The single values of the property sets defined on an object that the import can hold.
-void ReadProperties(const shared_ptr<IfcObject>& object, double lengthFactor, ElementData& e) {
+// The single values of one property set that the import can hold.
+void ReadPropertySet(const shared_ptr<IfcPropertySetDefinitionSelect>& definition, double lengthFactor, ElementData& e) {
   static const std::set<std::string> kWanted = {"NominalDiameter", "OuterDiameter", "FireRating", "Thickness",
                                                 "InsulationThickness", "Reference", "Status"};
+  const auto set = dynamic_pointer_cast<IfcPropertySet>(definition);
+  if (!set) return;
+  for (const auto& property : set->m_HasProperties) {
+    const auto single = dynamic_pointer_cast<IfcPropertySingleValue>(property);
+    if (!single || !single->m_Name || !single->m_NominalValue) continue;
+    const std::string name = Utf8(single->m_Name->m_value);
+    if (!kWanted.count(name)) continue;
+    std::string value;
+    if (const auto length = dynamic_pointer_cast<IfcLengthMeasure>(single->m_NominalValue))
+      value = std::to_string(length->m_value * lengthFactor * 1000.0);
+    else if (const auto positive = dynamic_pointer_cast<IfcPositiveLengthMeasure>(single->m_NominalValue))
+      value = std::to_string(positive->m_value * lengthFactor * 1000.0);
+    else
+      value = Utf8(single->m_NominalValue->toString());
+    if (!value.empty()) e.Properties[name] = value;
+  }
+}
+
+// The properties of an object: its type object's sets (Pset_PipeSegmentTypeCommon and the
+// like) first, those defined on the object itself over them.
+void ReadProperties(const shared_ptr<IfcObject>& object, const shared_ptr<IfcTypeObject>& type, double lengthFactor,
+                    ElementData& e) {
+  if (type)
+    for (const auto& set : type->m_HasPropertySets) ReadPropertySet(set, lengthFactor, e);
   for (const auto& weak : object->m_IsDefinedBy_inverse) {
     const shared_ptr<IfcRelDefinesByProperties> rel = weak.lock();
-    if (!rel) continue;
-    const auto set = dynamic_pointer_cast<IfcPropertySet>(rel->m_RelatingPropertyDefinition);
-    if (!set) continue;
-    for (const auto& property : set->m_HasProperties) {
-      const auto single = dynamic_pointer_cast<IfcPropertySingleValue>(property);
-      if (!single || !single->m_Name || !single->m_NominalValue) continue;
-      const std::string name = Utf8(single->m_Name->m_value);
-      if (!kWanted.count(name)) continue;
-      std::string value;
-      if (const auto length = dynamic_pointer_cast<IfcLengthMeasure>(single->m_NominalValue))
-        value = std::to_string(length->m_value * lengthFactor * 1000.0);
-      else if (const auto positive = dynamic_pointer_cast<IfcPositiveLengthMeasure>(single->m_NominalValue))
-        value = std::to_string(positive->m_value * lengthFactor * 1000.0);
-      else
-        value = Utf8(single->m_NominalValue->toString());
-      if (!value.empty()) e.Properties[name] = value;
-    }
+    if (rel) ReadPropertySet(rel->m_RelatingPropertyDefinition, lengthFactor, e);
   }
 }
 
@@ -365,8 +377,29 @@ int main(int argc, char** argv) {
     } else if (auto project = dynamic_pointer_cast<IfcProject>(entity)) {
       data.Project = GuidOf(project);
     } else if (auto map = dynamic_pointer_cast<IfcMapConversion>(entity)) {
-      const auto v = [&](const shared_ptr<IfcLengthMeasure>& m) { return m ? m->m_value * lengthFactor * kMetreToMm : 0.0; };
+      // Eastings, northings and height are in the map's unit where its CRS names one in metres
+      // (with a prefix), else in the project's length unit.
+      double mapFactor = lengthFactor;
+      if (const auto crs = dynamic_pointer_cast<IfcProjectedCRS>(map->m_TargetCRS))
+        if (const auto unit = dynamic_pointer_cast<IfcSIUnit>(crs->m_MapUnit);
+            unit && unit->m_Name && unit->m_Name->m_enum == IfcSIUnitName::ENUM_METRE) {
+          mapFactor = 1.0;
+          if (unit->m_Prefix) switch (unit->m_Prefix->m_enum) {
+              case IfcSIPrefix::ENUM_KILO: mapFactor = 1e3; break;
+              case IfcSIPrefix::ENUM_DECI: mapFactor = 1e-1; break;
+              case IfcSIPrefix::ENUM_CENTI: mapFactor = 1e-2; break;
+              case IfcSIPrefix::ENUM_MILLI: mapFactor = 1e-3; break;
+              default: mapFactor = lengthFactor; break;
+            }
+        }
+      const auto v = [&](const shared_ptr<IfcLengthMeasure>& m) { return m ? m->m_value * mapFactor * kMetreToMm : 0.0; };
       data.MapOffset = Point(v(map->m_Eastings), v(map->m_Northings), v(map->m_OrthogonalHeight));
+      const auto real = [](const shared_ptr<IfcReal>& r, double otherwise) {
+        return r && std::isfinite(r->m_value) ? r->m_value : otherwise;
+      };
+      data.MapXAxisAbscissa = real(map->m_XAxisAbscissa, 1.0);
+      data.MapXAxisOrdinate = real(map->m_XAxisOrdinate, 0.0);
+      data.MapScale = real(map->m_Scale, 1.0);
     }
   }
   for (const auto& [id, entity] : entities)
@@ -421,7 +454,8 @@ int main(int argc, char** argv) {
     }
     if (const auto s = storeyOf.find(product.get()); s != storeyOf.end()) e.Storey = s->second;
     if (const auto s = systemOf.find(product.get()); s != systemOf.end()) e.System = s->second;
-    ReadProperties(product, lengthFactor, e);
+    const auto type = typeOf.find(product.get());
+    ReadProperties(product, type == typeOf.end() ? nullptr : type->second, lengthFactor, e);
     if (shape) {
       const carve::math::Matrix world = shape->getTransform();
       e.AxisX = Rotate(world, {1, 0, 0});

@@ -24,9 +24,10 @@ std::vector<std::string> Names(databases::DbEntity& e) {
 }
 
 TEST(ModelEntities, ListTheParametersTheyTake) {
-  const std::vector<std::string> run{"Name",       "SourceClass", "BasePoint", "EndPoint",
-                                     "Width",      "Height",      "Insulation", "ResistCover",
-                                     "Clearance",  "LayerID",     "Move"};
+  const std::vector<std::string> run{"Name",      "SourceClass", "NominalDiameter", "FireRating",
+                                     "BasePoint", "EndPoint",    "Width",           "Height",
+                                     "Insulation", "ResistCover", "Clearance",      "LayerID",
+                                     "Move"};
   struct Case {
     std::unique_ptr<databases::DbEntity> entity;
     std::vector<std::string> names;
@@ -52,6 +53,36 @@ TEST(ModelEntities, ListTheParametersTheyTake) {
     ASSERT_TRUE(e.GetParameter("Move", value));
     EXPECT_EQ(value, "(0, 0, 0)");
   }
+}
+
+// What a model file tells about a run is written only when set: a run drawn by hand keeps
+// the row it had.
+TEST(ModelEntities, NominalDiameterAndFireRatingAreWrittenOnlyWhenSet) {
+  const auto row = [](Pipe& pipe) {
+    tools::Dictionary d;
+    tools::DictionaryWriter w(d);
+    pipe.Write(w);
+    return d;
+  };
+  Pipe plain;
+  plain.SetWidth(100);
+  const tools::Dictionary before = row(plain);
+  EXPECT_FALSE(before.Find("NominalDiameter"));
+  EXPECT_FALSE(before.Find("FireRating"));
+
+  Pipe rated;
+  rated.SetWidth(100);
+  ASSERT_TRUE(rated.SetParameter("NominalDiameter", "100"));
+  ASSERT_TRUE(rated.SetParameter("FireRating", "EI 30"));
+  const tools::Dictionary d = row(rated);
+  EXPECT_EQ(d.Count(), before.Count() + 2);
+  Pipe back;
+  tools::DictionaryReader r(d);
+  back.Read(r);
+  EXPECT_EQ(back.NominalDiameter(), "100");
+  EXPECT_EQ(back.FireRating(), "EI 30");
+  ASSERT_TRUE(back.SetParameter("FireRating", ""));
+  EXPECT_FALSE(row(back).Find("FireRating"));
 }
 
 // Values no model entity takes: not finite, or beyond 10^7 m (10^10 model units).

@@ -76,6 +76,8 @@ void StraightRun::SetUp(const Point& value) {
 }
 void StraightRun::SetName(const std::string& value) { Change(name_, value); }
 void StraightRun::SetSourceClass(const std::string& value) { Change(sourceClass_, value); }
+void StraightRun::SetNominalDiameter(const std::string& value) { Change(nominalDiameter_, value); }
+void StraightRun::SetFireRating(const std::string& value) { Change(fireRating_, value); }
 void StraightRun::SetSourceModel(const std::string& value) { Change(sourceModel_, value); }
 void StraightRun::SetConnected(std::vector<std::string> guids) {
   std::sort(guids.begin(), guids.end());
@@ -125,6 +127,8 @@ void StraightRun::Copy(const databases::DbEntity& source) {
   name_ = s->name_;
   sourceClass_ = s->sourceClass_;
   sourceModel_ = s->sourceModel_;
+  nominalDiameter_ = s->nominalDiameter_;
+  fireRating_ = s->fireRating_;
   connected_ = s->connected_;
 }
 
@@ -145,6 +149,8 @@ void StraightRun::Read(tools::DictionaryReader& reader) {
   reader.ReadString("Name", name_);
   reader.ReadString("SourceClass", sourceClass_);
   reader.ReadString("SourceModel", sourceModel_);
+  reader.ReadString("NominalDiameter", nominalDiameter_);
+  reader.ReadString("FireRating", fireRating_);
   std::string connected;
   if (reader.ReadString("Connected", connected)) {
     connected_.clear();
@@ -176,6 +182,8 @@ void StraightRun::Write(tools::DictionaryWriter& writer) {
   if (!name_.empty()) writer.WriteString("Name", name_);
   if (!sourceClass_.empty()) writer.WriteString("SourceClass", sourceClass_);
   if (!sourceModel_.empty()) writer.WriteString("SourceModel", sourceModel_);
+  if (!nominalDiameter_.empty()) writer.WriteString("NominalDiameter", nominalDiameter_);
+  if (!fireRating_.empty()) writer.WriteString("FireRating", fireRating_);
   if (!connected_.empty()) {
     std::string joined;
     for (const std::string& g : connected_) joined += (joined.empty() ? "" : ";") + g;
@@ -201,6 +209,14 @@ bool StraightRun::GetParameter(const std::string& name, std::optional<std::strin
     value = sourceClass_;
     return true;
   }
+  if (name == "NominalDiameter") {
+    value = nominalDiameter_;
+    return true;
+  }
+  if (name == "FireRating") {
+    value = fireRating_;
+    return true;
+  }
   if (name == "Move") {  // a move by the zero vector changes nothing
     value = StringConvert::ToString(Point());
     return true;
@@ -221,6 +237,14 @@ bool StraightRun::SetParameter(const std::string& name, const std::string& value
   if (CommonEntity::SetParameter(name, value)) return true;
   if (name == "Name") {
     SetName(value);
+    return true;
+  }
+  if (name == "NominalDiameter") {
+    SetNominalDiameter(value);
+    return true;
+  }
+  if (name == "FireRating") {
+    SetFireRating(value);
     return true;
   }
   if (name == "BasePoint" || name == "EndPoint" || name == "Move") {
@@ -248,6 +272,8 @@ std::vector<databases::DbEntity::ParameterInfo> StraightRun::ListParameters() {
   std::vector<ParameterInfo> infos = CommonEntity::ListParameters();
   infos.push_back({"Name", true});
   infos.push_back({"SourceClass", false});
+  infos.push_back({"NominalDiameter", true});
+  infos.push_back({"FireRating", true});
   for (const char* name : {"BasePoint", "EndPoint"}) infos.push_back({name, true});
   for (const DoubleParameter& p : kDoubles) infos.push_back({p.Name, true});
   infos.push_back({"LayerID", true});

@@ -23,7 +23,8 @@ namespace plinth::entities {
 // section's height direction; (0, 0, 1) when absent), "Name", "SourceClass" (the element's
 // class in its file, e.g. IfcPipeSegment), "SourceModel" (the GUID of the project it came
 // from) and "Connected" (the GUIDs of the elements joined to it, ';'-separated, never
-// clashed with it). Parameters "Name" and "SourceClass" (read only) too.
+// clashed with it), "NominalDiameter" (mm, as text) and "FireRating" (as the file gives it).
+// Parameters "Name", "SourceClass" (read only), "NominalDiameter" and "FireRating" too.
 class StraightRun : public CommonEntity {
  public:
   // Model runs carry a GUID, by which other tools name them (IFC, BCF).
@@ -38,6 +39,8 @@ class StraightRun : public CommonEntity {
   const std::string& Name() const { return name_; }
   const std::string& SourceClass() const { return sourceClass_; }
   const std::string& SourceModel() const { return sourceModel_; }
+  const std::string& NominalDiameter() const { return nominalDiameter_; }
+  const std::string& FireRating() const { return fireRating_; }
   // Sorted, without repeats.
   const std::vector<std::string>& Connected() const { return connected_; }
   // A direction of length greater than 0 (made unit length); others are ignored.
@@ -45,6 +48,8 @@ class StraightRun : public CommonEntity {
   void SetName(const std::string& value);
   void SetSourceClass(const std::string& value);
   void SetSourceModel(const std::string& value);
+  void SetNominalDiameter(const std::string& value);
+  void SetFireRating(const std::string& value);
   void SetConnected(std::vector<std::string> guids);
   std::string Appellation() const override { return name_; }
   // Each answers whether it took the value (an equal value counts as taken).
@@ -116,6 +121,8 @@ class StraightRun : public CommonEntity {
   std::string name_;
   std::string sourceClass_;
   std::string sourceModel_;
+  std::string nominalDiameter_;
+  std::string fireRating_;
   std::vector<std::string> connected_;
 };
 
