@@ -6,7 +6,8 @@ packages=(g++ cmake make libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-d
   xvfb xauth xdotool
   libcairo2-dev libpango1.0-dev libfontconfig-dev zlib1g-dev fonts-ipafont-gothic fonts-urw-base35 fonts-dejavu-core
   poppler-utils qpdf
-  libifcplusplus-dev libboost-dev libeigen3-dev)
+  libifcplusplus-dev libboost-dev libeigen3-dev
+  libpq-dev postgresql)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

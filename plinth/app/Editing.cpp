@@ -19,6 +19,10 @@ using databases::DbEntity;
 
 void Open(Session& s, const std::string& path) {
   s.path = path;
+  if (IsAddress(path)) {
+    OpenFromServer(s, path);
+    return;
+  }
   s.progress.Show("plinth-drawing: opening " + path + " ...");
   const store::Result r = entities::drawing::OpenDrawing(path, s.db);
   s.progress.Clear();
@@ -28,6 +32,10 @@ void Open(Session& s, const std::string& path) {
 // Writes the rows that changed since the drawing was opened or last saved.
 void Save(Session& s) {
   s.db.EndStep();
+  if (s.server) {
+    SaveToServer(s);
+    return;
+  }
   s.progress.Show("plinth-drawing: saving " + s.path + " ...");
   const store::Result r = store::SaveDrawingChanges(s.db, s.path);
   s.progress.Clear();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <istream>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "plinth/app/internal/Progress.h"
 #include "plinth/host/databases/Database.h"
+#include "plinth/host/store/RowStore.h"
 
 namespace plinth::app {
 
@@ -33,6 +35,7 @@ struct Session {
   std::istream* input = nullptr;  // where `run` reads a script from standard input
   std::ostream* notes = nullptr;  // where notes that are not errors go
   Progress progress;
+  std::unique_ptr<store::RowStore> server;  // the drawing's server store, for a server address
 };
 
 // A command's words after its name: the arguments in order and the options given.
