@@ -33,6 +33,7 @@ stop() {
   rm -rf "$dir"
 }
 trap stop EXIT
+trap 'exit 143' INT TERM HUP
 
 "${as_owner[@]}" "$bindir/initdb" -D "$dir/data" --auth=trust --username=postgres -E UTF8 --no-locale >"$dir/initdb.log" 2>&1 ||
   { cat "$dir/initdb.log" >&2; exit 1; }

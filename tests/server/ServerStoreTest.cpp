@@ -1,0 +1,378 @@
+// The server store against a real PostgreSQL server: a throwaway cluster that
+// tests/server/pg-cluster.sh makes (PLINTH_PG_SOCKET names its socket folder; roles alice
+// and bob, databases "plinth" and "other" owned by alice). What the server holds is checked
+// with psql, not with our own reader.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "plinth/app/SampleDrawing.h"
+#include "plinth/host/store/DrawingFile.h"
+#include "plinth/host/store/RowStore.h"
+#include "plinth/library/Registration.h"
+#include "plinth/server/Address.h"
+#include "plinth/server/ServerStore.h"
+
+namespace plinth::server::test {
+namespace {
+
+using databases::Database;
+
+std::string Socket() {
+  const char* s = std::getenv("PLINTH_PG_SOCKET");
+  return s ? s : "";
+}
+
+std::string AddressOf(const std::string& user, const std::string& drawing, const std::string& db = "plinth") {
+  return "postgresql:///" + db + "?host=" + Socket() + "&user=" + user +
+         (drawing.empty() ? "" : "&drawing=" + drawing);
+}
+
+// What psql prints for one query, unaligned and without headers.
+std::string Psql(const std::string& sql, const std::string& db = "plinth") {
+  const std::string command = std::string(std::getenv("PLINTH_PG_BIN")) + "/psql -X -A -t -q -h '" + Socket() +
+                              "' -U alice -d " + db + " -c \"" + sql + "\" 2>&1";
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    ::pclose(p);
+  }
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+class ServerStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (Socket().empty()) GTEST_SKIP() << "no PostgreSQL cluster (run through tests/server/pg-cluster.sh)";
+    std::string done;
+    const store::Result r = InitServer(AddressOf("alice", ""), done);
+    ASSERT_TRUE(r) << r.Message;
+    Psql("GRANT USAGE ON SCHEMA plinth TO bob; GRANT SELECT, INSERT, UPDATE ON ALL TABLES IN SCHEMA plinth TO bob");
+    dir_ = std::filesystem::temp_directory_path() /
+           ("plinth-server-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  }
+
+  // Puts the sample drawing on the server under `drawing`.
+  void PutSample(const std::string& drawing) {
+    Database db;
+    app::BuildSampleDrawing(db);
+    const std::string file = (dir_ / (drawing + ".plinth")).string();
+    ASSERT_TRUE(store::SaveNewDrawing(db, file, false));
+    Copy(file, AddressOf("alice", drawing));
+  }
+
+  static std::unique_ptr<store::RowStore> StoreAt(const std::string& where) {
+    if (!IsServerAddress(where)) return std::make_unique<store::FileRowStore>(where);
+    store::Result failure;
+    std::unique_ptr<store::RowStore> s = ServerStore::Connect(where, failure);
+    EXPECT_TRUE(s) << failure.Message;
+    return s;
+  }
+
+  static void Copy(const std::string& from, const std::string& to) {
+    store::DrawingRows rows;
+    const std::unique_ptr<store::RowStore> source = StoreAt(from);
+    ASSERT_TRUE(source);
+    const store::Result read = source->ReadRows(rows);
+    ASSERT_TRUE(read) << read.Message;
+    const std::unique_ptr<store::RowStore> target = StoreAt(to);
+    ASSERT_TRUE(target);
+    const store::Result written = target->WriteNewDrawing(rows);
+    ASSERT_TRUE(written) << written.Message;
+  }
+
+  // A client with the drawing open.
+  struct Client {
+    std::unique_ptr<ServerStore> store;
+    Database db;
+  };
+  static std::unique_ptr<Client> OpenAs(const std::string& user, const std::string& drawing) {
+    auto c = std::make_unique<Client>();
+    store::Result failure;
+    c->store = ServerStore::Connect(AddressOf(user, drawing), failure);
+    EXPECT_TRUE(c->store) << failure.Message;
+    if (!c->store) return nullptr;
+    const store::Result r = c->store->Open(c->db, entities::drawing::Registry().Factory());
+    EXPECT_TRUE(r) << r.Message;
+    return c;
+  }
+
+  static void SetName(Database& db, std::uint32_t id, const std::string& name) {
+    databases::DbEntity* e = db.FindEntity(id);
+    ASSERT_NE(e, nullptr);
+    db.BeginStep("set Name");
+    ASSERT_TRUE(e->SetParameter("Name", name));
+    db.EndStep();
+  }
+
+  std::filesystem::path dir_;
+  static inline int counter_ = 0;
+};
+
+// The sample drawing's layer "Supply air duct".
+constexpr std::uint32_t kLayer = 11;
+constexpr std::uint32_t kOtherLayer = 10;
+
+std::string LayerNameOnServer(const std::string& drawing, std::uint32_t id) {
+  // The name is inside the row's bytes: look for it there rather than decoding with our code.
+  return Psql("SELECT changed_by || ' ' || version FROM plinth.entities e JOIN plinth.drawings d ON "
+              "d.id = e.drawing WHERE d.name = '" + drawing + "' AND e.id = " + std::to_string(id));
+}
+
+TEST_F(ServerStoreTest, TheSecondOfTwoSavesOfOneLayerIsRefusedNamingItAndTheFirstIsKept) {
+  PutSample("layers");
+  auto alice = OpenAs("alice", "layers"), bob = OpenAs("bob", "layers");
+  ASSERT_TRUE(alice && bob);
+  SetName(alice->db, kLayer, "M-Duct");
+  SetName(bob->db, kLayer, "Bob's duct");
+  const store::Result first = alice->store->SaveChanges(alice->db);
+  ASSERT_TRUE(first) << first.Message;
+  const store::Result second = bob->store->SaveChanges(bob->db);
+  ASSERT_FALSE(second);
+  EXPECT_TRUE(second.Message.starts_with("#11 Drawing.Layer.Layer \"Bob's duct\" was changed by alice at "))
+      << second.Message;
+  EXPECT_TRUE(second.Message.ends_with("; nothing was saved")) << second.Message;
+  EXPECT_EQ(second.Message.find('\n'), std::string::npos);
+  EXPECT_EQ(LayerNameOnServer("layers", kLayer), "alice 2");
+  EXPECT_EQ(Psql("SELECT position('\\x4d2d44756374'::bytea IN data) > 0 FROM plinth.entities WHERE id = 11 "
+                 "AND drawing = (SELECT id FROM plinth.drawings WHERE name = 'layers')"),
+            "t");  // "M-Duct"
+  EXPECT_EQ(Psql("SELECT revision FROM plinth.drawings WHERE name = 'layers'"), "2");
+  EXPECT_EQ(Psql("SELECT string_agg(saved_by, ',' ORDER BY r.revision) FROM plinth.revisions r JOIN "
+                 "plinth.drawings d ON d.id = r.drawing WHERE d.name = 'layers'"),
+            "alice,alice");
+}
+
+TEST_F(ServerStoreTest, ARefusedSaveWritesNothingAndNamesEveryConflictingEntity) {
+  PutSample("partial");
+  auto alice = OpenAs("alice", "partial"), bob = OpenAs("bob", "partial");
+  ASSERT_TRUE(alice && bob);
+  SetName(alice->db, kLayer, "M-Duct");
+  SetName(alice->db, kOtherLayer, "A-Wall");
+  ASSERT_TRUE(alice->store->SaveChanges(alice->db));
+  const std::string before = Psql("SELECT string_agg(id || ':' || version || ':' || md5(coalesce(data, '')), ',' "
+                                  "ORDER BY id) FROM plinth.entities");
+  // Bob changes one row nobody else touched, and both rows alice changed (one deleted).
+  SetName(bob->db, 9, "Bob's general");
+  SetName(bob->db, kLayer, "Bob's duct");
+  bob->db.BeginStep("delete");
+  ASSERT_TRUE(bob->db.Delete(kOtherLayer));
+  bob->db.EndStep();
+  const store::Result refused = bob->store->SaveChanges(bob->db);
+  ASSERT_FALSE(refused);
+  // A row deleted here is named as this client last read it.
+  EXPECT_NE(refused.Message.find("#10 Drawing.Layer.Layer \"Architecture\" was changed by alice at "),
+            std::string::npos)
+      << refused.Message;
+  EXPECT_NE(refused.Message.find("\n#11 Drawing.Layer.Layer \"Bob's duct\" was changed by alice at "),
+            std::string::npos)
+      << refused.Message;
+  EXPECT_EQ(refused.Message.find("#9 "), std::string::npos);
+  EXPECT_EQ(Psql("SELECT string_agg(id || ':' || version || ':' || md5(coalesce(data, '')), ',' ORDER BY id) "
+                 "FROM plinth.entities"),
+            before);
+  EXPECT_EQ(Psql("SELECT revision FROM plinth.drawings WHERE name = 'partial'"), "2");
+}
+
+TEST_F(ServerStoreTest, ADeletedEntityLeavesATombstoneAndAnEditOfItIsRefused) {
+  PutSample("deletes");
+  auto alice = OpenAs("alice", "deletes"), bob = OpenAs("bob", "deletes");
+  ASSERT_TRUE(alice && bob);
+  alice->db.BeginStep("delete");
+  ASSERT_TRUE(alice->db.Delete(kLayer));
+  alice->db.EndStep();
+  ASSERT_TRUE(alice->store->SaveChanges(alice->db));
+  EXPECT_EQ(Psql("SELECT deleted, data IS NULL, version FROM plinth.entities WHERE id = 11 AND drawing = "
+                 "(SELECT id FROM plinth.drawings WHERE name = 'deletes')"),
+            "t|t|2");
+  SetName(bob->db, kLayer, "Bob's duct");
+  const store::Result refused = bob->store->SaveChanges(bob->db);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.Message.find("#11 Drawing.Layer.Layer \"Bob's duct\" was deleted by alice"), std::string::npos)
+      << refused.Message;
+  // A client that opens now does not see it.
+  auto carol = OpenAs("alice", "deletes");
+  ASSERT_TRUE(carol);
+  EXPECT_EQ(carol->db.FindEntity(kLayer), nullptr);
+  EXPECT_NE(carol->db.FindEntity(kOtherLayer), nullptr);
+}
+
+TEST_F(ServerStoreTest, NewEntitiesOfTwoClientsGetDifferentIDs) {
+  PutSample("ids");
+  auto alice = OpenAs("alice", "ids"), bob = OpenAs("bob", "ids");
+  ASSERT_TRUE(alice && bob);
+  EXPECT_NE(alice->db.NextID(), bob->db.NextID());
+  EXPECT_GE(bob->db.NextID(), alice->db.NextID() + kIDBlock);
+}
+
+// Reads a drawing file's rows with SQLite itself.
+std::string FileRows(const std::string& path) {
+  sqlite3* db = nullptr;
+  std::string out;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT id, type, hex(data) FROM entities ORDER BY id", -1, &s, nullptr);
+    while (s && sqlite3_step(s) == SQLITE_ROW)
+      for (int c = 0; c < 3; ++c) out += std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, c))) + (c == 2 ? "\n" : "|");
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
+TEST_F(ServerStoreTest, FileToServerToFileKeepsEveryRowByteForByteAndTheNextID) {
+  Database db;
+  app::BuildSampleDrawing(db);
+  const std::string file = (dir_ / "round.plinth").string(), back = (dir_ / "back.plinth").string();
+  ASSERT_TRUE(store::SaveNewDrawing(db, file, false));
+  Copy(file, AddressOf("alice", "round"));
+  Copy(AddressOf("alice", "round"), back);
+  const std::string rows = FileRows(file);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(FileRows(back), rows);
+  // The server's rows, as psql shows them, are the file's.
+  std::string server = Psql("SELECT string_agg(id || '|' || type || '|' || upper(encode(data, 'hex')), E'\\n' ORDER BY id) "
+                            "FROM plinth.entities WHERE drawing = (SELECT id FROM plinth.drawings WHERE name = 'round')");
+  EXPECT_EQ(server + "\n", rows);
+  Database reopened;
+  ASSERT_TRUE(store::OpenDrawing(back, reopened, entities::drawing::Registry().Factory()));
+  EXPECT_EQ(reopened.NextID(), db.NextID());
+  // A drawing of that name is never overwritten.
+  store::DrawingRows none;
+  store::Result failure;
+  auto again = ServerStore::Connect(AddressOf("alice", "round"), failure);
+  ASSERT_TRUE(again) << failure.Message;
+  const store::Result refused = again->WriteNewDrawing(none);
+  EXPECT_FALSE(refused);
+  EXPECT_NE(refused.Message.find("already exists"), std::string::npos) << refused.Message;
+}
+
+TEST_F(ServerStoreTest, ADatabaseThatIsNotOursOrOfANewerSchemaIsRefused) {
+  Psql("DROP SCHEMA IF EXISTS plinth CASCADE; CREATE SCHEMA plinth; CREATE TABLE plinth.drawings(x int)", "other");
+  store::Result failure;
+  EXPECT_FALSE(ServerStore::Connect(AddressOf("alice", "d", "other"), failure));
+  EXPECT_NE(failure.Message.find("not one of ours"), std::string::npos) << failure.Message;
+  std::string done;
+  const store::Result init = InitServer(AddressOf("alice", "", "other"), done);
+  EXPECT_FALSE(init);
+  EXPECT_EQ(Psql("SELECT count(*) FROM pg_tables WHERE schemaname = 'plinth'", "other"), "1");
+
+  Psql("DROP SCHEMA plinth CASCADE", "other");
+  ASSERT_TRUE(InitServer(AddressOf("alice", "", "other"), done));
+  Psql("UPDATE plinth.schema_info SET version = 99", "other");
+  EXPECT_FALSE(ServerStore::Connect(AddressOf("alice", "d", "other"), failure));
+  EXPECT_NE(failure.Message.find("newer version (schema 99"), std::string::npos) << failure.Message;
+  Psql("DROP SCHEMA plinth CASCADE", "other");
+  EXPECT_FALSE(ServerStore::Connect(AddressOf("alice", "d", "other"), failure));
+  EXPECT_NE(failure.Message.find("server-init"), std::string::npos) << failure.Message;
+}
+
+TEST_F(ServerStoreTest, DamagedRowsOnTheServerAreRefusedLikeAFilesRows) {
+  PutSample("damaged");
+  Psql("UPDATE plinth.entities SET data = '\\xdeadbeef' WHERE id = 11 AND drawing = "
+       "(SELECT id FROM plinth.drawings WHERE name = 'damaged')");
+  store::Result failure;
+  auto s = ServerStore::Connect(AddressOf("alice", "damaged"), failure);
+  ASSERT_TRUE(s) << failure.Message;
+  Database db;
+  const store::Result r = s->Open(db, entities::drawing::Registry().Factory());
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.Message.find("entity row 11 is damaged"), std::string::npos) << r.Message;
+  EXPECT_EQ(db.Count(), 0u);
+}
+
+TEST_F(ServerStoreTest, ConcurrentWritersLeaveTheStateOfTheAcceptedSavesInRevisionOrder) {
+  PutSample("busy");
+  constexpr int kWriters = 8, kSaves = 25;
+  std::atomic<int> accepted{0}, refused{0};
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w)
+    writers.emplace_back([&, w] {
+      std::mt19937 random(static_cast<unsigned>(w));
+      auto c = OpenAs(w % 2 ? "bob" : "alice", "busy");
+      if (!c) return;
+      for (int i = 0; i < kSaves; ++i) {
+        const std::uint32_t id = std::uniform_int_distribution<std::uint32_t>(9, 11)(random);
+        c->db.BeginStep("set");
+        c->db.FindEntity(id)->SetParameter("Name", "w" + std::to_string(w) + "-" + std::to_string(i));
+        c->db.EndStep();
+        if (c->store->SaveChanges(c->db)) {
+          ++accepted;
+        } else {
+          ++refused;
+          // Start again from what the server holds.
+          c = OpenAs(w % 2 ? "bob" : "alice", "busy");
+          if (!c) return;
+        }
+      }
+    });
+  for (std::thread& t : writers) t.join();
+  EXPECT_EQ(accepted + refused, kWriters * kSaves);
+  // Every accepted save is one revision, each row's version counts its saves, and no two
+  // saves share a revision.
+  EXPECT_EQ(Psql("SELECT revision - 1 FROM plinth.drawings WHERE name = 'busy'"), std::to_string(accepted.load()));
+  EXPECT_EQ(Psql("SELECT count(*) FROM plinth.revisions r JOIN plinth.drawings d ON d.id = r.drawing "
+                 "WHERE d.name = 'busy'"),
+            std::to_string(accepted.load() + 1));
+  EXPECT_EQ(Psql("SELECT sum(version - 1) FROM plinth.entities e JOIN plinth.drawings d ON d.id = e.drawing "
+                 "WHERE d.name = 'busy' AND e.id BETWEEN 9 AND 11"),
+            std::to_string(accepted.load()));
+  EXPECT_EQ(Psql("SELECT bool_and(e.revision = (SELECT max(r.revision) FROM plinth.revisions r WHERE r.drawing = "
+                 "e.drawing AND r.revision = e.revision)) FROM plinth.entities e JOIN plinth.drawings d ON d.id = "
+                 "e.drawing WHERE d.name = 'busy'"),
+            "t");
+}
+
+struct AddressCase {
+  const char* text;
+  bool ok;
+  const char* uri;
+  const char* drawing;
+  const char* shown;
+};
+
+TEST(ServerAddress, IsTakenApartWithoutItsDrawingAndNeverWithAPassword) {
+  const AddressCase cases[] = {
+      {"postgresql://db.example/plans?drawing=Level%201", true, "postgresql://db.example/plans", "Level 1",
+       "postgresql://db.example/plans?drawing=Level%201"},
+      {"postgres://u@h:5433/d?sslmode=verify-full&drawing=x&connect_timeout=3", true,
+       "postgres://u@h:5433/d?sslmode=verify-full&connect_timeout=3", "x",
+       "postgres://u@h:5433/d?sslmode=verify-full&drawing=x&connect_timeout=3"},
+      {"postgresql:///plinth?host=/tmp/s", true, "postgresql:///plinth?host=/tmp/s", "", "postgresql:///plinth?host=/tmp/s"},
+      {"postgresql://u:secret@h/d?drawing=x", false, "", "", "postgresql://u:***@h/d?drawing=x"},
+      {"postgresql://h/d?password=secret&drawing=x", false, "", "", "postgresql://h/d?password=***&drawing=x"},
+      {"postgresql://h/d?drawing=%zz", false, "", "", "postgresql://h/d?drawing=%zz"},
+      {"host=x dbname=y", false, "", "", "host=x dbname=y"},
+  };
+  for (const AddressCase& c : cases) {
+    std::string error;
+    const std::optional<Address> a = ParseAddress(c.text, error);
+    EXPECT_EQ(a.has_value(), c.ok) << c.text << ": " << error;
+    EXPECT_EQ(RedactAddress(c.text), c.shown) << c.text;
+    EXPECT_EQ(error.find("secret"), std::string::npos) << c.text;
+    if (!a) continue;
+    EXPECT_EQ(a->ConnectionURI, c.uri) << c.text;
+    EXPECT_EQ(a->Drawing, c.drawing) << c.text;
+  }
+  EXPECT_FALSE(IsServerAddress("host=x"));
+  EXPECT_FALSE(IsServerAddress("postgresql:/x"));
+  EXPECT_TRUE(IsServerAddress("postgres://x"));
+}
+
+}  // namespace
+}  // namespace plinth::server::test
