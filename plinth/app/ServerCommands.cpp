@@ -146,6 +146,7 @@ void SaveToServer(Session& s) {
   const store::Result r = s.server->SaveChanges(s.db);
   s.progress.Clear();
   if (!r) throw Failure(r.Message);
+  if (!r.Message.empty() && s.notes) *s.notes << "plinth-drawing: " << r.Message << "\n";
 }
 
 std::vector<Command> ServerCommands() {

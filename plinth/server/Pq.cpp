@@ -3,6 +3,9 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <chrono>
+#include <thread>
+
 namespace plinth::server::pq {
 
 std::string OneLine(std::string_view message) {
@@ -88,6 +91,8 @@ bool Connection::Connect(const std::string& uri, std::string& error) {
   }
   return true;
 }
+
+int Connection::BackendPID() const { return conn_ ? PQbackendPID(conn_) : 0; }
 
 bool Connection::IsBroken() const { return !conn_ || PQstatus(conn_) != CONNECTION_OK; }
 

@@ -70,6 +70,8 @@ class Connection {
     other.conn_ = c;
   }
   bool IsOpen() const { return conn_ != nullptr; }
+  // The server process serving this connection (0 when not connected).
+  int BackendPID() const;
   // Whether the connection is lost (the server went away, or the network).
   bool IsBroken() const;
 

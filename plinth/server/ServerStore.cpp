@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <chrono>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "plinth/host/store/UnknownEntity.h"
@@ -370,6 +372,12 @@ Result ServerStore::SaveChanges(Database& db) {
     db.MarkSaved();
     return Result::Success();
   }
+  // A connection lost since the last save is made again; what this client read stays its base.
+  if (connection_.IsBroken()) {
+    std::string error;
+    if (!connection_.Connect(address_.ConnectionURI, error) || !SetTimeouts(connection_))
+      return Fail("cannot connect: " + error + "; nothing was saved");
+  }
   const std::string saveID = NewSaveID();
   const std::string drawing = Decimal(drawingID_);
   if (!connection_.Exec("BEGIN").Ok()) return Fail("cannot save: " + connection_.Error() + "; nothing was saved");
@@ -452,22 +460,39 @@ Result ServerStore::SaveChanges(Database& db) {
   // Listeners hear of the save when it commits.
   connection_.Exec("SELECT pg_notify($1, $2)",
                    {Param::Text("plinth_drawing_" + drawing), Param::Text(revisionText)});
+  const int backend = connection_.BackendPID();
+  std::string recovered;
   pq::Result commit = connection_.Exec("COMMIT");
   if (!commit.Ok()) {
     if (!connection_.IsBroken()) return Fail("cannot save: " + commit.Message() + "; nothing was saved");
-    // The COMMIT may or may not have reached the server: ask by the save ID.
+    // The COMMIT may or may not have reached the server: once the server process of the
+    // lost connection has ended (its transaction committed or rolled back), ask by the save ID.
     std::string error;
     pq::Connection again;
-    if (!again.Connect(address_.ConnectionURI, error))
-      return Fail("the connection was lost while saving and cannot be made again (" + error +
+    const auto unknown = [&](const std::string& why) {
+      return Fail("the connection was lost while saving (" + why +
                   "); whether the save went in is unknown: open the drawing again to see");
+    };
+    if (!again.Connect(address_.ConnectionURI, error)) return unknown(error);
+    SetTimeouts(again);
+    const std::string pid = std::to_string(backend);
+    bool ended = false;
+    for (int attempt = 0; attempt < 100 && !ended; ++attempt) {
+      pq::Result alive = again.Exec("SELECT 1 FROM pg_stat_activity WHERE pid = $1", {Param::Text(pid)});
+      if (!alive.Ok()) return unknown(alive.Message());
+      ended = alive.Rows() == 0;
+      if (!ended) {
+        if (attempt == 50) again.Exec("SELECT pg_terminate_backend($1)", {Param::Text(pid)});
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+    if (!ended) return unknown("the server still runs the save");
     pq::Result found = again.Exec("SELECT revision FROM plinth.revisions WHERE save_id = $1",
                                   {Param::Text(saveID)});
-    if (!found.Ok())
-      return Fail("the connection was lost while saving; whether the save went in is unknown: " + found.Message());
-    if (found.Rows() == 0) return Fail("the connection was lost while saving; not saved");
-    SetTimeouts(again);
+    if (!found.Ok()) return unknown(found.Message());
     connection_.Swap(again);
+    if (found.Rows() == 0) return Fail("the connection was lost while saving; not saved");
+    recovered = "the connection was lost while saving; saved as revision " + std::string(found.Value(0, 0));
   }
   const std::int64_t saved = std::atoll(revisionText.c_str());
   for (const Change& c : changes) {
@@ -479,7 +504,8 @@ Result ServerStore::SaveChanges(Database& db) {
   }
   revision_ = saved;
   db.MarkSaved();
-  return Result::Success();
+  // A save that went in after all says so.
+  return Result{true, recovered};
 }
 
 Result ServerStore::ReadRows(store::DrawingRows& rows) {

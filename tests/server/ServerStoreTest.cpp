@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -336,6 +337,51 @@ TEST_F(ServerStoreTest, ConcurrentWritersLeaveTheStateOfTheAcceptedSavesInRevisi
                  "e.drawing AND r.revision = e.revision)) FROM plinth.entities e JOIN plinth.drawings d ON d.id = "
                  "e.drawing WHERE d.name = 'busy'"),
             "t");
+}
+
+TEST_F(ServerStoreTest, AListenerHearsEverySaveOnceInOrderAndCatchesUpAfterBeingAway) {
+  PutSample("notices");
+  store::Result failure;
+  auto listener = ServerStore::Connect(AddressOf("bob", "notices"), failure);
+  ASSERT_TRUE(listener) << failure.Message;
+  std::vector<std::pair<std::int64_t, std::string>> heard;
+  std::atomic<bool> listening{false};
+  std::mutex mutex;
+  std::thread watch([&] {
+    const store::Result r = listener->Watch(-1, 20,
+        [&](std::int64_t revision, const std::string& line) {
+          std::lock_guard<std::mutex> lock(mutex);
+          heard.emplace_back(revision, line);
+        },
+        [&] {
+          listening = true;
+          std::lock_guard<std::mutex> lock(mutex);
+          return heard.size() < 3;
+        });
+    EXPECT_TRUE(r) << r.Message;
+  });
+  while (!listening) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  auto alice = OpenAs("alice", "notices");
+  ASSERT_TRUE(alice);
+  SetName(alice->db, kLayer, "M-Duct");
+  ASSERT_TRUE(alice->store->SaveChanges(alice->db));
+  SetName(alice->db, kOtherLayer, "A-Wall");
+  SetName(alice->db, 9, "G-General");
+  ASSERT_TRUE(alice->store->SaveChanges(alice->db));
+  watch.join();
+  ASSERT_EQ(heard.size(), 3u);
+  EXPECT_EQ(heard[0].first, 2);
+  EXPECT_TRUE(heard[0].second.starts_with("#11 Drawing.Layer.Layer \"M-Duct\" changed by alice at ")) << heard[0].second;
+  EXPECT_EQ(heard[1].first, 3);
+  EXPECT_TRUE(heard[1].second.starts_with("#9 Drawing.Layer.Layer \"G-General\"")) << heard[1].second;
+  EXPECT_EQ(heard[2].first, 3);
+  EXPECT_TRUE(heard[2].second.starts_with("#10 Drawing.Layer.Layer \"A-Wall\"")) << heard[2].second;
+  // Back after being away: everything after the revision it last saw, and nothing twice.
+  std::vector<std::string> caught;
+  const store::Result r = listener->Watch(2, 20, [&](std::int64_t, const std::string& line) { caught.push_back(line); },
+                                          [] { return false; });
+  ASSERT_TRUE(r) << r.Message;
+  EXPECT_EQ(caught.size(), 2u);
 }
 
 struct AddressCase {
