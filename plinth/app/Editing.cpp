@@ -188,6 +188,8 @@ static void WriteSampleFrame(Session& s, bool force, std::ostream& out) {
 void NewDrawing(Session& s, const Invocation& inv, std::ostream& out) {
   const bool force = inv.Has("--force");
   const std::string& path = s.path;
+  if (IsAddress(path))
+    throw UsageError("new makes drawing files; put one on a server with copy FILE ADDRESS");
   std::error_code ec;
   if (!force && std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
     throw Failure(path + ": already exists (use --force to replace it)");

@@ -23,20 +23,22 @@ namespace {
     "this plinth-drawing was built without the server store (libpq); server addresses cannot be used";
 
 #ifdef PLINTH_HAVE_SERVER
-std::unique_ptr<server::ServerStore> ConnectServer(const std::string& address) {
+std::unique_ptr<server::ServerStore> ConnectServer(const std::string& address, bool makeSchema = false) {
   store::Result failure;
-  std::unique_ptr<server::ServerStore> store = server::ServerStore::Connect(address, failure);
+  std::unique_ptr<server::ServerStore> store = server::ServerStore::Connect(address, failure, makeSchema);
   if (!store) throw Failure(failure.Message);
   return store;
 }
 #endif
 
-// The store at a path or an address.
-std::unique_ptr<store::RowStore> StoreAt(const std::string& where) {
+// The store at a path or an address; a server that is written to gets its schema first
+// where the role may make it.
+std::unique_ptr<store::RowStore> StoreAt(const std::string& where, bool writing = false) {
   if (!IsAddress(where)) return std::make_unique<store::FileRowStore>(where);
 #ifdef PLINTH_HAVE_SERVER
-  return ConnectServer(where);
+  return ConnectServer(where, writing);
 #else
+  (void)writing;
   throw Failure(kNoServer);
 #endif
 }
@@ -70,7 +72,7 @@ void Copy(Session& s, const Invocation& inv, std::ostream& out) {
   std::unique_ptr<store::RowStore> from = StoreAt(s.path);
   store::DrawingRows rows;
   if (const store::Result r = from->ReadRows(rows); !r) throw Failure(r.Message);
-  std::unique_ptr<store::RowStore> to = StoreAt(target);
+  std::unique_ptr<store::RowStore> to = StoreAt(target, true);
   if (const store::Result r = to->WriteNewDrawing(rows); !r) throw Failure(r.Message);
   out << "copied " << rows.Rows.size() << (rows.Rows.size() == 1 ? " entity" : " entities") << " from "
       << Shown(s.path) << " to " << Shown(target) << "\n";

@@ -199,7 +199,7 @@ Result InitServer(std::string_view text, std::string& done) {
   return Result::Success();
 }
 
-std::unique_ptr<ServerStore> ServerStore::Connect(std::string_view text, Result& failure) {
+std::unique_ptr<ServerStore> ServerStore::Connect(std::string_view text, Result& failure, bool makeSchema) {
   std::string error;
   std::optional<Address> address = ParseAddress(text, error);
   if (!address) {
@@ -218,6 +218,13 @@ std::unique_ptr<ServerStore> ServerStore::Connect(std::string_view text, Result&
   if (!SetTimeouts(store->connection_)) {
     failure = store->Fail("cannot set up the connection: " + store->connection_.Error());
     return nullptr;
+  }
+  if (makeSchema && ReadSchemaState(store->connection_).kind == SchemaState::Missing) {
+    std::string done;
+    if (Result r = InitServer(text, done); !r) {
+      failure = r;
+      return nullptr;
+    }
   }
   if (Result r = store->CheckSchema(); !r) {
     failure = r;

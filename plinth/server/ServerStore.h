@@ -35,8 +35,11 @@ store::Result InitServer(std::string_view address, std::string& done);
 
 class ServerStore final : public store::RowStore {
  public:
-  // Parses the address and connects; the schema is checked before anything is read.
-  static std::unique_ptr<ServerStore> Connect(std::string_view address, store::Result& failure);
+  // Parses the address and connects; the schema is checked before anything is read. With
+  // `makeSchema`, a database without the schema gets it first (as InitServer does) when the
+  // role may make it; otherwise such a database is refused naming server-init.
+  static std::unique_ptr<ServerStore> Connect(std::string_view address, store::Result& failure,
+                                              bool makeSchema = false);
 
   std::string DisplayName() const override { return address_.Display; }
   store::Result Open(databases::Database& db, const databases::EntityFactory& factory) override;
