@@ -5,6 +5,7 @@
 #include <chrono>
 #include <random>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "plinth/host/store/UnknownEntity.h"
@@ -84,6 +85,20 @@ std::string NameOfRow(std::string_view data) {
   std::string name;
   if (!reader.ReadString("Name", name)) return {};
   return name;
+}
+
+// The entities a row refers to through ID values (0, no entity, left out).
+std::vector<std::uint32_t> ReferencedIDs(std::string_view data) {
+  std::vector<std::uint32_t> ids;
+  tools::Dictionary d;
+  if (!d.Decode(data)) return ids;
+  tools::DictionaryReader reader(d);
+  for (std::size_t i = 0; i < d.Count(); ++i) {
+    const tools::Dictionary::Entry e = d.At(i);
+    std::uint32_t id = 0;
+    if (e.Type == tools::ValueType::ID && reader.ReadID(e.Key, id) && id != 0) ids.push_back(id);
+  }
+  return ids;
 }
 
 // Sets the time limits of every connection: a lock waited for, a statement, and a
@@ -431,6 +446,45 @@ Result ServerStore::SaveChanges(Database& db) {
     line += it->second.deleted ? " was deleted by " : " was changed by ";
     line += Escape(it->second.by) + " at " + it->second.at + "; nothing was saved";
     conflicts.push_back(std::move(line));
+  }
+  // A written row may not refer to an entity that someone else deleted meanwhile. Deletes
+  // take the same drawing lock, so none can slip in between this check and the commit; the
+  // rows this save itself removes are its own choice (a forced delete leaves its referrers).
+  std::unordered_set<std::uint32_t> written;
+  for (const Change& c : changes) written.insert(c.row.ID);
+  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> referrers;
+  std::string referenced = "{";
+  for (const Change& c : changes) {
+    if (c.remove) continue;
+    for (const std::uint32_t target : ReferencedIDs(c.row.Data)) {
+      if (written.count(target)) continue;
+      const auto b = base_.find(target);
+      if (b != base_.end() && b->second.Deleted) continue;  // gone when this client read it
+      std::vector<std::uint32_t>& of = referrers[target];
+      if (of.empty()) referenced += (referenced.size() > 1 ? "," : "") + std::to_string(target);
+      if (std::find(of.begin(), of.end(), c.row.ID) == of.end()) of.push_back(c.row.ID);
+    }
+  }
+  referenced += "}";
+  if (!referrers.empty()) {
+    pq::Result gone = connection_.Exec(
+        "SELECT id, type, changed_by, to_char(changed_at, 'HH24:MI:SS') FROM plinth.entities "
+        "WHERE drawing = $1 AND deleted AND id = ANY($2::bigint[]) ORDER BY id",
+        {Param::Text(drawing), Param::Text(referenced)});
+    if (!gone.Ok()) return abandon("cannot save: " + gone.Message());
+    for (int i = 0; i < gone.Rows(); ++i) {
+      const auto target = static_cast<std::uint32_t>(std::atoll(std::string(gone.Value(i, 0)).c_str()));
+      for (const std::uint32_t holder : referrers[target]) {
+        const Change* c = nullptr;
+        for (const Change& candidate : changes)
+          if (candidate.row.ID == holder) c = &candidate;
+        std::string line = "#" + std::to_string(holder) + " " + Escape(c->row.TypeKey);
+        if (const std::string name = NameOfRow(c->row.Data); !name.empty()) line += " \"" + Escape(name) + "\"";
+        line += " refers to #" + std::to_string(target) + " " + Escape(gone.Value(i, 1)) + ", which " +
+                Escape(gone.Value(i, 2)) + " deleted at " + std::string(gone.Value(i, 3)) + "; nothing was saved";
+        conflicts.push_back(std::move(line));
+      }
+    }
   }
   if (!conflicts.empty()) {
     connection_.Exec("ROLLBACK");

@@ -213,6 +213,31 @@ TEST_F(ServerStoreTest, ADeletedEntityLeavesATombstoneAndAnEditOfItIsRefused) {
   EXPECT_NE(carol->db.FindEntity(kOtherLayer), nullptr);
 }
 
+TEST_F(ServerStoreTest, ASaveThatRefersToAnEntitySomeoneElseDeletedIsRefused) {
+  PutSample("references");
+  auto alice = OpenAs("alice", "references"), bob = OpenAs("bob", "references");
+  ASSERT_TRUE(alice && bob);
+  // Alice deletes layout #33 (forced: viewport #34 lies on it); Bob changes that viewport.
+  alice->db.BeginStep("delete");
+  ASSERT_TRUE(alice->db.Delete(33));
+  alice->db.EndStep();
+  ASSERT_TRUE(alice->store->SaveChanges(alice->db));
+  bob->db.BeginStep("scale");
+  ASSERT_TRUE(bob->db.FindEntity(34)->SetParameter("ScaleDenominator", "50"));
+  bob->db.EndStep();
+  const store::Result refused = bob->store->SaveChanges(bob->db);
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.Message.starts_with("#34 Drawing.Viewport.Viewport \"Level 2\" refers to #33 "
+                                          "Drawing.Layout.Layout, which alice deleted at "))
+      << refused.Message;
+  EXPECT_EQ(Psql("SELECT version FROM plinth.entities WHERE id = 34 AND drawing = "
+                 "(SELECT id FROM plinth.drawings WHERE name = 'references')"),
+            "1");
+  // Alice's own forced delete went in with her save, and her unchanged viewport is no conflict.
+  SetName(alice->db, kLayer, "M-Duct");
+  EXPECT_TRUE(alice->store->SaveChanges(alice->db));
+}
+
 TEST_F(ServerStoreTest, NewEntitiesOfTwoClientsGetDifferentIDs) {
   PutSample("ids");
   auto alice = OpenAs("alice", "ids"), bob = OpenAs("bob", "ids");
