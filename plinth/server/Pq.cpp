@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -115,6 +116,100 @@ Result Connection::Exec(const char* sql, const std::vector<Param>& params, bool 
     }
   return Result(PQexecParams(conn_, sql, static_cast<int>(params.size()), nullptr, values.data(),
                              lengths.data(), formats.data(), binaryResult ? 1 : 0));
+}
+
+namespace {
+
+// The text or binary values of one statement's parameters, as libpq takes them.
+struct Values {
+  std::vector<std::string> texts;
+  std::vector<const char*> values;
+  std::vector<int> lengths, formats;
+
+  explicit Values(const std::vector<Param>& params) {
+    texts.reserve(params.size());
+    for (const Param& p : params) {
+      if (p.Bytes && !p.Binary) texts.emplace_back(*p.Bytes);
+      else texts.emplace_back();
+    }
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      const Param& p = params[i];
+      values.push_back(!p.Bytes ? nullptr : p.Binary ? p.Bytes->data() : texts[i].c_str());
+      lengths.push_back(p.Bytes ? static_cast<int>(p.Bytes->size()) : 0);
+      formats.push_back(p.Binary ? 1 : 0);
+    }
+  }
+};
+
+// Statements sent before their answers are read; small enough that the answers never fill
+// the socket's buffers while the statements are still being sent.
+constexpr std::size_t kPipelineBatch = 256;
+
+}  // namespace
+
+std::optional<std::string> Connection::ExecPipelined(
+    const char* sql, std::size_t count, const std::function<std::vector<Param>(std::size_t)>& paramsOf) {
+  if (!conn_) return std::string("not connected");
+  if (count == 0) return std::nullopt;
+  if (PQenterPipelineMode(conn_) != 1) return Error();
+  std::optional<std::string> failure;
+  bool prepared = false;
+  for (std::size_t start = 0; start < count && !failure; start += kPipelineBatch) {
+    const std::size_t end = std::min(count, start + kPipelineBatch);
+    std::size_t sent = 0;
+    if (!prepared) {
+      const int params = static_cast<int>(paramsOf(start).size());
+      if (PQsendPrepare(conn_, "", sql, params, nullptr) != 1) {
+        failure = Error();
+        break;
+      }
+      ++sent;
+      prepared = true;
+    }
+    for (std::size_t i = start; i < end; ++i) {
+      const std::vector<Param> params = paramsOf(i);
+      Values v(params);
+      if (PQsendQueryPrepared(conn_, "", static_cast<int>(params.size()), v.values.data(), v.lengths.data(),
+                              v.formats.data(), 0) != 1) {
+        failure = Error();
+        break;
+      }
+      ++sent;
+    }
+    const bool synced = PQpipelineSync(conn_) == 1;
+    if (!synced && !failure) failure = Error();
+    // Every statement sent gives one result and then a null; the sync gives its own result.
+    for (std::size_t i = 0; i < sent; ++i) {
+      PGresult* r = PQgetResult(conn_);
+      if (!r) {
+        if (!failure) failure = Error();
+        break;
+      }
+      const ExecStatusType status = PQresultStatus(r);
+      if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_PIPELINE_ABORTED && !failure) {
+        const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+        failure = OneLine(primary ? primary : PQresultErrorMessage(r));
+      }
+      PQclear(r);
+      while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
+    }
+    // Up to the sync's own result.
+    while (synced) {
+      PGresult* r = PQgetResult(conn_);
+      if (!r) {
+        if (PQstatus(conn_) != CONNECTION_OK) {
+          if (!failure) failure = Error();
+          break;
+        }
+        continue;
+      }
+      const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+      PQclear(r);
+      if (sync) break;
+    }
+  }
+  PQexitPipelineMode(conn_);
+  return failure;
 }
 
 Result Connection::ExecScript(const char* sql) {

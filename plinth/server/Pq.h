@@ -4,6 +4,7 @@
 // SQL text given here is always a fixed statement of ours; values travel only as parameters.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,6 +78,13 @@ class Connection {
 
   // Runs a fixed statement with parameters; `binaryResult` asks for every column in binary.
   Result Exec(const char* sql, const std::vector<Param>& params = {}, bool binaryResult = false);
+  // Runs one fixed statement `count` times, with the parameters `paramsOf(i)` gives for the
+  // i-th run, sent in batches without waiting for each answer (libpq's pipeline mode). Meant
+  // for the writes inside a transaction of the caller's: stops at the first statement that
+  // fails and answers its message (the transaction is then failed and must be rolled back);
+  // nullopt when every one ran.
+  std::optional<std::string> ExecPipelined(const char* sql, std::size_t count,
+                                           const std::function<std::vector<Param>(std::size_t)>& paramsOf);
   // Runs fixed statements without parameters, several at once (the schema's steps).
   Result ExecScript(const char* sql);
   // The last error on the connection, one line.

@@ -87,6 +87,15 @@ std::string NameOfRow(std::string_view data) {
   return name;
 }
 
+// Why the server cannot keep a row's type key as it is (text there ends at a NUL byte, and
+// must be valid in the database's encoding), or nullopt.
+std::optional<std::string> TypeKeyProblem(const store::StoredRow& row) {
+  if (row.TypeKey.empty()) return "entity " + std::to_string(row.ID) + " has no type key";
+  if (row.TypeKey.find('\0') != std::string::npos)
+    return "entity " + std::to_string(row.ID) + " has a type key with a NUL byte, which the server cannot keep";
+  return std::nullopt;
+}
+
 // The entities a row refers to through ID values (0, no entity, left out).
 std::vector<std::uint32_t> ReferencedIDs(std::string_view data) {
   std::vector<std::uint32_t> ids;
@@ -381,6 +390,7 @@ Result ServerStore::SaveChanges(Database& db) {
     c.baseVersion = b ? b->Version : 0;
     if (DbEntity* e = db.FindEntity(id)) {
       if (auto why = store::EncodeEntityRow(*e, c.row)) return Fail(*why + "; nothing was saved");
+      if (auto why = TypeKeyProblem(c.row)) return Fail(*why + "; nothing was saved");
       if (b && !b->Deleted && b->TypeKey == c.row.TypeKey && b->Data == c.row.Data) continue;
     } else {
       if (!b || b->Deleted) continue;  // added and removed again here, or gone already
@@ -492,27 +502,36 @@ Result ServerStore::SaveChanges(Database& db) {
     for (const std::string& line : conflicts) message += (message.empty() ? "" : "\n") + line;
     return Result::Failure(message);
   }
-  for (const Change& c : changes) {
-    const std::string id = std::to_string(c.row.ID);
-    pq::Result w;
-    if (c.remove)
-      w = connection_.Exec(
-          "UPDATE plinth.entities SET data = NULL, deleted = true, version = version + 1, revision = $3,"
-          " changed_by = session_user, changed_at = now() WHERE drawing = $1 AND id = $2",
-          {Param::Text(drawing), Param::Text(id), Param::Text(revisionText)});
-    else if (c.baseVersion != 0)
-      w = connection_.Exec(
-          "UPDATE plinth.entities SET type = $3, data = $4, deleted = false, version = version + 1,"
-          " revision = $5, changed_by = session_user, changed_at = now() WHERE drawing = $1 AND id = $2",
-          {Param::Text(drawing), Param::Text(id), Param::Text(c.row.TypeKey), Param::Blob(c.row.Data),
-           Param::Text(revisionText)});
-    else
-      w = connection_.Exec(
-          "INSERT INTO plinth.entities(drawing, id, type, data, revision) VALUES ($1, $2, $3, $4, $5)",
-          {Param::Text(drawing), Param::Text(id), Param::Text(c.row.TypeKey), Param::Blob(c.row.Data),
-           Param::Text(revisionText)});
-    if (!w.Ok()) return abandon("cannot write entity " + id + ": " + w.Message());
-  }
+  // The writes go out together; each row's version was checked above, under the lock.
+  std::vector<const Change*> removes, updates, inserts;
+  for (const Change& c : changes) (c.remove ? removes : c.baseVersion != 0 ? updates : inserts).push_back(&c);
+  std::string idText;
+  const auto idOf = [](const Change* c) { return std::to_string(c->row.ID); };
+  std::optional<std::string> failed = connection_.ExecPipelined(
+      "UPDATE plinth.entities SET data = NULL, deleted = true, version = version + 1, revision = $3,"
+      " changed_by = session_user, changed_at = now() WHERE drawing = $1 AND id = $2",
+      removes.size(), [&](std::size_t i) {
+        idText = idOf(removes[i]);
+        return std::vector<Param>{Param::Text(drawing), Param::Text(idText), Param::Text(revisionText)};
+      });
+  if (!failed)
+    failed = connection_.ExecPipelined(
+        "UPDATE plinth.entities SET type = $3, data = $4, deleted = false, version = version + 1,"
+        " revision = $5, changed_by = session_user, changed_at = now() WHERE drawing = $1 AND id = $2",
+        updates.size(), [&](std::size_t i) {
+          idText = idOf(updates[i]);
+          return std::vector<Param>{Param::Text(drawing), Param::Text(idText), Param::Text(updates[i]->row.TypeKey),
+                                    Param::Blob(updates[i]->row.Data), Param::Text(revisionText)};
+        });
+  if (!failed)
+    failed = connection_.ExecPipelined(
+        "INSERT INTO plinth.entities(drawing, id, type, data, revision) VALUES ($1, $2, $3, $4, $5)",
+        inserts.size(), [&](std::size_t i) {
+          idText = idOf(inserts[i]);
+          return std::vector<Param>{Param::Text(drawing), Param::Text(idText), Param::Text(inserts[i]->row.TypeKey),
+                                    Param::Blob(inserts[i]->row.Data), Param::Text(revisionText)};
+        });
+  if (failed) return abandon("cannot write: " + *failed);
   if (!connection_.Exec("INSERT INTO plinth.revisions(drawing, revision, save_id, rows) VALUES ($1, $2, $3, $4)",
                         {Param::Text(drawing), Param::Text(revisionText), Param::Text(saveID),
                          Param::Text(std::to_string(changes.size()))})
@@ -595,6 +614,8 @@ Result ServerStore::ReadRows(store::DrawingRows& rows) {
 }
 
 Result ServerStore::WriteNewDrawing(const store::DrawingRows& rows) {
+  for (const store::StoredRow& row : rows.Rows)
+    if (auto why = TypeKeyProblem(row)) return Fail(*why + "; nothing was written");
   if (!connection_.Exec("BEGIN").Ok()) return Fail("cannot write: " + connection_.Error());
   const auto abandon = [&](const std::string& what) {
     connection_.Exec("ROLLBACK");
@@ -607,13 +628,15 @@ Result ServerStore::WriteNewDrawing(const store::DrawingRows& rows) {
   if (!made.Ok()) return abandon("cannot write: " + made.Message());
   if (made.Rows() != 1) return abandon("the drawing already exists on the server");
   const std::string drawing(made.Value(0, 0));
-  for (const store::StoredRow& row : rows.Rows) {
-    pq::Result w = connection_.Exec(
-        "INSERT INTO plinth.entities(drawing, id, type, data, revision) VALUES ($1, $2, $3, $4, 1)",
-        {Param::Text(drawing), Param::Text(std::to_string(row.ID)), Param::Text(row.TypeKey),
-         Param::Blob(row.Data)});
-    if (!w.Ok()) return abandon("cannot write entity " + std::to_string(row.ID) + ": " + w.Message());
-  }
+  std::string id;
+  const std::optional<std::string> failed = connection_.ExecPipelined(
+      "INSERT INTO plinth.entities(drawing, id, type, data, revision) VALUES ($1, $2, $3, $4, 1)",
+      rows.Rows.size(), [&](std::size_t i) {
+        id = std::to_string(rows.Rows[i].ID);
+        return std::vector<Param>{Param::Text(drawing), Param::Text(id), Param::Text(rows.Rows[i].TypeKey),
+                                  Param::Blob(rows.Rows[i].Data)};
+      });
+  if (failed) return abandon("cannot write: " + *failed);
   if (!connection_.Exec("INSERT INTO plinth.revisions(drawing, revision, save_id, rows) VALUES ($1, 1, $2, $3)",
                         {Param::Text(drawing), Param::Text(NewSaveID()), Param::Text(std::to_string(rows.Rows.size()))})
            .Ok())

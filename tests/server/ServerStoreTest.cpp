@@ -17,6 +17,7 @@
 #include "plinth/app/SampleDrawing.h"
 #include "plinth/host/store/DrawingFile.h"
 #include "plinth/host/store/RowStore.h"
+#include "plinth/host/tools/Dictionary.h"
 #include "plinth/library/Registration.h"
 #include "plinth/server/Address.h"
 #include "plinth/server/ServerStore.h"
@@ -286,6 +287,32 @@ TEST_F(ServerStoreTest, FileToServerToFileKeepsEveryRowByteForByteAndTheNextID) 
   const store::Result refused = again->WriteNewDrawing(none);
   EXPECT_FALSE(refused);
   EXPECT_NE(refused.Message.find("already exists"), std::string::npos) << refused.Message;
+}
+
+TEST_F(ServerStoreTest, ARowRefusedByTheServerInTheMiddleOfAPipelinedCopyLeavesNothing) {
+  store::DrawingRows rows;
+  const std::string empty = tools::Dictionary().Encode();
+  for (std::uint32_t id = 1; id <= 1000; ++id) rows.Rows.push_back({id, "Test.Row.Row", empty});
+  rows.NextID = 1001;
+  store::Result failure;
+  auto s = ServerStore::Connect(AddressOf("alice", "pipelined"), failure);
+  ASSERT_TRUE(s) << failure.Message;
+  // Text that libpq would cut at the NUL is refused before anything is sent.
+  rows.Rows[700].TypeKey = std::string("bad\0key", 7);
+  EXPECT_FALSE(s->WriteNewDrawing(rows));
+  // A row the server itself refuses (text not valid in its encoding), after 700 went out.
+  rows.Rows[700].TypeKey = "bad\xff";
+  const store::Result refused = s->WriteNewDrawing(rows);
+  EXPECT_FALSE(refused);
+  EXPECT_NE(refused.Message.find("nothing was written"), std::string::npos) << refused.Message;
+  EXPECT_EQ(Psql("SELECT count(*) FROM plinth.drawings WHERE name = 'pipelined'"), "0");
+  EXPECT_EQ(Psql("SELECT count(*) FROM plinth.entities WHERE type = 'Test.Row.Row'"), "0");
+  rows.Rows[700].TypeKey = "Test.Row.Row";
+  const store::Result r = s->WriteNewDrawing(rows);
+  ASSERT_TRUE(r) << r.Message;
+  EXPECT_EQ(Psql("SELECT count(*), min(e.id), max(e.id) FROM plinth.entities e JOIN plinth.drawings d ON "
+                 "d.id = e.drawing WHERE d.name = 'pipelined'"),
+            "1000|1|1000");
 }
 
 TEST_F(ServerStoreTest, ADatabaseThatIsNotOursOrOfANewerSchemaIsRefused) {
