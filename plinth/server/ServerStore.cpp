@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -383,7 +384,11 @@ Result ServerStore::SaveChanges(Database& db) {
     std::int64_t baseVersion = 0;
   };
   std::vector<Change> changes;
-  for (const std::uint32_t id : store::IDsToSave(db)) {
+  std::vector<std::uint32_t> toSave = store::IDsToSave(db);
+  toSave.insert(toSave.end(), pendingRemoves_.begin(), pendingRemoves_.end());
+  std::sort(toSave.begin(), toSave.end());
+  toSave.erase(std::unique(toSave.begin(), toSave.end()), toSave.end());
+  for (const std::uint32_t id : toSave) {
     const auto known = base_.find(id);
     const Base* b = known == base_.end() ? nullptr : &known->second;
     Change c;
@@ -401,6 +406,7 @@ Result ServerStore::SaveChanges(Database& db) {
     changes.push_back(std::move(c));
   }
   if (changes.empty()) {
+    pendingRemoves_.clear();
     db.MarkSaved();
     return Result::Success();
   }
@@ -583,9 +589,106 @@ Result ServerStore::SaveChanges(Database& db) {
     b.Data = c.remove ? std::string() : c.row.Data;
   }
   revision_ = saved;
+  pendingRemoves_.clear();
   db.MarkSaved();
   // A save that went in after all says so.
   return Result{true, recovered};
+}
+
+Result ServerStore::CatchUp(Database& db, const databases::EntityFactory& factory,
+                            const std::function<bool(const BothChanged&)>& keepMine, std::size_t& taken) {
+  taken = 0;
+  if (drawingID_ == 0) return Fail("cannot catch up: the drawing was not opened from the server");
+  // This client's own changes: a row, or nullopt for a delete.
+  std::map<std::uint32_t, std::optional<store::StoredRow>> mine;
+  std::vector<std::uint32_t> ids = store::IDsToSave(db);
+  ids.insert(ids.end(), pendingRemoves_.begin(), pendingRemoves_.end());
+  for (const std::uint32_t id : ids) {
+    const auto known = base_.find(id);
+    const Base* b = known == base_.end() ? nullptr : &known->second;
+    if (DbEntity* e = db.FindEntity(id)) {
+      store::StoredRow row;
+      if (auto why = store::EncodeEntityRow(*e, row)) return Fail(*why);
+      if (!(b && !b->Deleted && b->TypeKey == row.TypeKey && b->Data == row.Data)) mine[id] = std::move(row);
+    } else if (b && !b->Deleted) {
+      mine[id] = std::nullopt;
+    }
+  }
+  if (!connection_.Exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY").Ok())
+    return Fail("cannot read: " + connection_.Error());
+  const auto abandon = [&](Result r) {
+    connection_.Exec("ROLLBACK");
+    return r;
+  };
+  if (Result r = FindDrawing(true); !r) return abandon(r);
+  pq::Result who = connection_.Exec(
+      "SELECT d.next_id, e.id, e.changed_by, to_char(e.changed_at, 'HH24:MI:SS') FROM plinth.drawings d "
+      "LEFT JOIN plinth.entities e ON e.drawing = d.id AND e.id = ANY($2::bigint[]) WHERE d.id = $1",
+      {Param::Text(Decimal(drawingID_)), Param::Text([&] {
+         std::string list = "{";
+         for (const auto& [id, row] : mine) list += (list.size() > 1 ? "," : "") + std::to_string(id);
+         return list + "}";
+       }())});
+  if (!who.Ok() || who.Rows() < 1) return abandon(Fail("cannot read: " + who.Message()));
+  const std::int64_t nextID = std::atoll(std::string(who.Value(0, 0)).c_str());
+  std::unordered_map<std::uint32_t, std::string> changedBy;
+  for (int i = 0; i < who.Rows(); ++i)
+    if (!who.IsNull(i, 1))
+      changedBy[static_cast<std::uint32_t>(std::atoll(std::string(who.Value(i, 1)).c_str()))] =
+          Escape(who.Value(i, 2)) + " at " + std::string(who.Value(i, 3));
+  std::vector<store::StoredRow> serverRows;
+  std::unordered_map<std::uint32_t, Base> now;
+  const auto seen = [&now](std::uint32_t id, std::int64_t version, bool deleted, const store::StoredRow& row) {
+    now[id] = Base{version, deleted, row.TypeKey, row.Data};
+  };
+  if (auto why = ReadEntityRows(connection_, drawingID_, serverRows, seen)) return abandon(Fail(*why));
+  connection_.Exec("COMMIT");
+  std::map<std::uint32_t, store::StoredRow> rows;
+  for (store::StoredRow& row : serverRows) rows[row.ID] = std::move(row);
+  const auto versionIn = [](const std::unordered_map<std::uint32_t, Base>& of, std::uint32_t id) {
+    const auto it = of.find(id);
+    return it == of.end() ? std::int64_t{0} : it->second.Version;
+  };
+  std::vector<std::uint32_t> keptChanges, keptRemoves;
+  std::unordered_set<std::uint32_t> kept;
+  for (auto& [id, row] : mine) {
+    if (versionIn(now, id) != versionIn(base_, id)) {
+      BothChanged both;
+      both.ID = id;
+      const std::string type = row ? row->TypeKey : base_[id].TypeKey;
+      const std::string name = NameOfRow(row ? row->Data : base_[id].Data);
+      both.Line = "#" + std::to_string(id) + " " + Escape(type) + (name.empty() ? "" : " \"" + Escape(name) + "\"") +
+                  ": changed here and " + (now.count(id) && now[id].Deleted ? "deleted" : "changed") + " by " +
+                  changedBy[id];
+      if (!keepMine(both)) continue;
+    }
+    kept.insert(id);
+    if (row) {
+      rows[id] = *row;
+      keptChanges.push_back(id);
+    } else {
+      rows.erase(id);
+      keptRemoves.push_back(id);
+    }
+  }
+  std::vector<store::StoredRow> all;
+  all.reserve(rows.size());
+  for (auto& [id, row] : rows) all.push_back(std::move(row));
+  std::vector<Database::OpenedEntity> made;
+  if (auto why = store::MakeEntitiesOfStoredRows(all, factory, made)) return Fail(*why);
+  for (const auto& [id, b] : now)
+    if (b.Version != versionIn(base_, id) && !kept.count(id)) ++taken;
+  const std::uint64_t next = db.NextID();
+  db.Close();
+  std::uint32_t badID = 0;
+  if (!db.AddAllWhileOpening(std::move(made), &badID))
+    return Fail("entity row " + std::to_string(badID) + " is damaged: ID given twice");
+  db.RaiseNextID(std::max<std::uint64_t>(next, static_cast<std::uint64_t>(std::max<std::int64_t>(1, nextID))));
+  base_ = std::move(now);
+  db.MarkSaved();
+  for (const std::uint32_t id : keptChanges) db.MarkChanged(id);
+  pendingRemoves_ = std::move(keptRemoves);
+  return Result::Success();
 }
 
 Result ServerStore::ReadRows(store::DrawingRows& rows) {

@@ -47,6 +47,20 @@ class ServerStore final : public store::RowStore {
   store::Result ReadRows(store::DrawingRows& rows) override;
   store::Result WriteNewDrawing(const store::DrawingRows& rows) override;
 
+  // An entity that this client and someone else both changed since this client read it.
+  struct BothChanged {
+    std::uint32_t ID = 0;
+    std::string Line;  // "#12 Drawing.Layer.Layer "M-Duct": changed here and by bob at 10:42:07"
+  };
+  // Takes in what others saved since this client read the drawing: their rows replace the
+  // entities this client did not change, and this client's changes stay for the next save.
+  // For each entity both changed, `keepMine` decides: true keeps this client's change (the
+  // next save then writes it over theirs), false takes the server's. The undo history
+  // starts again. `taken` counts the rows taken from the server. On failure `db` is as it
+  // was, unless the rows read could not be added (then it is left empty).
+  store::Result CatchUp(databases::Database& db, const databases::EntityFactory& factory,
+                        const std::function<bool(const BothChanged&)>& keepMine, std::size_t& taken);
+
   // The drawing's revision when it was opened or last saved here.
   std::int64_t Revision() const { return revision_; }
 
@@ -75,6 +89,8 @@ class ServerStore final : public store::RowStore {
   std::int64_t drawingID_ = 0;
   std::int64_t revision_ = 0;
   std::unordered_map<std::uint32_t, Base> base_;
+  // Deletes of this client's kept through a catch-up, for the next save.
+  std::vector<std::uint32_t> pendingRemoves_;
 };
 
 }  // namespace plinth::server

@@ -239,6 +239,49 @@ TEST_F(ServerStoreTest, ASaveThatRefersToAnEntitySomeoneElseDeletedIsRefused) {
   EXPECT_TRUE(alice->store->SaveChanges(alice->db));
 }
 
+TEST_F(ServerStoreTest, CatchingUpTakesOthersRowsKeepsOwnChangesAndAsksWhereBothChanged) {
+  PutSample("catchup");
+  auto alice = OpenAs("alice", "catchup"), bob = OpenAs("bob", "catchup");
+  ASSERT_TRUE(alice && bob);
+  SetName(alice->db, 9, "A-General");
+  SetName(alice->db, kOtherLayer, "A-Wall");
+  SetName(alice->db, kLayer, "A-Duct");
+  ASSERT_TRUE(alice->store->SaveChanges(alice->db));
+  // Bob changed #12 alone, and #10 and #11 as alice did: he keeps his #11, takes her #10.
+  SetName(bob->db, 12, "B-Folder");
+  SetName(bob->db, kOtherLayer, "B-Wall");
+  SetName(bob->db, kLayer, "B-Duct");
+  std::vector<std::string> asked;
+  std::size_t taken = 0;
+  const store::Result r = bob->store->CatchUp(
+      bob->db, entities::drawing::Registry().Factory(),
+      [&](const ServerStore::BothChanged& both) {
+        asked.push_back(both.Line);
+        return both.ID == kLayer;
+      },
+      taken);
+  ASSERT_TRUE(r) << r.Message;
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_TRUE(asked[0].starts_with("#10 Drawing.Layer.Layer \"B-Wall\": changed here and changed by alice at ")) << asked[0];
+  EXPECT_TRUE(asked[1].starts_with("#11 Drawing.Layer.Layer \"B-Duct\"")) << asked[1];
+  EXPECT_EQ(taken, 2u);  // #9 and #10
+  const auto name = [&](std::uint32_t id) {
+    std::optional<std::string> v;
+    bob->db.FindEntity(id)->GetParameter("Name", v);
+    return v.value_or("");
+  };
+  EXPECT_EQ(name(9), "A-General");
+  EXPECT_EQ(name(kOtherLayer), "A-Wall");
+  EXPECT_EQ(name(kLayer), "B-Duct");
+  EXPECT_EQ(name(12), "B-Folder");
+  const store::Result saved = bob->store->SaveChanges(bob->db);
+  ASSERT_TRUE(saved) << saved.Message;
+  EXPECT_EQ(Psql("SELECT string_agg(e.id || ':' || changed_by || ':' || version, ',' ORDER BY e.id) FROM "
+                 "plinth.entities e JOIN plinth.drawings d ON d.id = e.drawing WHERE d.name = 'catchup' AND "
+                 "e.id BETWEEN 9 AND 12"),
+            "9:alice:2,10:alice:2,11:bob:3,12:bob:2");
+}
+
 TEST_F(ServerStoreTest, NewEntitiesOfTwoClientsGetDifferentIDs) {
   PutSample("ids");
   auto alice = OpenAs("alice", "ids"), bob = OpenAs("bob", "ids");
