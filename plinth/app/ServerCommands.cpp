@@ -120,6 +120,33 @@ void Watch(Session& s, const Invocation& inv, std::ostream& out) {
 #endif
 }
 
+void CatchUpCommand(Session& s, const Invocation& inv, std::ostream& out) {
+#ifdef PLINTH_HAVE_SERVER
+  auto* server = dynamic_cast<server::ServerStore*>(s.server.get());
+  if (!server) throw Failure("catch-up works on a drawing opened from a server address");
+  const std::string keep = inv.Has("--keep") ? inv.Value("--keep") : "mine";
+  if (keep != "mine" && keep != "theirs") throw UsageError("--keep takes mine or theirs");
+  s.db.EndStep();
+  std::vector<std::string> both;
+  std::size_t taken = 0;
+  const store::Result r = server->CatchUp(
+      s.db, entities::drawing::Registry().Factory(),
+      [&](const server::ServerStore::BothChanged& b) {
+        both.push_back(b.Line);
+        return keep == "mine";
+      },
+      taken);
+  if (!r) throw Failure(r.Message);
+  out << "took " << taken << (taken == 1 ? " row" : " rows") << " from the server\n";
+  for (const std::string& line : both) out << "  " << line << (keep == "mine" ? ": kept mine" : ": took theirs") << "\n";
+#else
+  (void)s;
+  (void)inv;
+  (void)out;
+  throw Failure(kNoServer);
+#endif
+}
+
 }  // namespace
 
 bool IsAddress(const std::string& text) {
@@ -164,6 +191,11 @@ std::vector<Command> ServerCommands() {
        .inScript = false,
        .opensFile = false,
        .handler = Copy},
+      {.name = "catch-up",
+       .summary = "take in what others saved to the server drawing since it was read here",
+       .options = {{"--keep", "mine|theirs", "for entities changed here and there: keep which (mine when not given)"}},
+       .standalone = false,
+       .handler = CatchUpCommand},
       {.name = "watch",
        .summary = "print one line per changed entity as saves to a server drawing arrive",
        .options = {{"--json", "", "print one JSON object per line"},

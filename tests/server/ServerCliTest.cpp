@@ -129,6 +129,25 @@ TEST_F(ServerCli, ARefusedSaveNamesEachConflictOnALineOfItsOwn) {
   EXPECT_EQ(Cli({"get", a, "11", "Name"}).out, "Theirs\n");
 }
 
+TEST_F(ServerCli, AScriptCatchesUpAndThenSaves) {
+  const std::string file = PathOf("u.plinth"), a = AddressOf("alice", "catch-cli");
+  ASSERT_EQ(Cli({"new", file}).code, 0);
+  ASSERT_EQ(Cli({"server-init", AddressOf("alice", "")}).code, 0);
+  ASSERT_EQ(Cli({"copy", file, a}).code, 0);
+  ScriptAfter buffer("set 11 Name Mine\ncatch-up --keep theirs\nset 10 Name Later\nsave\n", [&] {
+    ASSERT_EQ(Cli({"set", a, "11", "Name", "Theirs"}).code, 0);
+  });
+  std::istream script(&buffer);
+  const Outcome r = Cli({"run", a, "-"}, script);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("took 1 row from the server\n  #11 Drawing.Layer.Layer \"Mine\": changed here and changed by alice at "),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find(": took theirs\n"), std::string::npos) << r.out;
+  EXPECT_EQ(Cli({"get", a, "11", "Name"}).out, "Theirs\n");
+  EXPECT_EQ(Cli({"get", a, "10", "Name"}).out, "Later\n");
+}
+
 TEST_F(ServerCli, APasswordInAnAddressIsRefusedAndNeverEchoed) {
   const Outcome r = Cli({"info", "postgresql://alice:hunter2@localhost/plinth?drawing=x"});
   EXPECT_EQ(r.code, 1);
