@@ -212,6 +212,34 @@ std::optional<std::string> Connection::ExecPipelined(
   return failure;
 }
 
+std::optional<std::string> Connection::CopyIn(const char* sql, std::size_t count,
+                                              const std::function<void(std::size_t, std::string&)>& lineOf) {
+  if (!conn_) return std::string("not connected");
+  Result start(PQexec(conn_, sql));
+  if (!start.r_ || PQresultStatus(start.r_) != PGRES_COPY_IN) return start.Message();
+  std::string buffer, line;
+  std::optional<std::string> failure;
+  for (std::size_t i = 0; i < count && !failure; ++i) {
+    line.clear();
+    lineOf(i, line);
+    buffer += line;
+    if (buffer.size() >= (1u << 20) || i + 1 == count) {
+      if (PQputCopyData(conn_, buffer.data(), static_cast<int>(buffer.size())) != 1) failure = Error();
+      buffer.clear();
+    }
+  }
+  if (PQputCopyEnd(conn_, failure ? "the rows could not be sent" : nullptr) != 1 && !failure) failure = Error();
+  // The COPY's own result, then the end of its results.
+  while (PGresult* r = PQgetResult(conn_)) {
+    if (PQresultStatus(r) != PGRES_COMMAND_OK && !failure) {
+      const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+      failure = OneLine(primary ? primary : PQresultErrorMessage(r));
+    }
+    PQclear(r);
+  }
+  return failure;
+}
+
 Result Connection::ExecScript(const char* sql) {
   if (!conn_) return Result();
   return Result(PQexec(conn_, sql));

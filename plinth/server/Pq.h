@@ -40,6 +40,7 @@ class Result {
   std::string Message() const;
 
  private:
+  friend class Connection;
   pg_result* r_ = nullptr;
 };
 
@@ -85,6 +86,11 @@ class Connection {
   // nullopt when every one ran.
   std::optional<std::string> ExecPipelined(const char* sql, std::size_t count,
                                            const std::function<std::vector<Param>(std::size_t)>& paramsOf);
+  // Runs a fixed COPY ... FROM STDIN and sends it `count` lines of text, line `i` written
+  // by `lineOf(i, line)`; answers the failure's message, or nullopt. Inside a transaction of
+  // the caller's, a failure leaves it to be rolled back.
+  std::optional<std::string> CopyIn(const char* sql, std::size_t count,
+                                    const std::function<void(std::size_t, std::string&)>& lineOf);
   // Runs fixed statements without parameters, several at once (the schema's steps).
   Result ExecScript(const char* sql);
   // The last error on the connection, one line.

@@ -731,13 +731,31 @@ Result ServerStore::WriteNewDrawing(const store::DrawingRows& rows) {
   if (!made.Ok()) return abandon("cannot write: " + made.Message());
   if (made.Rows() != 1) return abandon("the drawing already exists on the server");
   const std::string drawing(made.Value(0, 0));
-  std::string id;
-  const std::optional<std::string> failed = connection_.ExecPipelined(
-      "INSERT INTO plinth.entities(drawing, id, type, data, revision) VALUES ($1, $2, $3, $4, 1)",
-      rows.Rows.size(), [&](std::size_t i) {
-        id = std::to_string(rows.Rows[i].ID);
-        return std::vector<Param>{Param::Text(drawing), Param::Text(id), Param::Text(rows.Rows[i].TypeKey),
-                                  Param::Blob(rows.Rows[i].Data)};
+  // One COPY in text form: a type key escaped for it (it holds no NUL), the data in hex.
+  static constexpr char kHex[] = "0123456789abcdef";
+  const std::optional<std::string> failed = connection_.CopyIn(
+      "COPY plinth.entities(drawing, id, type, data, revision) FROM STDIN", rows.Rows.size(),
+      [&](std::size_t i, std::string& line) {
+        const store::StoredRow& row = rows.Rows[i];
+        line += drawing;
+        line += '\t';
+        line += std::to_string(row.ID);
+        line += '\t';
+        for (const char ch : row.TypeKey) {
+          switch (ch) {
+            case '\\': line += "\\\\"; break;
+            case '\t': line += "\\t"; break;
+            case '\n': line += "\\n"; break;
+            case '\r': line += "\\r"; break;
+            default: line += ch;
+          }
+        }
+        line += "\t\\\\x";
+        for (const unsigned char ch : row.Data) {
+          line += kHex[ch >> 4];
+          line += kHex[ch & 15];
+        }
+        line += "\t1\n";
       });
   if (failed) return abandon("cannot write: " + *failed);
   if (!connection_.Exec("INSERT INTO plinth.revisions(drawing, revision, save_id, rows) VALUES ($1, 1, $2, $3)",
