@@ -17,6 +17,7 @@
 #include "plinth/app/SampleDrawing.h"
 #include "plinth/host/store/DrawingFile.h"
 #include "plinth/host/store/RowStore.h"
+#include "plinth/host/store/UnknownEntity.h"
 #include "plinth/host/tools/Dictionary.h"
 #include "plinth/library/Registration.h"
 #include "plinth/server/Address.h"
@@ -332,7 +333,7 @@ TEST_F(ServerStoreTest, FileToServerToFileKeepsEveryRowByteForByteAndTheNextID) 
   EXPECT_NE(refused.Message.find("already exists"), std::string::npos) << refused.Message;
 }
 
-TEST_F(ServerStoreTest, ARowRefusedByTheServerInTheMiddleOfAPipelinedCopyLeavesNothing) {
+TEST_F(ServerStoreTest, ARowRefusedByTheServerInTheMiddleOfACopyLeavesNothing) {
   store::DrawingRows rows;
   const std::string empty = tools::Dictionary().Encode();
   for (std::uint32_t id = 1; id <= 1000; ++id) rows.Rows.push_back({id, "Test.Row.Row", empty});
@@ -356,6 +357,30 @@ TEST_F(ServerStoreTest, ARowRefusedByTheServerInTheMiddleOfAPipelinedCopyLeavesN
   EXPECT_EQ(Psql("SELECT count(*), min(e.id), max(e.id) FROM plinth.entities e JOIN plinth.drawings d ON "
                  "d.id = e.drawing WHERE d.name = 'pipelined'"),
             "1000|1|1000");
+}
+
+TEST_F(ServerStoreTest, ARowRefusedByTheServerAfterOthersWentOutInTheSameSaveLeavesNothing) {
+  PutSample("refused-row");
+  auto alice = OpenAs("alice", "refused-row");
+  ASSERT_TRUE(alice);
+  // The updates go out first; the new row after them is text the server refuses.
+  SetName(alice->db, kLayer, "M-Duct");
+  alice->db.BeginStep("add");
+  const std::uint32_t added = alice->db.Add(store::UnknownEntity::Make("Bad.Type.\xff", tools::Dictionary().Encode()));
+  alice->db.EndStep();
+  ASSERT_NE(added, 0u);
+  const store::Result refused = alice->store->SaveChanges(alice->db);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.Message.find("nothing was saved"), std::string::npos) << refused.Message;
+  EXPECT_EQ(LayerNameOnServer("refused-row", kLayer), "alice 1");
+  EXPECT_EQ(Psql("SELECT revision FROM plinth.drawings WHERE name = 'refused-row'"), "1");
+  // The client is usable again: without the bad row the same save goes in.
+  alice->db.BeginStep("delete");
+  ASSERT_TRUE(alice->db.Delete(added));
+  alice->db.EndStep();
+  const store::Result saved = alice->store->SaveChanges(alice->db);
+  ASSERT_TRUE(saved) << saved.Message;
+  EXPECT_EQ(LayerNameOnServer("refused-row", kLayer), "alice 2");
 }
 
 TEST_F(ServerStoreTest, ADatabaseThatIsNotOursOrOfANewerSchemaIsRefused) {
