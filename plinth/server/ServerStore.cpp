@@ -283,8 +283,8 @@ Result ServerStore::FindDrawing(bool mustExist) {
   if (r.Rows() == 0) {
     drawingID_ = 0;
     if (!mustExist) return Result::Success();
-    return Fail("there is no drawing \"" + address_.Drawing +
-                "\" on the server (copy a drawing file there with plinth-drawing copy)");
+    return Result::Failure(Escape(address_.Display) + ": there is no drawing " + tools::QuoteText(address_.Drawing) +
+                           " on the server (copy a drawing file there with plinth-drawing copy)");
   }
   drawingID_ = std::atoll(std::string(r.Value(0, 0)).c_str());
   revision_ = std::atoll(std::string(r.Value(0, 1)).c_str());
@@ -458,7 +458,7 @@ Result ServerStore::SaveChanges(Database& db) {
     const auto b = base_.find(c.row.ID);
     std::string name = c.remove ? (b != base_.end() ? NameOfRow(b->second.Data) : "") : NameOfRow(c.row.Data);
     std::string line = "#" + std::to_string(c.row.ID) + " " + Escape(c.row.TypeKey);
-    if (!name.empty()) line += " \"" + Escape(name) + "\"";
+    if (!name.empty()) line += " " + tools::QuoteText(name);
     line += it->second.deleted ? " was deleted by " : " was changed by ";
     line += Escape(it->second.by) + " at " + it->second.at + "; nothing was saved";
     conflicts.push_back(std::move(line));
@@ -495,7 +495,7 @@ Result ServerStore::SaveChanges(Database& db) {
         for (const Change& candidate : changes)
           if (candidate.row.ID == holder) c = &candidate;
         std::string line = "#" + std::to_string(holder) + " " + Escape(c->row.TypeKey);
-        if (const std::string name = NameOfRow(c->row.Data); !name.empty()) line += " \"" + Escape(name) + "\"";
+        if (const std::string name = NameOfRow(c->row.Data); !name.empty()) line += " " + tools::QuoteText(name);
         line += " refers to #" + std::to_string(target) + " " + Escape(gone.Value(i, 1)) + ", which " +
                 Escape(gone.Value(i, 2)) + " deleted at " + std::string(gone.Value(i, 3)) + "; nothing was saved";
         conflicts.push_back(std::move(line));
@@ -657,7 +657,7 @@ Result ServerStore::CatchUp(Database& db, const databases::EntityFactory& factor
       both.ID = id;
       const std::string type = row ? row->TypeKey : base_[id].TypeKey;
       const std::string name = NameOfRow(row ? row->Data : base_[id].Data);
-      both.Line = "#" + std::to_string(id) + " " + Escape(type) + (name.empty() ? "" : " \"" + Escape(name) + "\"") +
+      both.Line = "#" + std::to_string(id) + " " + Escape(type) + (name.empty() ? "" : " " + tools::QuoteText(name)) +
                   ": changed here and " + (now.count(id) && now[id].Deleted ? "deleted" : "changed") + " by " +
                   changedBy[id];
       if (!keepMine(both)) continue;
@@ -793,7 +793,7 @@ Result ServerStore::Watch(std::int64_t after, int pollMilliseconds,
       std::string line = "#" + Decimal(*id) + " " + Escape(r.Value(i, 2));
       if (!deleted) {
         const std::string name = NameOfRow(r.Value(i, 3));
-        if (!name.empty()) line += " \"" + Escape(name) + "\"";
+        if (!name.empty()) line += " " + tools::QuoteText(name);
       }
       line += (deleted ? " deleted by " : " changed by ") + Escape(r.Value(i, 5)) + " at " +
               Escape(r.Value(i, 6));

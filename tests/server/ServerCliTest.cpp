@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -146,6 +147,22 @@ TEST_F(ServerCli, AScriptCatchesUpAndThenSaves) {
   EXPECT_NE(r.out.find(": took theirs\n"), std::string::npos) << r.out;
   EXPECT_EQ(Cli({"get", a, "11", "Name"}).out, "Theirs\n");
   EXPECT_EQ(Cli({"get", a, "10", "Name"}).out, "Later\n");
+}
+
+TEST_F(ServerCli, WatchListsTheChangesAfterARevision) {
+  const std::string file = PathOf("w.plinth"), a = AddressOf("alice", "watched");
+  ASSERT_EQ(Cli({"new", file}).code, 0);
+  ASSERT_EQ(Cli({"server-init", AddressOf("alice", "")}).code, 0);
+  ASSERT_EQ(Cli({"copy", file, AddressOf("alice", "watched")}).code, 0);
+  ASSERT_EQ(Cli({"set", AddressOf("alice", "watched"), "11", "Name", "M-\"Duct\""}).code, 0);
+  Outcome r = Cli({"watch", a, "--after", "1", "--until", "2"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(r.out.starts_with("revision 2: #11 Drawing.Layer.Layer \"M-\\\"Duct\\\"\" changed by alice at ")) << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
+  r = Cli({"watch", a, "--after", "1", "--until", "2", "--json"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(r.out.starts_with("{\"revision\":2,\"change\":\"#11 Drawing.Layer.Layer ")) << r.out;
+  EXPECT_EQ(Cli({"watch", a, "--after", "x"}).code, 2);
 }
 
 TEST_F(ServerCli, APasswordInAnAddressIsRefusedAndNeverEchoed) {
