@@ -39,9 +39,9 @@ std::string AddressOf(const std::string& user, const std::string& drawing, const
 }
 
 // What psql prints for one query, unaligned and without headers.
-std::string Psql(const std::string& sql, const std::string& db = "plinth") {
+std::string Psql(const std::string& sql, const std::string& db = "plinth", const std::string& user = "alice") {
   const std::string command = std::string(std::getenv("PLINTH_PG_BIN")) + "/psql -X -A -t -q -h '" + Socket() +
-                              "' -U alice -d " + db + " -c \"" + sql + "\" 2>&1";
+                              "' -U " + user + " -d " + db + " -c \"" + sql + "\" 2>&1";
   std::string out;
   if (FILE* p = ::popen(command.c_str(), "r")) {
     char buffer[4096];
@@ -281,6 +281,30 @@ TEST_F(ServerStoreTest, CatchingUpTakesOthersRowsKeepsOwnChangesAndAsksWhereBoth
                  "plinth.entities e JOIN plinth.drawings d ON d.id = e.drawing WHERE d.name = 'catchup' AND "
                  "e.id BETWEEN 9 AND 12"),
             "9:alice:2,10:alice:2,11:bob:3,12:bob:2");
+}
+
+TEST_F(ServerStoreTest, AReadOnlyRoleOrALostConnectionSavesNothingAndTheClientGoesOn) {
+  PutSample("faults");
+  auto bob = OpenAs("bob", "faults");
+  ASSERT_TRUE(bob);
+  Psql("REVOKE INSERT, UPDATE ON ALL TABLES IN SCHEMA plinth FROM bob");
+  SetName(bob->db, kLayer, "Bob's duct");
+  const store::Result readOnly = bob->store->SaveChanges(bob->db);
+  Psql("GRANT INSERT, UPDATE ON ALL TABLES IN SCHEMA plinth TO bob");
+  ASSERT_FALSE(readOnly);
+  EXPECT_NE(readOnly.Message.find("permission denied"), std::string::npos) << readOnly.Message;
+  EXPECT_TRUE(readOnly.Message.ends_with("; nothing was saved")) << readOnly.Message;
+  EXPECT_EQ(readOnly.Message.find('\n'), std::string::npos);
+  // The server ends bob's connection (a restart, an administrator): the save fails whole.
+  Psql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = 'bob'", "plinth", "postgres");
+  const store::Result lost = bob->store->SaveChanges(bob->db);
+  ASSERT_FALSE(lost);
+  EXPECT_NE(lost.Message.find("nothing was saved"), std::string::npos) << lost.Message;
+  EXPECT_EQ(LayerNameOnServer("faults", kLayer), "alice 1");
+  // The next save connects again and goes in.
+  const store::Result saved = bob->store->SaveChanges(bob->db);
+  ASSERT_TRUE(saved) << saved.Message;
+  EXPECT_EQ(LayerNameOnServer("faults", kLayer), "bob 2");
 }
 
 TEST_F(ServerStoreTest, NewEntitiesOfTwoClientsGetDifferentIDs) {
