@@ -216,11 +216,31 @@ Result InitServer(std::string_view text, std::string& done) {
   }
   if (!c.Exec("UPDATE plinth.schema_info SET version = $1", {Param::Text(std::to_string(kSchemaVersion))}).Ok())
     return abandon("cannot write the schema version: " + c.Error());
+  // The roles for read-write and read-only use, where this role may make them; granted on
+  // every table each time, so that tables of later steps are covered too.
+  std::string roles;
+  if (!c.Exec("SAVEPOINT roles").Ok()) return abandon("cannot make the roles: " + c.Error());
+  pq::Result made = c.ExecScript(
+      "DO $$ BEGIN"
+      " IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'plinth_writer') THEN CREATE ROLE plinth_writer NOLOGIN; END IF;"
+      " IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'plinth_reader') THEN CREATE ROLE plinth_reader NOLOGIN; END IF;"
+      " END $$;"
+      "GRANT USAGE ON SCHEMA plinth TO plinth_writer, plinth_reader;"
+      "GRANT SELECT ON ALL TABLES IN SCHEMA plinth TO plinth_reader;"
+      "GRANT SELECT, INSERT, UPDATE ON ALL TABLES IN SCHEMA plinth TO plinth_writer;");
+  if (made.Ok()) {
+    c.Exec("RELEASE SAVEPOINT roles");
+    roles = "; roles plinth_writer and plinth_reader granted";
+  } else {
+    c.Exec("ROLLBACK TO SAVEPOINT roles");
+    roles = "; roles plinth_writer and plinth_reader not made (" + made.Message() + "): grant by hand";
+  }
   if (!c.Exec("COMMIT").Ok()) return fail("cannot commit: " + c.Error());
   done = from == kSchemaVersion ? "the schema is up to date (version " + std::to_string(from) + ")"
          : from == 0            ? "made the schema (version " + std::to_string(kSchemaVersion) + ")"
                                 : "brought the schema from version " + std::to_string(from) + " to " +
                            std::to_string(kSchemaVersion);
+  done += roles;
   return Result::Success();
 }
 

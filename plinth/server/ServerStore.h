@@ -29,8 +29,9 @@ inline constexpr int kSchemaVersion = 1;
 inline constexpr std::uint64_t kIDBlock = 4096;
 
 // Makes or brings up to date the schema of the database at `address` (its drawing
-// parameter, if any, is ignored), under an advisory lock so that two callers do not race.
-// `done` tells what was done ("made schema version 1", "schema is up to date").
+// parameter, if any, is ignored), under an advisory lock so that two callers do not race,
+// and grants the roles plinth_writer and plinth_reader what read-write and read-only use
+// need (making them where this role may). `done` tells what was done.
 store::Result InitServer(std::string_view address, std::string& done);
 
 class ServerStore final : public store::RowStore {

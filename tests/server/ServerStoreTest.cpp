@@ -307,6 +307,19 @@ TEST_F(ServerStoreTest, AReadOnlyRoleOrALostConnectionSavesNothingAndTheClientGo
   EXPECT_EQ(LayerNameOnServer("faults", kLayer), "bob 2");
 }
 
+TEST_F(ServerStoreTest, InitMakesTheReadWriteAndReadOnlyRolesWhereTheCallerMay) {
+  std::string done;
+  ASSERT_TRUE(InitServer(AddressOf("alice", ""), done));
+  EXPECT_NE(done.find("not made"), std::string::npos) << done;  // alice may not make roles
+  ASSERT_TRUE(InitServer(AddressOf("postgres", ""), done));
+  EXPECT_NE(done.find("roles plinth_writer and plinth_reader granted"), std::string::npos) << done;
+  EXPECT_EQ(Psql("SELECT has_table_privilege('plinth_reader', 'plinth.entities', 'SELECT'),"
+                 " has_table_privilege('plinth_reader', 'plinth.entities', 'UPDATE'),"
+                 " has_table_privilege('plinth_writer', 'plinth.entities', 'UPDATE'),"
+                 " has_table_privilege('plinth_writer', 'plinth.entities', 'DELETE')"),
+            "t|f|t|f");
+}
+
 TEST_F(ServerStoreTest, NewEntitiesOfTwoClientsGetDifferentIDs) {
   PutSample("ids");
   auto alice = OpenAs("alice", "ids"), bob = OpenAs("bob", "ids");
