@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <tuple>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -456,44 +458,75 @@ TEST_F(ServerStoreTest, DamagedRowsOnTheServerAreRefusedLikeAFilesRows) {
 
 TEST_F(ServerStoreTest, ConcurrentWritersLeaveTheStateOfTheAcceptedSavesInRevisionOrder) {
   PutSample("busy");
-  constexpr int kWriters = 8, kSaves = 25;
-  std::atomic<int> accepted{0}, refused{0};
+  // 8 writers, 2,000 edits of the names of four entities, one or three edits a save.
+  constexpr int kWriters = 8, kEdits = 250;
+  constexpr std::uint32_t kFirst = 9, kLast = 12;
+  struct Accepted {
+    std::int64_t revision;
+    std::map<std::uint32_t, std::string> names;
+  };
+  std::vector<Accepted> accepted;
+  std::mutex mutex;
+  std::atomic<int> refused{0};
   std::vector<std::thread> writers;
   for (int w = 0; w < kWriters; ++w)
     writers.emplace_back([&, w] {
       std::mt19937 random(static_cast<unsigned>(w));
-      auto c = OpenAs(w % 2 ? "bob" : "alice", "busy");
+      const std::string user = w % 2 ? "bob" : "alice";
+      auto c = OpenAs(user, "busy");
       if (!c) return;
-      for (int i = 0; i < kSaves; ++i) {
-        const std::uint32_t id = std::uniform_int_distribution<std::uint32_t>(9, 11)(random);
-        c->db.BeginStep("set");
-        c->db.FindEntity(id)->SetParameter("Name", "w" + std::to_string(w) + "-" + std::to_string(i));
-        c->db.EndStep();
+      for (int edit = 0; edit < kEdits;) {
+        std::map<std::uint32_t, std::string> names;
+        const int n = std::uniform_int_distribution<int>(0, 1)(random) ? 3 : 1;
+        for (int k = 0; k < n && edit < kEdits; ++k, ++edit) {
+          const std::uint32_t id = std::uniform_int_distribution<std::uint32_t>(kFirst, kLast)(random);
+          names[id] = "w" + std::to_string(w) + "-" + std::to_string(edit);
+          c->db.BeginStep("set");
+          c->db.FindEntity(id)->SetParameter("Name", names[id]);
+          c->db.EndStep();
+        }
         if (c->store->SaveChanges(c->db)) {
-          ++accepted;
+          std::lock_guard<std::mutex> lock(mutex);
+          accepted.push_back({c->store->Revision(), names});
         } else {
           ++refused;
-          // Start again from what the server holds.
-          c = OpenAs(w % 2 ? "bob" : "alice", "busy");
+          c = OpenAs(user, "busy");  // start again from what the server holds
           if (!c) return;
         }
       }
     });
   for (std::thread& t : writers) t.join();
-  EXPECT_EQ(accepted + refused, kWriters * kSaves);
-  // Every accepted save is one revision, each row's version counts its saves, and no two
-  // saves share a revision.
-  EXPECT_EQ(Psql("SELECT revision - 1 FROM plinth.drawings WHERE name = 'busy'"), std::to_string(accepted.load()));
+  ASSERT_FALSE(accepted.empty());
+  EXPECT_GT(refused.load(), 0);
+  // Replaying the accepted saves in revision order: each entity has the name of the last
+  // save that changed it, that save's revision, and one version per save that changed it.
+  std::sort(accepted.begin(), accepted.end(), [](const Accepted& a, const Accepted& b) { return a.revision < b.revision; });
+  for (std::size_t i = 0; i < accepted.size(); ++i) ASSERT_EQ(accepted[i].revision, static_cast<std::int64_t>(i) + 2);
+  std::map<std::uint32_t, std::tuple<std::string, std::int64_t, int>> expected;
+  for (const Accepted& a : accepted)
+    for (const auto& [id, name] : a.names) {
+      auto& [lastName, revision, saves] = expected[id];
+      lastName = name;
+      revision = a.revision;
+      ++saves;
+    }
+  std::string want, nameChecks;
+  for (std::uint32_t id = kFirst; id <= kLast; ++id) {
+    if (!expected.count(id)) continue;
+    const auto& [name, revision, saves] = expected[id];
+    want += (want.empty() ? "" : ",") + std::to_string(id) + ":" + std::to_string(saves + 1) + ":" +
+            std::to_string(revision) + ":true";
+  }
+  std::string query = "SELECT string_agg(e.id || ':' || e.version || ':' || e.revision || ':' || CASE e.id";
+  for (const auto& [id, e] : expected)
+    query += " WHEN " + std::to_string(id) + " THEN position(convert_to('" + std::get<0>(e) + "', 'UTF8') in e.data) > 0";
+  query += " END, ',' ORDER BY e.id) FROM plinth.entities e JOIN plinth.drawings d ON d.id = e.drawing "
+           "WHERE d.name = 'busy' AND e.id BETWEEN 9 AND 12 AND e.version > 1";
+  EXPECT_EQ(Psql(query), want);
+  EXPECT_EQ(Psql("SELECT revision FROM plinth.drawings WHERE name = 'busy'"), std::to_string(accepted.size() + 1));
   EXPECT_EQ(Psql("SELECT count(*) FROM plinth.revisions r JOIN plinth.drawings d ON d.id = r.drawing "
                  "WHERE d.name = 'busy'"),
-            std::to_string(accepted.load() + 1));
-  EXPECT_EQ(Psql("SELECT sum(version - 1) FROM plinth.entities e JOIN plinth.drawings d ON d.id = e.drawing "
-                 "WHERE d.name = 'busy' AND e.id BETWEEN 9 AND 11"),
-            std::to_string(accepted.load()));
-  EXPECT_EQ(Psql("SELECT bool_and(e.revision = (SELECT max(r.revision) FROM plinth.revisions r WHERE r.drawing = "
-                 "e.drawing AND r.revision = e.revision)) FROM plinth.entities e JOIN plinth.drawings d ON d.id = "
-                 "e.drawing WHERE d.name = 'busy'"),
-            "t");
+            std::to_string(accepted.size() + 1));
 }
 
 TEST_F(ServerStoreTest, AListenerHearsEverySaveOnceInOrderAndCatchesUpAfterBeingAway) {
