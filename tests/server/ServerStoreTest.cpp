@@ -510,7 +510,7 @@ TEST_F(ServerStoreTest, ConcurrentWritersLeaveTheStateOfTheAcceptedSavesInRevisi
       revision = a.revision;
       ++saves;
     }
-  std::string want, nameChecks;
+  std::string want;
   for (std::uint32_t id = kFirst; id <= kLast; ++id) {
     if (!expected.count(id)) continue;
     const auto& [name, revision, saves] = expected[id];
