@@ -18,8 +18,8 @@ elif ! grep -q '^PLINTH_BUILD_FUZZ:BOOL=ON' "$dir/CMakeCache.txt" 2>/dev/null; t
   echo "fuzz: $dir is not configured with -DPLINTH_BUILD_FUZZ=ON and clang" >&2
   exit 2
 fi
-cmake --build "$dir" -j"$(nproc)" --target fuzz_dictionary fuzz_open_drawing fuzz_ifc_answer
-for target in dictionary open_drawing ifc_answer; do
+cmake --build "$dir" -j"$(nproc)" --target fuzz_dictionary fuzz_open_drawing fuzz_ifc_answer fuzz_stored_rows
+for target in dictionary open_drawing ifc_answer stored_rows; do
   corpus=tests/fuzz-corpus/dictionary
   [ "$target" = open_drawing ] && corpus=tests/fuzz-corpus/drawing
   [ "$target" = ifc_answer ] && corpus=tests/fuzz-corpus/ifc-answer

@@ -7,6 +7,7 @@ packages=(g++ cmake make libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-d
   libcairo2-dev libpango1.0-dev libfontconfig-dev zlib1g-dev fonts-ipafont-gothic fonts-urw-base35 fonts-dejavu-core
   poppler-utils qpdf
   libifcplusplus-dev libboost-dev libeigen3-dev python3-ezdxf
+  libpq-dev postgresql
   nodejs)  # Node.js with npm: the independent IFC, BCF and DXF readers of the tests (npm ci)
 missing=()
 for p in "${packages[@]}"; do

@@ -187,6 +187,7 @@ const std::map<std::string, Command>& Commands() {
     for (Command& c : IfcCommands()) list.push_back(std::move(c));
     for (Command& c : RenderCommands()) list.push_back(std::move(c));
     for (Command& c : SettingsCommands()) list.push_back(std::move(c));
+    for (Command& c : ServerCommands()) list.push_back(std::move(c));
     // Rows come from several files: a name declared twice would silently hide one of them.
     std::map<std::string, Command> byName;
     for (Command& c : list) {
@@ -468,7 +469,8 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     if (!c.standalone) throw UsageError(name + " is a command for scripts (see run --help)");
     if (rest.empty()) throw UsageError("usage: " + UsageLine(c, false));
     const Invocation inv = ParseInvocation(c, std::vector<std::string>(rest.begin() + 1, rest.end()));
-    if (c.opensFile && c.openFor)
+    // A server address is opened whole: the one-entity shortcuts read a drawing file.
+    if (c.opensFile && c.openFor && !IsAddress(rest[0]))
       c.openFor(s, rest[0], inv);
     else if (c.opensFile)
       Open(s, rest[0]);
@@ -487,7 +489,14 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
   } catch (const std::exception& f) {
     s.progress.Clear();
     out.flush();
-    err << "plinth-drawing: " << EscapeControls(f.what()) << "\n";
+    // A refused save names each conflicting entity on a line of its own.
+    std::string_view what = f.what();
+    for (;;) {
+      const std::size_t end = what.find('\n');
+      err << "plinth-drawing: " << EscapeControls(std::string(what.substr(0, end))) << "\n";
+      if (end == std::string_view::npos) break;
+      what.remove_prefix(end + 1);
+    }
     return 1;
   }
 }

@@ -23,6 +23,10 @@ using databases::DbEntity;
 
 void Open(Session& s, const std::string& path) {
   s.path = path;
+  if (IsAddress(path)) {
+    OpenFromServer(s, path);
+    return;
+  }
   s.progress.Show("plinth-drawing: opening " + path + " ...");
   const store::Result r = entities::drawing::OpenDrawing(path, s.db);
   s.progress.Clear();
@@ -50,6 +54,10 @@ void OpenForCounting(Session& s, const std::string& path) {
 // Writes the rows that changed since the drawing was opened or last saved.
 void Save(Session& s) {
   s.db.EndStep();
+  if (s.server) {
+    SaveToServer(s);
+    return;
+  }
   s.progress.Show("plinth-drawing: saving " + s.path + " ...");
   const store::Result r = store::SaveDrawingChanges(s.db, s.path);
   s.progress.Clear();
@@ -222,6 +230,8 @@ static void WriteSampleFrame(Session& s, bool force, std::ostream& out) {
 void NewDrawing(Session& s, const Invocation& inv, std::ostream& out) {
   const bool force = inv.Has("--force");
   const std::string& path = s.path;
+  if (IsAddress(path))
+    throw UsageError("new makes drawing files; put one on a server with copy FILE ADDRESS");
   std::error_code ec;
   if (!force && std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
     throw Failure(path + ": already exists (use --force to replace it)");

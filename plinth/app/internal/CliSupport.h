@@ -6,6 +6,7 @@
 #include <functional>
 #include <istream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 
 #include "plinth/app/internal/Progress.h"
 #include "plinth/host/databases/Database.h"
+#include "plinth/host/store/RowStore.h"
 
 namespace plinth::app {
 
@@ -37,6 +39,7 @@ struct Session {
   // Rows per type key counted in the file itself, when a command opened it only to count
   // (info on the command line); empty otherwise.
   std::optional<std::map<std::string, std::size_t>> fileRowCounts;
+  std::unique_ptr<store::RowStore> server;  // the drawing's server store, for a server address
 };
 
 // A command's words after its name: the arguments in order and the options given.

@@ -56,4 +56,12 @@ void SaveCommand(Session& s, const Invocation& inv, std::ostream& out);
 void NewDrawing(Session& s, const Invocation& inv, std::ostream& out);
 void Run(Session& s, const Invocation& inv, std::ostream& out);
 
+// Drawings on a server (ServerCommands.cpp).
+// Whether `text` names a drawing on a server rather than a file.
+bool IsAddress(const std::string& text);
+// Opens the drawing at a server address into the session and keeps its store for saving.
+void OpenFromServer(Session& s, const std::string& address);
+void SaveToServer(Session& s);
+std::vector<Command> ServerCommands();
+
 }  // namespace plinth::app

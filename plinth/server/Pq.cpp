@@ -1,0 +1,281 @@
+#include "plinth/server/Pq.h"
+
+#include <libpq-fe.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace plinth::server::pq {
+
+std::string OneLine(std::string_view message) {
+  for (std::string_view prefix : {"ERROR:  ", "FATAL:  "})
+    if (message.substr(0, prefix.size()) == prefix) message.remove_prefix(prefix.size());
+  const std::size_t end = message.find('\n');
+  if (end != std::string_view::npos) message = message.substr(0, end);
+  while (!message.empty() && (message.back() == ' ' || message.back() == '\r')) message.remove_suffix(1);
+  return std::string(message);
+}
+
+Result::~Result() {
+  if (r_) PQclear(r_);
+}
+
+Result& Result::operator=(Result&& other) noexcept {
+  if (this != &other) {
+    if (r_) PQclear(r_);
+    r_ = other.r_;
+    other.r_ = nullptr;
+  }
+  return *this;
+}
+
+bool Result::Ok() const {
+  if (!r_) return false;
+  const ExecStatusType s = PQresultStatus(r_);
+  return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+}
+
+int Result::Rows() const { return r_ ? PQntuples(r_) : 0; }
+int Result::Columns() const { return r_ ? PQnfields(r_) : 0; }
+bool Result::IsNull(int row, int column) const { return !r_ || PQgetisnull(r_, row, column) != 0; }
+
+std::string_view Result::Value(int row, int column) const {
+  if (IsNull(row, column)) return {};
+  return {PQgetvalue(r_, row, column), static_cast<std::size_t>(PQgetlength(r_, row, column))};
+}
+
+std::optional<std::int64_t> Result::BinaryInt(int row, int column) const {
+  const std::string_view v = Value(row, column);
+  if (IsNull(row, column) || (v.size() != 8 && v.size() != 4)) return std::nullopt;
+  std::uint64_t u = 0;
+  for (char c : v) u = u << 8 | static_cast<unsigned char>(c);
+  if (v.size() == 4) return static_cast<std::int32_t>(static_cast<std::uint32_t>(u));
+  return static_cast<std::int64_t>(u);
+}
+
+std::string Result::SqlState() const {
+  if (!r_) return {};
+  const char* s = PQresultErrorField(r_, PG_DIAG_SQLSTATE);
+  return s ? s : "";
+}
+
+std::string Result::Message() const {
+  if (!r_) return "no answer from the server";
+  const char* primary = PQresultErrorField(r_, PG_DIAG_MESSAGE_PRIMARY);
+  if (primary) return OneLine(primary);
+  return OneLine(PQresultErrorMessage(r_));
+}
+
+Connection::~Connection() { Close(); }
+
+void Connection::Close() {
+  if (conn_) PQfinish(conn_);
+  conn_ = nullptr;
+}
+
+bool Connection::Connect(const std::string& uri, std::string& error) {
+  Close();
+  // Keywords before "dbname" are defaults: the URI given may set its own.
+  const char* keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
+  const char* values[] = {"10", "plinth-drawing", uri.c_str(), nullptr};
+  conn_ = PQconnectdbParams(keywords, values, 1);
+  if (!conn_) {
+    error = "out of memory";
+    return false;
+  }
+  if (PQstatus(conn_) != CONNECTION_OK) {
+    error = OneLine(PQerrorMessage(conn_));
+    Close();
+    return false;
+  }
+  return true;
+}
+
+int Connection::BackendPID() const { return conn_ ? PQbackendPID(conn_) : 0; }
+
+bool Connection::IsBroken() const { return !conn_ || PQstatus(conn_) != CONNECTION_OK; }
+
+Result Connection::Exec(const char* sql, const std::vector<Param>& params, bool binaryResult) {
+  if (!conn_) return Result();
+  std::vector<const char*> values;
+  std::vector<int> lengths, formats;
+  for (const Param& p : params) {
+    values.push_back(p.Bytes ? p.Bytes->data() : nullptr);
+    lengths.push_back(p.Bytes ? static_cast<int>(p.Bytes->size()) : 0);
+    formats.push_back(p.Binary ? 1 : 0);
+  }
+  // Text parameters must end in a NUL for libpq: copy those that are views.
+  std::vector<std::string> texts;
+  texts.reserve(params.size());
+  for (std::size_t i = 0; i < params.size(); ++i)
+    if (params[i].Bytes && !params[i].Binary) {
+      texts.emplace_back(*params[i].Bytes);
+      values[i] = texts.back().c_str();
+    }
+  return Result(PQexecParams(conn_, sql, static_cast<int>(params.size()), nullptr, values.data(),
+                             lengths.data(), formats.data(), binaryResult ? 1 : 0));
+}
+
+namespace {
+
+// The text or binary values of one statement's parameters, as libpq takes them.
+struct Values {
+  std::vector<std::string> texts;
+  std::vector<const char*> values;
+  std::vector<int> lengths, formats;
+
+  explicit Values(const std::vector<Param>& params) {
+    texts.reserve(params.size());
+    for (const Param& p : params) {
+      if (p.Bytes && !p.Binary) texts.emplace_back(*p.Bytes);
+      else texts.emplace_back();
+    }
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      const Param& p = params[i];
+      values.push_back(!p.Bytes ? nullptr : p.Binary ? p.Bytes->data() : texts[i].c_str());
+      lengths.push_back(p.Bytes ? static_cast<int>(p.Bytes->size()) : 0);
+      formats.push_back(p.Binary ? 1 : 0);
+    }
+  }
+};
+
+// Statements sent before their answers are read; small enough that the answers never fill
+// the socket's buffers while the statements are still being sent.
+constexpr std::size_t kPipelineBatch = 256;
+
+}  // namespace
+
+std::optional<std::string> Connection::ExecPipelined(
+    const char* sql, std::size_t count, const std::function<std::vector<Param>(std::size_t)>& paramsOf) {
+  if (!conn_) return std::string("not connected");
+  if (count == 0) return std::nullopt;
+  if (PQenterPipelineMode(conn_) != 1) return Error();
+  std::optional<std::string> failure;
+  bool prepared = false;
+  for (std::size_t start = 0; start < count && !failure; start += kPipelineBatch) {
+    const std::size_t end = std::min(count, start + kPipelineBatch);
+    std::size_t sent = 0;
+    if (!prepared) {
+      const int params = static_cast<int>(paramsOf(start).size());
+      if (PQsendPrepare(conn_, "", sql, params, nullptr) != 1) {
+        failure = Error();
+        break;
+      }
+      ++sent;
+      prepared = true;
+    }
+    for (std::size_t i = start; i < end; ++i) {
+      const std::vector<Param> params = paramsOf(i);
+      Values v(params);
+      if (PQsendQueryPrepared(conn_, "", static_cast<int>(params.size()), v.values.data(), v.lengths.data(),
+                              v.formats.data(), 0) != 1) {
+        failure = Error();
+        break;
+      }
+      ++sent;
+    }
+    const bool synced = PQpipelineSync(conn_) == 1;
+    if (!synced && !failure) failure = Error();
+    // Every statement sent gives one result and then a null; the sync gives its own result.
+    for (std::size_t i = 0; i < sent; ++i) {
+      PGresult* r = PQgetResult(conn_);
+      if (!r) {
+        if (!failure) failure = Error();
+        break;
+      }
+      const ExecStatusType status = PQresultStatus(r);
+      if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_PIPELINE_ABORTED && !failure) {
+        const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+        failure = OneLine(primary ? primary : PQresultErrorMessage(r));
+      }
+      PQclear(r);
+      while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
+    }
+    // Up to the sync's own result.
+    while (synced) {
+      PGresult* r = PQgetResult(conn_);
+      if (!r) {
+        if (PQstatus(conn_) != CONNECTION_OK) {
+          if (!failure) failure = Error();
+          break;
+        }
+        continue;
+      }
+      const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+      PQclear(r);
+      if (sync) break;
+    }
+  }
+  PQexitPipelineMode(conn_);
+  return failure;
+}
+
+std::optional<std::string> Connection::CopyIn(const char* sql, std::size_t count,
+                                              const std::function<void(std::size_t, std::string&)>& lineOf) {
+  if (!conn_) return std::string("not connected");
+  Result start(PQexec(conn_, sql));
+  if (!start.r_ || PQresultStatus(start.r_) != PGRES_COPY_IN) return start.Message();
+  std::string buffer, line;
+  std::optional<std::string> failure;
+  for (std::size_t i = 0; i < count && !failure; ++i) {
+    line.clear();
+    lineOf(i, line);
+    buffer += line;
+    if (buffer.size() >= (1u << 20) || i + 1 == count) {
+      if (PQputCopyData(conn_, buffer.data(), static_cast<int>(buffer.size())) != 1) failure = Error();
+      buffer.clear();
+    }
+  }
+  if (PQputCopyEnd(conn_, failure ? "the rows could not be sent" : nullptr) != 1 && !failure) failure = Error();
+  // The COPY's own result, then the end of its results.
+  while (PGresult* r = PQgetResult(conn_)) {
+    if (PQresultStatus(r) != PGRES_COMMAND_OK && !failure) {
+      const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+      failure = OneLine(primary ? primary : PQresultErrorMessage(r));
+    }
+    PQclear(r);
+  }
+  return failure;
+}
+
+Result Connection::ExecScript(const char* sql) {
+  if (!conn_) return Result();
+  return Result(PQexec(conn_, sql));
+}
+
+std::string Connection::Error() const {
+  if (!conn_) return "not connected";
+  return OneLine(PQerrorMessage(conn_));
+}
+
+std::string Connection::QuoteIdentifier(std::string_view name) const {
+  if (!conn_) return {};
+  char* quoted = PQescapeIdentifier(conn_, name.data(), name.size());
+  if (!quoted) return {};
+  std::string out(quoted);
+  PQfreemem(quoted);
+  return out;
+}
+
+bool Connection::WaitForNotices(int milliseconds) {
+  if (!conn_) return false;
+  pollfd fd{PQsocket(conn_), POLLIN, 0};
+  if (fd.fd < 0) return false;
+  const int n = ::poll(&fd, 1, milliseconds);
+  if (n < 0) return false;
+  if (n > 0 && PQconsumeInput(conn_) == 0) return false;
+  return PQstatus(conn_) == CONNECTION_OK;
+}
+
+std::optional<std::pair<std::string, std::string>> Connection::NextNotice() {
+  if (!conn_) return std::nullopt;
+  PGnotify* n = PQnotifies(conn_);
+  if (!n) return std::nullopt;
+  std::pair<std::string, std::string> out{n->relname ? n->relname : "", n->extra ? n->extra : ""};
+  PQfreemem(n);
+  return out;
+}
+
+}  // namespace plinth::server::pq

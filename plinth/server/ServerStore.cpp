@@ -1,0 +1,836 @@
+#include "plinth/server/ServerStore.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <chrono>
+#include <random>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+#include "plinth/host/store/UnknownEntity.h"
+#include "plinth/host/tools/Dictionary.h"
+#include "plinth/host/tools/DictionaryIO.h"
+#include "plinth/host/tools/TextEscape.h"
+
+namespace plinth::server {
+
+namespace {
+
+using databases::Database;
+using databases::DbEntity;
+using pq::Param;
+using store::Result;
+
+constexpr const char* kApplication = "plinth-drawing";
+// The advisory lock key that serialises schema changes ("PLNT" twice).
+constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(5785068435473466452)";
+
+// Each step brings the schema from the version before it to its own (index + 1). Steps are
+// never changed once released; a new version adds a step.
+constexpr const char* kMigrations[] = {
+    // 1: drawings, their facts, entity rows with versions and tombstones, the revision log.
+    "CREATE TABLE plinth.drawings("
+    " id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
+    " name text NOT NULL UNIQUE CHECK (name <> ''),"
+    " revision bigint NOT NULL DEFAULT 0,"
+    " next_id bigint NOT NULL DEFAULT 1 CHECK (next_id BETWEEN 1 AND 4294967296),"
+    " created_by text NOT NULL DEFAULT session_user,"
+    " created_at timestamptz NOT NULL DEFAULT now());"
+    "CREATE TABLE plinth.meta("
+    " drawing bigint NOT NULL REFERENCES plinth.drawings ON DELETE CASCADE,"
+    " key text NOT NULL, value text NOT NULL, PRIMARY KEY (drawing, key));"
+    "CREATE TABLE plinth.entities("
+    " drawing bigint NOT NULL REFERENCES plinth.drawings ON DELETE CASCADE,"
+    " id bigint NOT NULL CHECK (id BETWEEN 1 AND 4294967295),"
+    " type text NOT NULL,"
+    " data bytea,"
+    " deleted boolean NOT NULL DEFAULT false,"
+    " version bigint NOT NULL DEFAULT 1,"
+    " revision bigint NOT NULL,"
+    " changed_by text NOT NULL DEFAULT session_user,"
+    " changed_at timestamptz NOT NULL DEFAULT now(),"
+    " PRIMARY KEY (drawing, id),"
+    " CHECK (deleted = (data IS NULL)));"
+    "CREATE INDEX entities_by_revision ON plinth.entities(drawing, revision);"
+    "CREATE TABLE plinth.revisions("
+    " drawing bigint NOT NULL REFERENCES plinth.drawings ON DELETE CASCADE,"
+    " revision bigint NOT NULL,"
+    " save_id text NOT NULL UNIQUE,"
+    " saved_by text NOT NULL DEFAULT session_user,"
+    " saved_at timestamptz NOT NULL DEFAULT now(),"
+    " rows integer NOT NULL,"
+    " PRIMARY KEY (drawing, revision));",
+};
+static_assert(std::size(kMigrations) == kSchemaVersion, "one migration step per schema version");
+
+std::string Escape(std::string_view text) { return tools::EscapeText(std::string(text)); }
+
+// A new save ID, different from every other client's.
+std::string NewSaveID() {
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  char text[33];
+  std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(random()),
+                static_cast<unsigned long long>(random()));
+  return text;
+}
+
+std::string Decimal(std::int64_t v) { return std::to_string(v); }
+
+// The entity's name as its row keeps it, for messages; "" when it has none.
+std::string NameOfRow(std::string_view data) {
+  tools::Dictionary d;
+  if (!d.Decode(data)) return {};
+  tools::DictionaryReader reader(d);
+  std::string name;
+  if (!reader.ReadString("Name", name)) return {};
+  return name;
+}
+
+// Why the server cannot keep a row's type key as it is (text there ends at a NUL byte, and
+// must be valid in the database's encoding), or nullopt.
+std::optional<std::string> TypeKeyProblem(const store::StoredRow& row) {
+  if (row.TypeKey.empty()) return "entity " + std::to_string(row.ID) + " has no type key";
+  if (row.TypeKey.find('\0') != std::string::npos)
+    return "entity " + std::to_string(row.ID) + " has a type key with a NUL byte, which the server cannot keep";
+  return std::nullopt;
+}
+
+// The entities a row refers to through ID values (0, no entity, left out).
+std::vector<std::uint32_t> ReferencedIDs(std::string_view data) {
+  std::vector<std::uint32_t> ids;
+  tools::Dictionary d;
+  if (!d.Decode(data)) return ids;
+  tools::DictionaryReader reader(d);
+  for (std::size_t i = 0; i < d.Count(); ++i) {
+    const tools::Dictionary::Entry e = d.At(i);
+    std::uint32_t id = 0;
+    if (e.Type == tools::ValueType::ID && reader.ReadID(e.Key, id) && id != 0) ids.push_back(id);
+  }
+  return ids;
+}
+
+// Sets the time limits of every connection: a lock waited for, a statement, and a
+// transaction left open while the client does nothing.
+bool SetTimeouts(pq::Connection& c) {
+  return c.Exec("SELECT set_config('lock_timeout', '10s', false),"
+                " set_config('statement_timeout', '120s', false),"
+                " set_config('idle_in_transaction_session_timeout', '60s', false)")
+      .Ok();
+}
+
+// The state of the database's schema as far as we are concerned.
+struct SchemaState {
+  enum Kind { Missing, Ours, Foreign, Newer, Failed } kind = Failed;
+  int version = 0;
+  std::string error;
+};
+
+SchemaState ReadSchemaState(pq::Connection& c) {
+  SchemaState s;
+  pq::Result r = c.Exec(
+      "SELECT EXISTS (SELECT 1 FROM pg_namespace WHERE nspname = 'plinth'),"
+      " to_regclass('plinth.schema_info') IS NOT NULL");
+  if (!r.Ok() || r.Rows() != 1) {
+    s.error = r.Message();
+    return s;
+  }
+  if (r.Value(0, 0) != "t") {
+    s.kind = SchemaState::Missing;
+    return s;
+  }
+  if (r.Value(0, 1) != "t") {
+    s.kind = SchemaState::Foreign;
+    return s;
+  }
+  r = c.Exec("SELECT application, version FROM plinth.schema_info");
+  if (!r.Ok()) {
+    // A table of that name with other columns is somebody else's.
+    s.kind = r.SqlState() == "42703" ? SchemaState::Foreign : SchemaState::Failed;
+    s.error = r.Message();
+    return s;
+  }
+  if (r.Rows() != 1 || r.Value(0, 0) != kApplication) {
+    s.kind = SchemaState::Foreign;
+    return s;
+  }
+  const std::string version(r.Value(0, 1));
+  s.version = std::atoi(version.c_str());
+  s.kind = s.version > kSchemaVersion ? SchemaState::Newer : s.version < 1 ? SchemaState::Foreign
+                                                                            : SchemaState::Ours;
+  return s;
+}
+
+std::string ForeignText() {
+  return "the database has a schema \"plinth\" that is not one of ours; it was left alone";
+}
+
+std::string NewerText(int version) {
+  return "the server's drawings were made by a newer version (schema " + std::to_string(version) +
+         ", this program knows up to " + std::to_string(kSchemaVersion) + ")";
+}
+
+}  // namespace
+
+Result InitServer(std::string_view text, std::string& done) {
+  std::string error;
+  const std::optional<Address> address = ParseAddress(text, error);
+  if (!address) return Result::Failure(Escape(RedactAddress(text)) + ": " + Escape(error));
+  const auto fail = [&](const std::string& what) {
+    return Result::Failure(Escape(address->Display) + ": " + Escape(what));
+  };
+  pq::Connection c;
+  if (!c.Connect(address->ConnectionURI, error)) return fail("cannot connect: " + error);
+  if (!SetTimeouts(c)) return fail("cannot set up the connection: " + c.Error());
+  if (!c.Exec("BEGIN").Ok() || !c.Exec(kSchemaLock).Ok()) return fail("cannot lock: " + c.Error());
+  const auto abandon = [&](const std::string& what) {
+    c.Exec("ROLLBACK");
+    return fail(what + "; nothing was changed");
+  };
+  const SchemaState state = ReadSchemaState(c);
+  switch (state.kind) {
+    case SchemaState::Failed: return abandon("cannot read the schema: " + state.error);
+    case SchemaState::Foreign: return abandon(ForeignText());
+    case SchemaState::Newer: return abandon(NewerText(state.version));
+    case SchemaState::Missing: {
+      pq::Result r = c.ExecScript(
+          "CREATE SCHEMA plinth;"
+          "CREATE TABLE plinth.schema_info("
+          " one boolean PRIMARY KEY DEFAULT true CHECK (one),"
+          " application text NOT NULL, version integer NOT NULL);"
+          "INSERT INTO plinth.schema_info(application, version) VALUES ('plinth-drawing', 0)");
+      if (!r.Ok()) {
+        const bool denied = r.SqlState() == "42501";
+        return abandon(std::string("cannot make the schema: ") + r.Message() +
+                       (denied ? " (run server-init as the database owner)" : ""));
+      }
+      break;
+    }
+    case SchemaState::Ours: break;
+  }
+  const int from = state.kind == SchemaState::Ours ? state.version : 0;
+  for (int v = from; v < kSchemaVersion; ++v) {
+    pq::Result r = c.ExecScript(kMigrations[v]);
+    if (!r.Ok()) return abandon("cannot bring the schema to version " + std::to_string(v + 1) + ": " + r.Message());
+  }
+  if (!c.Exec("UPDATE plinth.schema_info SET version = $1", {Param::Text(std::to_string(kSchemaVersion))}).Ok())
+    return abandon("cannot write the schema version: " + c.Error());
+  // The roles for read-write and read-only use, where this role may make them; granted on
+  // every table each time, so that tables of later steps are covered too.
+  std::string roles;
+  if (!c.Exec("SAVEPOINT roles").Ok()) return abandon("cannot make the roles: " + c.Error());
+  pq::Result made = c.ExecScript(
+      "DO $$ BEGIN"
+      " IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'plinth_writer') THEN CREATE ROLE plinth_writer NOLOGIN; END IF;"
+      " IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'plinth_reader') THEN CREATE ROLE plinth_reader NOLOGIN; END IF;"
+      " END $$;"
+      "GRANT USAGE ON SCHEMA plinth TO plinth_writer, plinth_reader;"
+      "GRANT SELECT ON ALL TABLES IN SCHEMA plinth TO plinth_reader;"
+      "GRANT SELECT, INSERT, UPDATE ON ALL TABLES IN SCHEMA plinth TO plinth_writer;");
+  if (made.Ok()) {
+    c.Exec("RELEASE SAVEPOINT roles");
+    roles = "; roles plinth_writer and plinth_reader granted";
+  } else {
+    c.Exec("ROLLBACK TO SAVEPOINT roles");
+    roles = "; roles plinth_writer and plinth_reader not made (" + made.Message() + "): grant by hand";
+  }
+  if (!c.Exec("COMMIT").Ok()) return fail("cannot commit: " + c.Error());
+  done = from == kSchemaVersion ? "the schema is up to date (version " + std::to_string(from) + ")"
+         : from == 0            ? "made the schema (version " + std::to_string(kSchemaVersion) + ")"
+                                : "brought the schema from version " + std::to_string(from) + " to " +
+                           std::to_string(kSchemaVersion);
+  done += roles;
+  return Result::Success();
+}
+
+std::unique_ptr<ServerStore> ServerStore::Connect(std::string_view text, Result& failure, bool makeSchema) {
+  std::string error;
+  std::optional<Address> address = ParseAddress(text, error);
+  if (!address) {
+    failure = Result::Failure(Escape(RedactAddress(text)) + ": " + Escape(error));
+    return nullptr;
+  }
+  std::unique_ptr<ServerStore> store(new ServerStore(std::move(*address)));
+  if (store->address_.Drawing.empty()) {
+    failure = store->Fail("the address names no drawing (add ?drawing=NAME)");
+    return nullptr;
+  }
+  if (!store->connection_.Connect(store->address_.ConnectionURI, error)) {
+    failure = store->Fail("cannot connect: " + error);
+    return nullptr;
+  }
+  if (!SetTimeouts(store->connection_)) {
+    failure = store->Fail("cannot set up the connection: " + store->connection_.Error());
+    return nullptr;
+  }
+  if (makeSchema && ReadSchemaState(store->connection_).kind == SchemaState::Missing) {
+    std::string done;
+    if (Result r = InitServer(text, done); !r) {
+      failure = r;
+      return nullptr;
+    }
+  }
+  if (Result r = store->CheckSchema(); !r) {
+    failure = r;
+    return nullptr;
+  }
+  failure = Result::Success();
+  return store;
+}
+
+Result ServerStore::Fail(const std::string& what) const {
+  return Result::Failure(Escape(address_.Display) + ": " + Escape(what));
+}
+
+Result ServerStore::CheckSchema() {
+  const SchemaState state = ReadSchemaState(connection_);
+  switch (state.kind) {
+    case SchemaState::Ours: return Result::Success();
+    case SchemaState::Missing:
+      return Fail("the database holds no drawings yet (run plinth-drawing server-init as its owner)");
+    case SchemaState::Foreign: return Fail(ForeignText());
+    case SchemaState::Newer: return Fail(NewerText(state.version));
+    case SchemaState::Failed: break;
+  }
+  return Fail("cannot read the schema: " + state.error);
+}
+
+Result ServerStore::FindDrawing(bool mustExist) {
+  pq::Result r = connection_.Exec("SELECT id, revision FROM plinth.drawings WHERE name = $1",
+                                  {Param::Text(address_.Drawing)});
+  if (!r.Ok()) return Fail("cannot read: " + r.Message());
+  if (r.Rows() == 0) {
+    drawingID_ = 0;
+    if (!mustExist) return Result::Success();
+    return Result::Failure(Escape(address_.Display) + ": there is no drawing " + tools::QuoteText(address_.Drawing) +
+                           " on the server (copy a drawing file there with plinth-drawing copy)");
+  }
+  drawingID_ = std::atoll(std::string(r.Value(0, 0)).c_str());
+  revision_ = std::atoll(std::string(r.Value(0, 1)).c_str());
+  return Result::Success();
+}
+
+namespace {
+
+// Reads the drawing's rows (binary results: id, type, data, version, deleted) into `rows`
+// and `base`; rows from the server are checked like a file's.
+std::optional<std::string> ReadEntityRows(pq::Connection& c, std::int64_t drawing,
+                                          std::vector<store::StoredRow>& rows,
+                                          const std::function<void(std::uint32_t, std::int64_t, bool,
+                                                                   const store::StoredRow&)>& seen) {
+  pq::Result r = c.Exec(
+      "SELECT id, type, data, version, deleted FROM plinth.entities WHERE drawing = $1 ORDER BY id",
+      {Param::Text(Decimal(drawing))}, true);
+  if (!r.Ok()) return "cannot read: " + r.Message();
+  rows.clear();
+  for (int i = 0; i < r.Rows(); ++i) {
+    const std::optional<std::int64_t> id = r.BinaryInt(i, 0), version = r.BinaryInt(i, 3);
+    if (!id || *id < 1 || *id > 0xffffffffLL) return "entity row " + std::to_string(i + 1) + " is damaged: ID out of range";
+    const std::string_view deleted = r.Value(i, 4);
+    const bool isDeleted = deleted.size() == 1 && deleted[0] != 0;
+    if (!version) return "entity row " + std::to_string(*id) + " is damaged: no version";
+    store::StoredRow row;
+    row.ID = static_cast<std::uint32_t>(*id);
+    row.TypeKey = std::string(r.Value(i, 1));
+    if (!isDeleted) {
+      if (r.IsNull(i, 2)) return "entity row " + std::to_string(*id) + " is damaged: no data";
+      row.Data = std::string(r.Value(i, 2));
+    }
+    seen(row.ID, *version, isDeleted, row);
+    if (!isDeleted) rows.push_back(std::move(row));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Result ServerStore::Open(Database& db, const databases::EntityFactory& factory) {
+  if (db.Count() != 0) return Fail("cannot open: the database already holds entities");
+  // One snapshot: the drawing's revision and every row agree.
+  if (!connection_.Exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY").Ok())
+    return Fail("cannot read: " + connection_.Error());
+  const auto abandon = [&](Result r) {
+    connection_.Exec("ROLLBACK");
+    return r;
+  };
+  if (Result r = FindDrawing(true); !r) return abandon(r);
+  pq::Result next = connection_.Exec("SELECT next_id FROM plinth.drawings WHERE id = $1",
+                                     {Param::Text(Decimal(drawingID_))});
+  if (!next.Ok() || next.Rows() != 1) return abandon(Fail("cannot read: " + connection_.Error()));
+  const std::int64_t nextID = std::atoll(std::string(next.Value(0, 0)).c_str());
+  std::vector<store::StoredRow> rows;
+  std::unordered_map<std::uint32_t, Base> base;
+  const auto seen = [&base](std::uint32_t id, std::int64_t version, bool deleted, const store::StoredRow& row) {
+    base[id] = Base{version, deleted, row.TypeKey, row.Data};
+  };
+  if (auto why = ReadEntityRows(connection_, drawingID_, rows, seen)) return abandon(Fail(*why));
+  connection_.Exec("COMMIT");
+  std::vector<Database::OpenedEntity> made;
+  if (auto why = store::MakeEntitiesOfStoredRows(rows, factory, made)) return Fail(*why);
+  db.Close();
+  std::uint32_t badID = 0;
+  try {
+    if (!db.AddAllWhileOpening(std::move(made), &badID)) {
+      db.Close();
+      return Fail("entity row " + std::to_string(badID) + " is damaged: ID given twice");
+    }
+  } catch (const std::exception& e) {
+    db.Close();
+    return Fail(std::string("entities could not be added: ") + e.what());
+  }
+  db.RaiseNextID(static_cast<std::uint64_t>(std::max<std::int64_t>(nextID, 1)));
+  // A block of IDs of this client's own: two clients never give the same new ID.
+  pq::Result block = connection_.Exec(
+      "UPDATE plinth.drawings SET next_id = LEAST(next_id + $2, 4294967296) WHERE id = $1 "
+      "RETURNING next_id - $2",
+      {Param::Text(Decimal(drawingID_)), Param::Text(std::to_string(kIDBlock))});
+  if (block.Ok() && block.Rows() == 1)
+    db.RaiseNextID(static_cast<std::uint64_t>(std::max<std::int64_t>(
+        1, std::atoll(std::string(block.Value(0, 0)).c_str()))));
+  base_ = std::move(base);
+  const std::unordered_set<std::uint32_t> changedByOpening = db.Changes().Changed;
+  db.Document().SetFileName(address_.Display);
+  db.MarkSaved();
+  for (const std::uint32_t id : changedByOpening) db.MarkChanged(id);
+  return Result::Success();
+}
+
+Result ServerStore::SaveChanges(Database& db) {
+  if (drawingID_ == 0) return Fail("cannot save: the drawing was not opened from the server");
+  struct Change {
+    store::StoredRow row;
+    bool remove = false;
+    std::int64_t baseVersion = 0;
+  };
+  std::vector<Change> changes;
+  std::vector<std::uint32_t> toSave = store::IDsToSave(db);
+  toSave.insert(toSave.end(), pendingRemoves_.begin(), pendingRemoves_.end());
+  std::sort(toSave.begin(), toSave.end());
+  toSave.erase(std::unique(toSave.begin(), toSave.end()), toSave.end());
+  for (const std::uint32_t id : toSave) {
+    const auto known = base_.find(id);
+    const Base* b = known == base_.end() ? nullptr : &known->second;
+    Change c;
+    c.baseVersion = b ? b->Version : 0;
+    if (DbEntity* e = db.FindEntity(id)) {
+      if (auto why = store::EncodeEntityRow(*e, c.row)) return Fail(*why + "; nothing was saved");
+      if (auto why = TypeKeyProblem(c.row)) return Fail(*why + "; nothing was saved");
+      if (b && !b->Deleted && b->TypeKey == c.row.TypeKey && b->Data == c.row.Data) continue;
+    } else {
+      if (!b || b->Deleted) continue;  // added and removed again here, or gone already
+      c.row.ID = id;
+      c.row.TypeKey = b->TypeKey;
+      c.remove = true;
+    }
+    changes.push_back(std::move(c));
+  }
+  if (changes.empty()) {
+    pendingRemoves_.clear();
+    db.MarkSaved();
+    return Result::Success();
+  }
+  // A connection lost since the last save is made again; what this client read stays its base.
+  if (connection_.IsBroken()) {
+    std::string error;
+    if (!connection_.Connect(address_.ConnectionURI, error) || !SetTimeouts(connection_))
+      return Fail("cannot connect: " + error + "; nothing was saved");
+  }
+  const std::string saveID = NewSaveID();
+  const std::string drawing = Decimal(drawingID_);
+  if (!connection_.Exec("BEGIN").Ok()) return Fail("cannot save: " + connection_.Error() + "; nothing was saved");
+  const auto abandon = [&](const std::string& what) {
+    connection_.Exec("ROLLBACK");
+    return Fail(what + "; nothing was saved");
+  };
+  // The drawing row's lock orders the saves of a drawing: the revision is taken under it.
+  pq::Result revision = connection_.Exec(
+      "UPDATE plinth.drawings SET revision = revision + 1, next_id = GREATEST(next_id, $2) "
+      "WHERE id = $1 RETURNING revision",
+      {Param::Text(drawing), Param::Text(std::to_string(db.NextID()))});
+  if (!revision.Ok()) return abandon("cannot save: " + revision.Message());
+  if (revision.Rows() != 1) return abandon("cannot save: the drawing was removed from the server");
+  const std::string revisionText(revision.Value(0, 0));
+  // The versions the server holds now, read under that lock.
+  std::string ids = "{";
+  for (const Change& c : changes) ids += (ids.size() > 1 ? "," : "") + std::to_string(c.row.ID);
+  ids += "}";
+  pq::Result current = connection_.Exec(
+      "SELECT id, version, deleted, changed_by, to_char(changed_at, 'HH24:MI:SS') "
+      "FROM plinth.entities WHERE drawing = $1 AND id = ANY($2::bigint[])",
+      {Param::Text(drawing), Param::Text(ids)});
+  if (!current.Ok()) return abandon("cannot save: " + current.Message());
+  struct Now {
+    std::int64_t version;
+    bool deleted;
+    std::string by, at;
+  };
+  std::unordered_map<std::uint32_t, Now> now;
+  for (int i = 0; i < current.Rows(); ++i)
+    now[static_cast<std::uint32_t>(std::atoll(std::string(current.Value(i, 0)).c_str()))] =
+        Now{std::atoll(std::string(current.Value(i, 1)).c_str()), current.Value(i, 2) == "t",
+            std::string(current.Value(i, 3)), std::string(current.Value(i, 4))};
+  std::vector<std::string> conflicts;
+  for (const Change& c : changes) {
+    const auto it = now.find(c.row.ID);
+    const std::int64_t serverVersion = it == now.end() ? 0 : it->second.version;
+    if (serverVersion == c.baseVersion) continue;
+    const auto b = base_.find(c.row.ID);
+    std::string name = c.remove ? (b != base_.end() ? NameOfRow(b->second.Data) : "") : NameOfRow(c.row.Data);
+    std::string line = "#" + std::to_string(c.row.ID) + " " + Escape(c.row.TypeKey);
+    if (!name.empty()) line += " " + tools::QuoteText(name);
+    line += it->second.deleted ? " was deleted by " : " was changed by ";
+    line += Escape(it->second.by) + " at " + it->second.at + "; nothing was saved";
+    conflicts.push_back(std::move(line));
+  }
+  // A written row may not refer to an entity that someone else deleted meanwhile. Deletes
+  // take the same drawing lock, so none can slip in between this check and the commit; the
+  // rows this save itself removes are its own choice (a forced delete leaves its referrers).
+  std::unordered_set<std::uint32_t> written;
+  for (const Change& c : changes) written.insert(c.row.ID);
+  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> referrers;
+  std::string referenced = "{";
+  for (const Change& c : changes) {
+    if (c.remove) continue;
+    for (const std::uint32_t target : ReferencedIDs(c.row.Data)) {
+      if (written.count(target)) continue;
+      const auto b = base_.find(target);
+      if (b != base_.end() && b->second.Deleted) continue;  // gone when this client read it
+      std::vector<std::uint32_t>& of = referrers[target];
+      if (of.empty()) referenced += (referenced.size() > 1 ? "," : "") + std::to_string(target);
+      if (std::find(of.begin(), of.end(), c.row.ID) == of.end()) of.push_back(c.row.ID);
+    }
+  }
+  referenced += "}";
+  if (!referrers.empty()) {
+    pq::Result gone = connection_.Exec(
+        "SELECT id, type, changed_by, to_char(changed_at, 'HH24:MI:SS') FROM plinth.entities "
+        "WHERE drawing = $1 AND deleted AND id = ANY($2::bigint[]) ORDER BY id",
+        {Param::Text(drawing), Param::Text(referenced)});
+    if (!gone.Ok()) return abandon("cannot save: " + gone.Message());
+    for (int i = 0; i < gone.Rows(); ++i) {
+      const auto target = static_cast<std::uint32_t>(std::atoll(std::string(gone.Value(i, 0)).c_str()));
+      for (const std::uint32_t holder : referrers[target]) {
+        const Change* c = nullptr;
+        for (const Change& candidate : changes)
+          if (candidate.row.ID == holder) c = &candidate;
+        std::string line = "#" + std::to_string(holder) + " " + Escape(c->row.TypeKey);
+        if (const std::string name = NameOfRow(c->row.Data); !name.empty()) line += " " + tools::QuoteText(name);
+        line += " refers to #" + std::to_string(target) + " " + Escape(gone.Value(i, 1)) + ", which " +
+                Escape(gone.Value(i, 2)) + " deleted at " + std::string(gone.Value(i, 3)) + "; nothing was saved";
+        conflicts.push_back(std::move(line));
+      }
+    }
+  }
+  if (!conflicts.empty()) {
+    connection_.Exec("ROLLBACK");
+    std::string message;
+    for (const std::string& line : conflicts) message += (message.empty() ? "" : "\n") + line;
+    return Result::Failure(message);
+  }
+  // The writes go out together; each row's version was checked above, under the lock.
+  std::vector<const Change*> removes, updates, inserts;
+  for (const Change& c : changes) (c.remove ? removes : c.baseVersion != 0 ? updates : inserts).push_back(&c);
+  std::string idText;
+  const auto idOf = [](const Change* c) { return std::to_string(c->row.ID); };
+  std::optional<std::string> failed = connection_.ExecPipelined(
+      "UPDATE plinth.entities SET data = NULL, deleted = true, version = version + 1, revision = $3,"
+      " changed_by = session_user, changed_at = now() WHERE drawing = $1 AND id = $2",
+      removes.size(), [&](std::size_t i) {
+        idText = idOf(removes[i]);
+        return std::vector<Param>{Param::Text(drawing), Param::Text(idText), Param::Text(revisionText)};
+      });
+  if (!failed)
+    failed = connection_.ExecPipelined(
+        "UPDATE plinth.entities SET type = $3, data = $4, deleted = false, version = version + 1,"
+        " revision = $5, changed_by = session_user, changed_at = now() WHERE drawing = $1 AND id = $2",
+        updates.size(), [&](std::size_t i) {
+          idText = idOf(updates[i]);
+          return std::vector<Param>{Param::Text(drawing), Param::Text(idText), Param::Text(updates[i]->row.TypeKey),
+                                    Param::Blob(updates[i]->row.Data), Param::Text(revisionText)};
+        });
+  if (!failed)
+    failed = connection_.ExecPipelined(
+        "INSERT INTO plinth.entities(drawing, id, type, data, revision) VALUES ($1, $2, $3, $4, $5)",
+        inserts.size(), [&](std::size_t i) {
+          idText = idOf(inserts[i]);
+          return std::vector<Param>{Param::Text(drawing), Param::Text(idText), Param::Text(inserts[i]->row.TypeKey),
+                                    Param::Blob(inserts[i]->row.Data), Param::Text(revisionText)};
+        });
+  if (failed) return abandon("cannot write: " + *failed);
+  if (!connection_.Exec("INSERT INTO plinth.revisions(drawing, revision, save_id, rows) VALUES ($1, $2, $3, $4)",
+                        {Param::Text(drawing), Param::Text(revisionText), Param::Text(saveID),
+                         Param::Text(std::to_string(changes.size()))})
+           .Ok())
+    return abandon("cannot save: " + connection_.Error());
+  // Listeners hear of the save when it commits.
+  connection_.Exec("SELECT pg_notify($1, $2)",
+                   {Param::Text("plinth_drawing_" + drawing), Param::Text(revisionText)});
+  const int backend = connection_.BackendPID();
+  std::string recovered;
+  pq::Result commit = connection_.Exec("COMMIT");
+  if (!commit.Ok()) {
+    if (!connection_.IsBroken()) return Fail("cannot save: " + commit.Message() + "; nothing was saved");
+    // The COMMIT may or may not have reached the server: once the server process of the
+    // lost connection has ended (its transaction committed or rolled back), ask by the save ID.
+    std::string error;
+    pq::Connection again;
+    const auto unknown = [&](const std::string& why) {
+      return Fail("the connection was lost while saving (" + why +
+                  "); whether the save went in is unknown: open the drawing again to see");
+    };
+    if (!again.Connect(address_.ConnectionURI, error)) return unknown(error);
+    SetTimeouts(again);
+    const std::string pid = std::to_string(backend);
+    bool ended = false;
+    for (int attempt = 0; attempt < 100 && !ended; ++attempt) {
+      pq::Result alive = again.Exec("SELECT 1 FROM pg_stat_activity WHERE pid = $1", {Param::Text(pid)});
+      if (!alive.Ok()) return unknown(alive.Message());
+      ended = alive.Rows() == 0;
+      if (!ended) {
+        if (attempt == 50) again.Exec("SELECT pg_terminate_backend($1)", {Param::Text(pid)});
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+    if (!ended) return unknown("the server still runs the save");
+    pq::Result found = again.Exec("SELECT revision FROM plinth.revisions WHERE save_id = $1",
+                                  {Param::Text(saveID)});
+    if (!found.Ok()) return unknown(found.Message());
+    connection_.Swap(again);
+    if (found.Rows() == 0) return Fail("the connection was lost while saving; not saved");
+    recovered = "the connection was lost while saving; saved as revision " + std::string(found.Value(0, 0));
+  }
+  const std::int64_t saved = std::atoll(revisionText.c_str());
+  for (const Change& c : changes) {
+    Base& b = base_[c.row.ID];
+    b.Version = c.baseVersion + 1;
+    b.Deleted = c.remove;
+    b.TypeKey = c.row.TypeKey;
+    b.Data = c.remove ? std::string() : c.row.Data;
+  }
+  revision_ = saved;
+  pendingRemoves_.clear();
+  db.MarkSaved();
+  // A save that went in after all says so.
+  return Result{true, recovered};
+}
+
+Result ServerStore::CatchUp(Database& db, const databases::EntityFactory& factory,
+                            const std::function<bool(const BothChanged&)>& keepMine, std::size_t& taken) {
+  taken = 0;
+  if (drawingID_ == 0) return Fail("cannot catch up: the drawing was not opened from the server");
+  // This client's own changes: a row, or nullopt for a delete.
+  std::map<std::uint32_t, std::optional<store::StoredRow>> mine;
+  std::vector<std::uint32_t> ids = store::IDsToSave(db);
+  ids.insert(ids.end(), pendingRemoves_.begin(), pendingRemoves_.end());
+  for (const std::uint32_t id : ids) {
+    const auto known = base_.find(id);
+    const Base* b = known == base_.end() ? nullptr : &known->second;
+    if (DbEntity* e = db.FindEntity(id)) {
+      store::StoredRow row;
+      if (auto why = store::EncodeEntityRow(*e, row)) return Fail(*why);
+      if (!(b && !b->Deleted && b->TypeKey == row.TypeKey && b->Data == row.Data)) mine[id] = std::move(row);
+    } else if (b && !b->Deleted) {
+      mine[id] = std::nullopt;
+    }
+  }
+  if (!connection_.Exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY").Ok())
+    return Fail("cannot read: " + connection_.Error());
+  const auto abandon = [&](Result r) {
+    connection_.Exec("ROLLBACK");
+    return r;
+  };
+  if (Result r = FindDrawing(true); !r) return abandon(r);
+  pq::Result who = connection_.Exec(
+      "SELECT d.next_id, e.id, e.changed_by, to_char(e.changed_at, 'HH24:MI:SS') FROM plinth.drawings d "
+      "LEFT JOIN plinth.entities e ON e.drawing = d.id AND e.id = ANY($2::bigint[]) WHERE d.id = $1",
+      {Param::Text(Decimal(drawingID_)), Param::Text([&] {
+         std::string list = "{";
+         for (const auto& [id, row] : mine) list += (list.size() > 1 ? "," : "") + std::to_string(id);
+         return list + "}";
+       }())});
+  if (!who.Ok() || who.Rows() < 1) return abandon(Fail("cannot read: " + who.Message()));
+  const std::int64_t nextID = std::atoll(std::string(who.Value(0, 0)).c_str());
+  std::unordered_map<std::uint32_t, std::string> changedBy;
+  for (int i = 0; i < who.Rows(); ++i)
+    if (!who.IsNull(i, 1))
+      changedBy[static_cast<std::uint32_t>(std::atoll(std::string(who.Value(i, 1)).c_str()))] =
+          Escape(who.Value(i, 2)) + " at " + std::string(who.Value(i, 3));
+  std::vector<store::StoredRow> serverRows;
+  std::unordered_map<std::uint32_t, Base> now;
+  const auto seen = [&now](std::uint32_t id, std::int64_t version, bool deleted, const store::StoredRow& row) {
+    now[id] = Base{version, deleted, row.TypeKey, row.Data};
+  };
+  if (auto why = ReadEntityRows(connection_, drawingID_, serverRows, seen)) return abandon(Fail(*why));
+  connection_.Exec("COMMIT");
+  std::map<std::uint32_t, store::StoredRow> rows;
+  for (store::StoredRow& row : serverRows) rows[row.ID] = std::move(row);
+  const auto versionIn = [](const std::unordered_map<std::uint32_t, Base>& of, std::uint32_t id) {
+    const auto it = of.find(id);
+    return it == of.end() ? std::int64_t{0} : it->second.Version;
+  };
+  std::vector<std::uint32_t> keptChanges, keptRemoves;
+  std::unordered_set<std::uint32_t> kept;
+  for (auto& [id, row] : mine) {
+    if (versionIn(now, id) != versionIn(base_, id)) {
+      BothChanged both;
+      both.ID = id;
+      const std::string type = row ? row->TypeKey : base_[id].TypeKey;
+      const std::string name = NameOfRow(row ? row->Data : base_[id].Data);
+      both.Line = "#" + std::to_string(id) + " " + Escape(type) + (name.empty() ? "" : " " + tools::QuoteText(name)) +
+                  ": changed here and " + (now.count(id) && now[id].Deleted ? "deleted" : "changed") + " by " +
+                  changedBy[id];
+      if (!keepMine(both)) continue;
+    }
+    kept.insert(id);
+    if (row) {
+      rows[id] = *row;
+      keptChanges.push_back(id);
+    } else {
+      rows.erase(id);
+      keptRemoves.push_back(id);
+    }
+  }
+  std::vector<store::StoredRow> all;
+  all.reserve(rows.size());
+  for (auto& [id, row] : rows) all.push_back(std::move(row));
+  std::vector<Database::OpenedEntity> made;
+  if (auto why = store::MakeEntitiesOfStoredRows(all, factory, made)) return Fail(*why);
+  for (const auto& [id, b] : now)
+    if (b.Version != versionIn(base_, id) && !kept.count(id)) ++taken;
+  const std::uint64_t next = db.NextID();
+  db.Close();
+  std::uint32_t badID = 0;
+  if (!db.AddAllWhileOpening(std::move(made), &badID))
+    return Fail("entity row " + std::to_string(badID) + " is damaged: ID given twice");
+  db.RaiseNextID(std::max<std::uint64_t>(next, static_cast<std::uint64_t>(std::max<std::int64_t>(1, nextID))));
+  base_ = std::move(now);
+  db.MarkSaved();
+  for (const std::uint32_t id : keptChanges) db.MarkChanged(id);
+  pendingRemoves_ = std::move(keptRemoves);
+  return Result::Success();
+}
+
+Result ServerStore::ReadRows(store::DrawingRows& rows) {
+  if (!connection_.Exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY").Ok())
+    return Fail("cannot read: " + connection_.Error());
+  const auto abandon = [&](Result r) {
+    connection_.Exec("ROLLBACK");
+    return r;
+  };
+  if (Result r = FindDrawing(true); !r) return abandon(r);
+  pq::Result next = connection_.Exec("SELECT next_id FROM plinth.drawings WHERE id = $1",
+                                     {Param::Text(Decimal(drawingID_))});
+  if (!next.Ok() || next.Rows() != 1) return abandon(Fail("cannot read: " + connection_.Error()));
+  rows.NextID = static_cast<std::uint64_t>(std::max<long long>(1, std::atoll(std::string(next.Value(0, 0)).c_str())));
+  const auto seen = [](std::uint32_t, std::int64_t, bool, const store::StoredRow&) {};
+  if (auto why = ReadEntityRows(connection_, drawingID_, rows.Rows, seen)) return abandon(Fail(*why));
+  connection_.Exec("COMMIT");
+  // The rows are checked as a file's would be before they go anywhere.
+  for (const store::StoredRow& row : rows.Rows) {
+    std::string why;
+    if (row.TypeKey.empty()) return Fail("entity row " + std::to_string(row.ID) + " is damaged: empty type key");
+    if (!tools::Dictionary().Decode(row.Data, &why))
+      return Fail("entity row " + std::to_string(row.ID) + " is damaged: " + why);
+  }
+  return Result::Success();
+}
+
+Result ServerStore::WriteNewDrawing(const store::DrawingRows& rows) {
+  for (const store::StoredRow& row : rows.Rows)
+    if (auto why = TypeKeyProblem(row)) return Fail(*why + "; nothing was written");
+  if (!connection_.Exec("BEGIN").Ok()) return Fail("cannot write: " + connection_.Error());
+  const auto abandon = [&](const std::string& what) {
+    connection_.Exec("ROLLBACK");
+    return Fail(what + "; nothing was written");
+  };
+  pq::Result made = connection_.Exec(
+      "INSERT INTO plinth.drawings(name, revision, next_id) VALUES ($1, 1, $2) "
+      "ON CONFLICT (name) DO NOTHING RETURNING id",
+      {Param::Text(address_.Drawing), Param::Text(std::to_string(rows.NextID))});
+  if (!made.Ok()) return abandon("cannot write: " + made.Message());
+  if (made.Rows() != 1) return abandon("the drawing already exists on the server");
+  const std::string drawing(made.Value(0, 0));
+  // One COPY in text form: a type key escaped for it (it holds no NUL), the data in hex.
+  static constexpr char kHex[] = "0123456789abcdef";
+  const std::optional<std::string> failed = connection_.CopyIn(
+      "COPY plinth.entities(drawing, id, type, data, revision) FROM STDIN", rows.Rows.size(),
+      [&](std::size_t i, std::string& line) {
+        const store::StoredRow& row = rows.Rows[i];
+        line += drawing;
+        line += '\t';
+        line += std::to_string(row.ID);
+        line += '\t';
+        for (const char ch : row.TypeKey) {
+          switch (ch) {
+            case '\\': line += "\\\\"; break;
+            case '\t': line += "\\t"; break;
+            case '\n': line += "\\n"; break;
+            case '\r': line += "\\r"; break;
+            default: line += ch;
+          }
+        }
+        line += "\t\\\\x";
+        for (const unsigned char ch : row.Data) {
+          line += kHex[ch >> 4];
+          line += kHex[ch & 15];
+        }
+        line += "\t1\n";
+      });
+  if (failed) return abandon("cannot write: " + *failed);
+  if (!connection_.Exec("INSERT INTO plinth.revisions(drawing, revision, save_id, rows) VALUES ($1, 1, $2, $3)",
+                        {Param::Text(drawing), Param::Text(NewSaveID()), Param::Text(std::to_string(rows.Rows.size()))})
+           .Ok())
+    return abandon("cannot write: " + connection_.Error());
+  if (!connection_.Exec("COMMIT").Ok()) return Fail("cannot write: " + connection_.Error());
+  drawingID_ = std::atoll(drawing.c_str());
+  revision_ = 1;
+  return Result::Success();
+}
+
+Result ServerStore::Watch(std::int64_t after, int pollMilliseconds,
+                          const std::function<void(std::int64_t, const std::string&)>& changed,
+                          const std::function<bool()>& keepGoing) {
+  if (Result r = FindDrawing(true); !r) return r;
+  // The channel is built from the drawing's number alone.
+  const std::string channel = connection_.QuoteIdentifier("plinth_drawing_" + Decimal(drawingID_));
+  if (channel.empty()) return Fail("cannot listen: " + connection_.Error());
+  // Listen first, then catch up: no save falls between the two.
+  if (!connection_.Exec(("LISTEN " + channel).c_str()).Ok()) return Fail("cannot listen: " + connection_.Error());
+  if (Result r = FindDrawing(true); !r) return r;
+  std::int64_t seen = after < 0 ? revision_ : after;
+  const auto catchUp = [&]() -> std::optional<std::string> {
+    pq::Result r = connection_.Exec(
+        "SELECT revision, id, type, data, deleted, changed_by, to_char(changed_at, 'HH24:MI:SS') "
+        "FROM plinth.entities WHERE drawing = $1 AND revision > $2 ORDER BY revision, id",
+        {Param::Text(Decimal(drawingID_)), Param::Text(Decimal(seen))}, true);
+    if (!r.Ok()) return r.Message();
+    for (int i = 0; i < r.Rows(); ++i) {
+      const std::optional<std::int64_t> revision = r.BinaryInt(i, 0), id = r.BinaryInt(i, 1);
+      if (!revision || !id) return std::string("a changed row is damaged");
+      const std::string_view deletedFlag = r.Value(i, 4);
+      const bool deleted = deletedFlag.size() == 1 && deletedFlag[0] != 0;
+      std::string line = "#" + Decimal(*id) + " " + Escape(r.Value(i, 2));
+      if (!deleted) {
+        const std::string name = NameOfRow(r.Value(i, 3));
+        if (!name.empty()) line += " " + tools::QuoteText(name);
+      }
+      line += (deleted ? " deleted by " : " changed by ") + Escape(r.Value(i, 5)) + " at " +
+              Escape(r.Value(i, 6));
+      changed(*revision, line);
+      seen = std::max(seen, *revision);
+    }
+    return std::nullopt;
+  };
+  if (auto why = catchUp()) return Fail("cannot read: " + *why);
+  while (keepGoing()) {
+    if (!connection_.WaitForNotices(pollMilliseconds)) return Fail("the connection was lost: " + connection_.Error());
+    bool any = false;
+    while (connection_.NextNotice()) any = true;
+    if (any)
+      if (auto why = catchUp()) return Fail("cannot read: " + *why);
+  }
+  return Result::Success();
+}
+
+}  // namespace plinth::server

@@ -1,0 +1,97 @@
+#pragma once
+
+// Drawings on a PostgreSQL server: several per database, by name, in the schema "plinth".
+//
+// Every row a drawing file keeps (ID, type key, the dictionary bytes) is kept on the server
+// too, with its version, the revision that last changed it, who changed it (the server's
+// session user) and when; a deleted entity leaves a tombstone. A save is one transaction
+// that writes each changed row only if its version is still the one this client read;
+// otherwise nothing is written and the save is refused with one line per conflicting
+// entity. Revisions are taken under the drawing row's lock, so they commit in order. Rows
+// from the server are outside input, decoded under the same bounds as a file's.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "plinth/host/store/RowStore.h"
+#include "plinth/server/Address.h"
+#include "plinth/server/Pq.h"
+
+namespace plinth::server {
+
+// The newest schema this program knows and makes.
+inline constexpr int kSchemaVersion = 1;
+// How many entity IDs a client reserves for itself at a time.
+inline constexpr std::uint64_t kIDBlock = 4096;
+
+// Makes or brings up to date the schema of the database at `address` (its drawing
+// parameter, if any, is ignored), under an advisory lock so that two callers do not race,
+// and grants the roles plinth_writer and plinth_reader what read-write and read-only use
+// need (making them where this role may). `done` tells what was done.
+store::Result InitServer(std::string_view address, std::string& done);
+
+class ServerStore final : public store::RowStore {
+ public:
+  // Parses the address and connects; the schema is checked before anything is read. With
+  // `makeSchema`, a database without the schema gets it first (as InitServer does) when the
+  // role may make it; otherwise such a database is refused naming server-init.
+  static std::unique_ptr<ServerStore> Connect(std::string_view address, store::Result& failure,
+                                              bool makeSchema = false);
+
+  std::string DisplayName() const override { return address_.Display; }
+  store::Result Open(databases::Database& db, const databases::EntityFactory& factory) override;
+  store::Result SaveChanges(databases::Database& db) override;
+  store::Result ReadRows(store::DrawingRows& rows) override;
+  store::Result WriteNewDrawing(const store::DrawingRows& rows) override;
+
+  // An entity that this client and someone else both changed since this client read it.
+  struct BothChanged {
+    std::uint32_t ID = 0;
+    std::string Line;  // "#12 Drawing.Layer.Layer "M-Duct": changed here and by bob at 10:42:07"
+  };
+  // Takes in what others saved since this client read the drawing: their rows replace the
+  // entities this client did not change, and this client's changes stay for the next save.
+  // For each entity both changed, `keepMine` decides: true keeps this client's change (the
+  // next save then writes it over theirs), false takes the server's. The undo history
+  // starts again. `taken` counts the rows taken from the server. On failure `db` is as it
+  // was, unless the rows read could not be added (then it is left empty).
+  store::Result CatchUp(databases::Database& db, const databases::EntityFactory& factory,
+                        const std::function<bool(const BothChanged&)>& keepMine, std::size_t& taken);
+
+  // The drawing's revision when it was opened or last saved here.
+  std::int64_t Revision() const { return revision_; }
+
+  // Listens for the drawing's change notices, then calls `changed` with each revision after
+  // `after` (after the drawing's current one when negative) and the entity rows it changed ("#12 Drawing.Layer.Layer "M-Duct" changed by bob
+  // at 10:42:07"), until `keepGoing` answers false (asked about once a `pollMilliseconds`).
+  store::Result Watch(std::int64_t after, int pollMilliseconds,
+                      const std::function<void(std::int64_t revision, const std::string& line)>& changed,
+                      const std::function<bool()>& keepGoing);
+
+ private:
+  explicit ServerStore(Address address) : address_(std::move(address)) {}
+  store::Result Fail(const std::string& what) const;
+  store::Result CheckSchema();
+  store::Result FindDrawing(bool mustExist);
+
+  // What this client read of a row: its version and bytes (a tombstone has no bytes).
+  struct Base {
+    std::int64_t Version = 0;
+    bool Deleted = false;
+    std::string TypeKey, Data;
+  };
+
+  Address address_;
+  pq::Connection connection_;
+  std::int64_t drawingID_ = 0;
+  std::int64_t revision_ = 0;
+  std::unordered_map<std::uint32_t, Base> base_;
+  // Deletes of this client's kept through a catch-up, for the next save.
+  std::vector<std::uint32_t> pendingRemoves_;
+};
+
+}  // namespace plinth::server

@@ -1,0 +1,614 @@
+// The server store against a real PostgreSQL server: a throwaway cluster that
+// tests/server/pg-cluster.sh makes (PLINTH_PG_SOCKET names its socket folder; roles alice
+// and bob, databases "plinth" and "other" owned by alice). What the server holds is checked
+// with psql, not with our own reader.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <tuple>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "plinth/app/SampleDrawing.h"
+#include "plinth/host/store/DrawingFile.h"
+#include "plinth/host/store/RowStore.h"
+#include "plinth/host/store/UnknownEntity.h"
+#include "plinth/host/tools/Dictionary.h"
+#include "plinth/library/Registration.h"
+#include "plinth/server/Address.h"
+#include "plinth/server/ServerStore.h"
+
+namespace plinth::server::test {
+namespace {
+
+using databases::Database;
+
+std::string Socket() {
+  const char* s = std::getenv("PLINTH_PG_SOCKET");
+  return s ? s : "";
+}
+
+std::string AddressOf(const std::string& user, const std::string& drawing, const std::string& db = "plinth") {
+  return "postgresql:///" + db + "?host=" + Socket() + "&user=" + user +
+         (drawing.empty() ? "" : "&drawing=" + drawing);
+}
+
+// What psql prints for one query, unaligned and without headers.
+std::string Psql(const std::string& sql, const std::string& db = "plinth", const std::string& user = "alice") {
+  const std::string command = std::string(std::getenv("PLINTH_PG_BIN")) + "/psql -X -A -t -q -h '" + Socket() +
+                              "' -U " + user + " -d " + db + " -c \"" + sql + "\" 2>&1";
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    ::pclose(p);
+  }
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+class ServerStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (Socket().empty()) GTEST_SKIP() << "no PostgreSQL cluster (run through tests/server/pg-cluster.sh)";
+    std::string done;
+    const store::Result r = InitServer(AddressOf("alice", ""), done);
+    ASSERT_TRUE(r) << r.Message;
+    Psql("GRANT USAGE ON SCHEMA plinth TO bob; GRANT SELECT, INSERT, UPDATE ON ALL TABLES IN SCHEMA plinth TO bob");
+    dir_ = std::filesystem::temp_directory_path() /
+           ("plinth-server-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  }
+
+  // Puts the sample drawing on the server under `drawing`.
+  void PutSample(const std::string& drawing) {
+    Database db;
+    app::BuildSampleDrawing(db);
+    const std::string file = (dir_ / (drawing + ".plinth")).string();
+    ASSERT_TRUE(store::SaveNewDrawing(db, file, false));
+    Copy(file, AddressOf("alice", drawing));
+  }
+
+  static std::unique_ptr<store::RowStore> StoreAt(const std::string& where) {
+    if (!IsServerAddress(where)) return std::make_unique<store::FileRowStore>(where);
+    store::Result failure;
+    std::unique_ptr<store::RowStore> s = ServerStore::Connect(where, failure);
+    EXPECT_TRUE(s) << failure.Message;
+    return s;
+  }
+
+  static void Copy(const std::string& from, const std::string& to) {
+    store::DrawingRows rows;
+    const std::unique_ptr<store::RowStore> source = StoreAt(from);
+    ASSERT_TRUE(source);
+    const store::Result read = source->ReadRows(rows);
+    ASSERT_TRUE(read) << read.Message;
+    const std::unique_ptr<store::RowStore> target = StoreAt(to);
+    ASSERT_TRUE(target);
+    const store::Result written = target->WriteNewDrawing(rows);
+    ASSERT_TRUE(written) << written.Message;
+  }
+
+  // A client with the drawing open.
+  struct Client {
+    std::unique_ptr<ServerStore> store;
+    Database db;
+  };
+  static std::unique_ptr<Client> OpenAs(const std::string& user, const std::string& drawing) {
+    auto c = std::make_unique<Client>();
+    store::Result failure;
+    c->store = ServerStore::Connect(AddressOf(user, drawing), failure);
+    EXPECT_TRUE(c->store) << failure.Message;
+    if (!c->store) return nullptr;
+    const store::Result r = c->store->Open(c->db, entities::drawing::Registry().Factory());
+    EXPECT_TRUE(r) << r.Message;
+    return c;
+  }
+
+  static void SetName(Database& db, std::uint32_t id, const std::string& name) {
+    databases::DbEntity* e = db.FindEntity(id);
+    ASSERT_NE(e, nullptr);
+    db.BeginStep("set Name");
+    ASSERT_TRUE(e->SetParameter("Name", name));
+    db.EndStep();
+  }
+
+  std::filesystem::path dir_;
+  static inline int counter_ = 0;
+};
+
+// The sample drawing's layer "Supply air duct".
+constexpr std::uint32_t kLayer = 11;
+constexpr std::uint32_t kOtherLayer = 10;
+
+std::string LayerNameOnServer(const std::string& drawing, std::uint32_t id) {
+  // The name is inside the row's bytes: look for it there rather than decoding with our code.
+  return Psql("SELECT changed_by || ' ' || version FROM plinth.entities e JOIN plinth.drawings d ON "
+              "d.id = e.drawing WHERE d.name = '" + drawing + "' AND e.id = " + std::to_string(id));
+}
+
+TEST_F(ServerStoreTest, TheSecondOfTwoSavesOfOneLayerIsRefusedNamingItAndTheFirstIsKept) {
+  PutSample("layers");
+  auto alice = OpenAs("alice", "layers"), bob = OpenAs("bob", "layers");
+  ASSERT_TRUE(alice && bob);
+  SetName(alice->db, kLayer, "M-Duct");
+  SetName(bob->db, kLayer, "Bob's duct");
+  const store::Result first = alice->store->SaveChanges(alice->db);
+  ASSERT_TRUE(first) << first.Message;
+  const store::Result second = bob->store->SaveChanges(bob->db);
+  ASSERT_FALSE(second);
+  EXPECT_TRUE(second.Message.starts_with("#11 Drawing.Layer.Layer \"Bob's duct\" was changed by alice at "))
+      << second.Message;
+  EXPECT_TRUE(second.Message.ends_with("; nothing was saved")) << second.Message;
+  EXPECT_EQ(second.Message.find('\n'), std::string::npos);
+  EXPECT_EQ(LayerNameOnServer("layers", kLayer), "alice 2");
+  EXPECT_EQ(Psql("SELECT position('\\x4d2d44756374'::bytea IN data) > 0 FROM plinth.entities WHERE id = 11 "
+                 "AND drawing = (SELECT id FROM plinth.drawings WHERE name = 'layers')"),
+            "t");  // "M-Duct"
+  EXPECT_EQ(Psql("SELECT revision FROM plinth.drawings WHERE name = 'layers'"), "2");
+  EXPECT_EQ(Psql("SELECT string_agg(saved_by, ',' ORDER BY r.revision) FROM plinth.revisions r JOIN "
+                 "plinth.drawings d ON d.id = r.drawing WHERE d.name = 'layers'"),
+            "alice,alice");
+}
+
+TEST_F(ServerStoreTest, ARefusedSaveWritesNothingAndNamesEveryConflictingEntity) {
+  PutSample("partial");
+  auto alice = OpenAs("alice", "partial"), bob = OpenAs("bob", "partial");
+  ASSERT_TRUE(alice && bob);
+  SetName(alice->db, kLayer, "M-Duct");
+  SetName(alice->db, kOtherLayer, "A-Wall");
+  ASSERT_TRUE(alice->store->SaveChanges(alice->db));
+  const std::string before = Psql("SELECT string_agg(id || ':' || version || ':' || md5(coalesce(data, '')), ',' "
+                                  "ORDER BY id) FROM plinth.entities");
+  // Bob changes one row nobody else touched, and both rows alice changed (one deleted).
+  SetName(bob->db, 9, "Bob's general");
+  SetName(bob->db, kLayer, "Bob's duct");
+  bob->db.BeginStep("delete");
+  ASSERT_TRUE(bob->db.Delete(kOtherLayer));
+  bob->db.EndStep();
+  const store::Result refused = bob->store->SaveChanges(bob->db);
+  ASSERT_FALSE(refused);
+  // A row deleted here is named as this client last read it.
+  EXPECT_NE(refused.Message.find("#10 Drawing.Layer.Layer \"Architecture\" was changed by alice at "),
+            std::string::npos)
+      << refused.Message;
+  EXPECT_NE(refused.Message.find("\n#11 Drawing.Layer.Layer \"Bob's duct\" was changed by alice at "),
+            std::string::npos)
+      << refused.Message;
+  EXPECT_EQ(refused.Message.find("#9 "), std::string::npos);
+  EXPECT_EQ(Psql("SELECT string_agg(id || ':' || version || ':' || md5(coalesce(data, '')), ',' ORDER BY id) "
+                 "FROM plinth.entities"),
+            before);
+  EXPECT_EQ(Psql("SELECT revision FROM plinth.drawings WHERE name = 'partial'"), "2");
+}
+
+TEST_F(ServerStoreTest, ADeletedEntityLeavesATombstoneAndAnEditOfItIsRefused) {
+  PutSample("deletes");
+  auto alice = OpenAs("alice", "deletes"), bob = OpenAs("bob", "deletes");
+  ASSERT_TRUE(alice && bob);
+  alice->db.BeginStep("delete");
+  ASSERT_TRUE(alice->db.Delete(kLayer));
+  alice->db.EndStep();
+  ASSERT_TRUE(alice->store->SaveChanges(alice->db));
+  EXPECT_EQ(Psql("SELECT deleted, data IS NULL, version FROM plinth.entities WHERE id = 11 AND drawing = "
+                 "(SELECT id FROM plinth.drawings WHERE name = 'deletes')"),
+            "t|t|2");
+  SetName(bob->db, kLayer, "Bob's duct");
+  const store::Result refused = bob->store->SaveChanges(bob->db);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.Message.find("#11 Drawing.Layer.Layer \"Bob's duct\" was deleted by alice"), std::string::npos)
+      << refused.Message;
+  // A client that opens now does not see it.
+  auto carol = OpenAs("alice", "deletes");
+  ASSERT_TRUE(carol);
+  EXPECT_EQ(carol->db.FindEntity(kLayer), nullptr);
+  EXPECT_NE(carol->db.FindEntity(kOtherLayer), nullptr);
+}
+
+TEST_F(ServerStoreTest, ASaveThatRefersToAnEntitySomeoneElseDeletedIsRefused) {
+  PutSample("references");
+  auto alice = OpenAs("alice", "references"), bob = OpenAs("bob", "references");
+  ASSERT_TRUE(alice && bob);
+  // Alice deletes layout #33 (forced: viewport #34 lies on it); Bob changes that viewport.
+  alice->db.BeginStep("delete");
+  ASSERT_TRUE(alice->db.Delete(33));
+  alice->db.EndStep();
+  ASSERT_TRUE(alice->store->SaveChanges(alice->db));
+  bob->db.BeginStep("scale");
+  ASSERT_TRUE(bob->db.FindEntity(34)->SetParameter("ScaleDenominator", "50"));
+  bob->db.EndStep();
+  const store::Result refused = bob->store->SaveChanges(bob->db);
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.Message.starts_with("#34 Drawing.Viewport.Viewport \"Level 2\" refers to #33 "
+                                          "Drawing.Layout.Layout, which alice deleted at "))
+      << refused.Message;
+  EXPECT_EQ(Psql("SELECT version FROM plinth.entities WHERE id = 34 AND drawing = "
+                 "(SELECT id FROM plinth.drawings WHERE name = 'references')"),
+            "1");
+  // Alice's own forced delete went in with her save, and her unchanged viewport is no conflict.
+  SetName(alice->db, kLayer, "M-Duct");
+  EXPECT_TRUE(alice->store->SaveChanges(alice->db));
+}
+
+TEST_F(ServerStoreTest, CatchingUpTakesOthersRowsKeepsOwnChangesAndAsksWhereBothChanged) {
+  PutSample("catchup");
+  auto alice = OpenAs("alice", "catchup"), bob = OpenAs("bob", "catchup");
+  ASSERT_TRUE(alice && bob);
+  SetName(alice->db, 9, "A-General");
+  SetName(alice->db, kOtherLayer, "A-Wall");
+  SetName(alice->db, kLayer, "A-Duct");
+  ASSERT_TRUE(alice->store->SaveChanges(alice->db));
+  // Bob changed #12 alone, and #10 and #11 as alice did: he keeps his #11, takes her #10.
+  SetName(bob->db, 12, "B-Folder");
+  SetName(bob->db, kOtherLayer, "B-Wall");
+  SetName(bob->db, kLayer, "B-Duct");
+  std::vector<std::string> asked;
+  std::size_t taken = 0;
+  const store::Result r = bob->store->CatchUp(
+      bob->db, entities::drawing::Registry().Factory(),
+      [&](const ServerStore::BothChanged& both) {
+        asked.push_back(both.Line);
+        return both.ID == kLayer;
+      },
+      taken);
+  ASSERT_TRUE(r) << r.Message;
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_TRUE(asked[0].starts_with("#10 Drawing.Layer.Layer \"B-Wall\": changed here and changed by alice at ")) << asked[0];
+  EXPECT_TRUE(asked[1].starts_with("#11 Drawing.Layer.Layer \"B-Duct\"")) << asked[1];
+  EXPECT_EQ(taken, 2u);  // #9 and #10
+  const auto name = [&](std::uint32_t id) {
+    std::optional<std::string> v;
+    bob->db.FindEntity(id)->GetParameter("Name", v);
+    return v.value_or("");
+  };
+  EXPECT_EQ(name(9), "A-General");
+  EXPECT_EQ(name(kOtherLayer), "A-Wall");
+  EXPECT_EQ(name(kLayer), "B-Duct");
+  EXPECT_EQ(name(12), "B-Folder");
+  const store::Result saved = bob->store->SaveChanges(bob->db);
+  ASSERT_TRUE(saved) << saved.Message;
+  EXPECT_EQ(Psql("SELECT string_agg(e.id || ':' || changed_by || ':' || version, ',' ORDER BY e.id) FROM "
+                 "plinth.entities e JOIN plinth.drawings d ON d.id = e.drawing WHERE d.name = 'catchup' AND "
+                 "e.id BETWEEN 9 AND 12"),
+            "9:alice:2,10:alice:2,11:bob:3,12:bob:2");
+}
+
+TEST_F(ServerStoreTest, AReadOnlyRoleOrALostConnectionSavesNothingAndTheClientGoesOn) {
+  PutSample("faults");
+  auto bob = OpenAs("bob", "faults");
+  ASSERT_TRUE(bob);
+  Psql("REVOKE INSERT, UPDATE ON ALL TABLES IN SCHEMA plinth FROM bob");
+  SetName(bob->db, kLayer, "Bob's duct");
+  const store::Result readOnly = bob->store->SaveChanges(bob->db);
+  Psql("GRANT INSERT, UPDATE ON ALL TABLES IN SCHEMA plinth TO bob");
+  ASSERT_FALSE(readOnly);
+  EXPECT_NE(readOnly.Message.find("permission denied"), std::string::npos) << readOnly.Message;
+  EXPECT_TRUE(readOnly.Message.ends_with("; nothing was saved")) << readOnly.Message;
+  EXPECT_EQ(readOnly.Message.find('\n'), std::string::npos);
+  // The server ends bob's connection (a restart, an administrator): the save fails whole.
+  Psql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = 'bob'", "plinth", "postgres");
+  const store::Result lost = bob->store->SaveChanges(bob->db);
+  ASSERT_FALSE(lost);
+  EXPECT_NE(lost.Message.find("nothing was saved"), std::string::npos) << lost.Message;
+  EXPECT_EQ(LayerNameOnServer("faults", kLayer), "alice 1");
+  // The next save connects again and goes in.
+  const store::Result saved = bob->store->SaveChanges(bob->db);
+  ASSERT_TRUE(saved) << saved.Message;
+  EXPECT_EQ(LayerNameOnServer("faults", kLayer), "bob 2");
+}
+
+TEST_F(ServerStoreTest, InitMakesTheReadWriteAndReadOnlyRolesWhereTheCallerMay) {
+  std::string done;
+  ASSERT_TRUE(InitServer(AddressOf("alice", ""), done));
+  EXPECT_NE(done.find("not made"), std::string::npos) << done;  // alice may not make roles
+  ASSERT_TRUE(InitServer(AddressOf("postgres", ""), done));
+  EXPECT_NE(done.find("roles plinth_writer and plinth_reader granted"), std::string::npos) << done;
+  EXPECT_EQ(Psql("SELECT has_table_privilege('plinth_reader', 'plinth.entities', 'SELECT'),"
+                 " has_table_privilege('plinth_reader', 'plinth.entities', 'UPDATE'),"
+                 " has_table_privilege('plinth_writer', 'plinth.entities', 'UPDATE'),"
+                 " has_table_privilege('plinth_writer', 'plinth.entities', 'DELETE')"),
+            "t|f|t|f");
+}
+
+TEST_F(ServerStoreTest, NewEntitiesOfTwoClientsGetDifferentIDs) {
+  PutSample("ids");
+  auto alice = OpenAs("alice", "ids"), bob = OpenAs("bob", "ids");
+  ASSERT_TRUE(alice && bob);
+  EXPECT_NE(alice->db.NextID(), bob->db.NextID());
+  EXPECT_GE(bob->db.NextID(), alice->db.NextID() + kIDBlock);
+}
+
+// Reads a drawing file's rows with SQLite itself.
+std::string FileRows(const std::string& path) {
+  sqlite3* db = nullptr;
+  std::string out;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT id, type, hex(data) FROM entities ORDER BY id", -1, &s, nullptr);
+    while (s && sqlite3_step(s) == SQLITE_ROW)
+      for (int c = 0; c < 3; ++c) out += std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, c))) + (c == 2 ? "\n" : "|");
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
+TEST_F(ServerStoreTest, FileToServerToFileKeepsEveryRowByteForByteAndTheNextID) {
+  Database db;
+  app::BuildSampleDrawing(db);
+  const std::string file = (dir_ / "round.plinth").string(), back = (dir_ / "back.plinth").string();
+  ASSERT_TRUE(store::SaveNewDrawing(db, file, false));
+  Copy(file, AddressOf("alice", "round"));
+  Copy(AddressOf("alice", "round"), back);
+  const std::string rows = FileRows(file);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(FileRows(back), rows);
+  // The server's rows, as psql shows them, are the file's.
+  std::string server = Psql("SELECT string_agg(id || '|' || type || '|' || upper(encode(data, 'hex')), E'\\n' ORDER BY id) "
+                            "FROM plinth.entities WHERE drawing = (SELECT id FROM plinth.drawings WHERE name = 'round')");
+  EXPECT_EQ(server + "\n", rows);
+  Database reopened;
+  ASSERT_TRUE(store::OpenDrawing(back, reopened, entities::drawing::Registry().Factory()));
+  EXPECT_EQ(reopened.NextID(), db.NextID());
+  // A drawing of that name is never overwritten.
+  store::DrawingRows none;
+  store::Result failure;
+  auto again = ServerStore::Connect(AddressOf("alice", "round"), failure);
+  ASSERT_TRUE(again) << failure.Message;
+  const store::Result refused = again->WriteNewDrawing(none);
+  EXPECT_FALSE(refused);
+  EXPECT_NE(refused.Message.find("already exists"), std::string::npos) << refused.Message;
+}
+
+TEST_F(ServerStoreTest, ARowRefusedByTheServerInTheMiddleOfACopyLeavesNothing) {
+  store::DrawingRows rows;
+  const std::string empty = tools::Dictionary().Encode();
+  for (std::uint32_t id = 1; id <= 1000; ++id) rows.Rows.push_back({id, "Test.Row.Row", empty});
+  rows.NextID = 1001;
+  store::Result failure;
+  auto s = ServerStore::Connect(AddressOf("alice", "pipelined"), failure);
+  ASSERT_TRUE(s) << failure.Message;
+  // Text that libpq would cut at the NUL is refused before anything is sent.
+  rows.Rows[700].TypeKey = std::string("bad\0key", 7);
+  EXPECT_FALSE(s->WriteNewDrawing(rows));
+  // A row the server itself refuses (text not valid in its encoding), after 700 went out.
+  rows.Rows[700].TypeKey = "bad\xff";
+  const store::Result refused = s->WriteNewDrawing(rows);
+  EXPECT_FALSE(refused);
+  EXPECT_NE(refused.Message.find("nothing was written"), std::string::npos) << refused.Message;
+  EXPECT_EQ(Psql("SELECT count(*) FROM plinth.drawings WHERE name = 'pipelined'"), "0");
+  EXPECT_EQ(Psql("SELECT count(*) FROM plinth.entities WHERE type = 'Test.Row.Row'"), "0");
+  rows.Rows[700].TypeKey = "Test.Row.Row";
+  const store::Result r = s->WriteNewDrawing(rows);
+  ASSERT_TRUE(r) << r.Message;
+  EXPECT_EQ(Psql("SELECT count(*), min(e.id), max(e.id) FROM plinth.entities e JOIN plinth.drawings d ON "
+                 "d.id = e.drawing WHERE d.name = 'pipelined'"),
+            "1000|1|1000");
+}
+
+TEST_F(ServerStoreTest, ARowRefusedByTheServerAfterOthersWentOutInTheSameSaveLeavesNothing) {
+  PutSample("refused-row");
+  auto alice = OpenAs("alice", "refused-row");
+  ASSERT_TRUE(alice);
+  // The updates go out first; the new row after them is text the server refuses.
+  SetName(alice->db, kLayer, "M-Duct");
+  alice->db.BeginStep("add");
+  const std::uint32_t added = alice->db.Add(store::UnknownEntity::Make("Bad.Type.\xff", tools::Dictionary().Encode()));
+  alice->db.EndStep();
+  ASSERT_NE(added, 0u);
+  const store::Result refused = alice->store->SaveChanges(alice->db);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.Message.find("nothing was saved"), std::string::npos) << refused.Message;
+  EXPECT_EQ(LayerNameOnServer("refused-row", kLayer), "alice 1");
+  EXPECT_EQ(Psql("SELECT revision FROM plinth.drawings WHERE name = 'refused-row'"), "1");
+  // The client is usable again: without the bad row the same save goes in.
+  alice->db.BeginStep("delete");
+  ASSERT_TRUE(alice->db.Delete(added));
+  alice->db.EndStep();
+  const store::Result saved = alice->store->SaveChanges(alice->db);
+  ASSERT_TRUE(saved) << saved.Message;
+  EXPECT_EQ(LayerNameOnServer("refused-row", kLayer), "alice 2");
+}
+
+TEST_F(ServerStoreTest, ADatabaseThatIsNotOursOrOfANewerSchemaIsRefused) {
+  Psql("DROP SCHEMA IF EXISTS plinth CASCADE; CREATE SCHEMA plinth; CREATE TABLE plinth.drawings(x int)", "other");
+  store::Result failure;
+  EXPECT_FALSE(ServerStore::Connect(AddressOf("alice", "d", "other"), failure));
+  EXPECT_NE(failure.Message.find("not one of ours"), std::string::npos) << failure.Message;
+  std::string done;
+  const store::Result init = InitServer(AddressOf("alice", "", "other"), done);
+  EXPECT_FALSE(init);
+  EXPECT_EQ(Psql("SELECT count(*) FROM pg_tables WHERE schemaname = 'plinth'", "other"), "1");
+
+  Psql("DROP SCHEMA plinth CASCADE", "other");
+  ASSERT_TRUE(InitServer(AddressOf("alice", "", "other"), done));
+  Psql("UPDATE plinth.schema_info SET version = 99", "other");
+  EXPECT_FALSE(ServerStore::Connect(AddressOf("alice", "d", "other"), failure));
+  EXPECT_NE(failure.Message.find("newer version (schema 99"), std::string::npos) << failure.Message;
+  Psql("DROP SCHEMA plinth CASCADE", "other");
+  EXPECT_FALSE(ServerStore::Connect(AddressOf("alice", "d", "other"), failure));
+  EXPECT_NE(failure.Message.find("server-init"), std::string::npos) << failure.Message;
+}
+
+TEST_F(ServerStoreTest, DamagedRowsOnTheServerAreRefusedLikeAFilesRows) {
+  PutSample("damaged");
+  Psql("UPDATE plinth.entities SET data = '\\xdeadbeef' WHERE id = 11 AND drawing = "
+       "(SELECT id FROM plinth.drawings WHERE name = 'damaged')");
+  store::Result failure;
+  auto s = ServerStore::Connect(AddressOf("alice", "damaged"), failure);
+  ASSERT_TRUE(s) << failure.Message;
+  Database db;
+  const store::Result r = s->Open(db, entities::drawing::Registry().Factory());
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.Message.find("entity row 11 is damaged"), std::string::npos) << r.Message;
+  EXPECT_EQ(db.Count(), 0u);
+}
+
+TEST_F(ServerStoreTest, ConcurrentWritersLeaveTheStateOfTheAcceptedSavesInRevisionOrder) {
+  PutSample("busy");
+  // 8 writers, 2,000 edits of the names of four entities, one or three edits a save.
+  constexpr int kWriters = 8, kEdits = 250;
+  constexpr std::uint32_t kFirst = 9, kLast = 12;
+  struct Accepted {
+    std::int64_t revision;
+    std::map<std::uint32_t, std::string> names;
+  };
+  std::vector<Accepted> accepted;
+  std::mutex mutex;
+  std::atomic<int> refused{0};
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w)
+    writers.emplace_back([&, w] {
+      std::mt19937 random(static_cast<unsigned>(w));
+      const std::string user = w % 2 ? "bob" : "alice";
+      auto c = OpenAs(user, "busy");
+      if (!c) return;
+      for (int edit = 0; edit < kEdits;) {
+        std::map<std::uint32_t, std::string> names;
+        const int n = std::uniform_int_distribution<int>(0, 1)(random) ? 3 : 1;
+        for (int k = 0; k < n && edit < kEdits; ++k, ++edit) {
+          const std::uint32_t id = std::uniform_int_distribution<std::uint32_t>(kFirst, kLast)(random);
+          names[id] = "w" + std::to_string(w) + "-" + std::to_string(edit);
+          c->db.BeginStep("set");
+          c->db.FindEntity(id)->SetParameter("Name", names[id]);
+          c->db.EndStep();
+        }
+        if (c->store->SaveChanges(c->db)) {
+          std::lock_guard<std::mutex> lock(mutex);
+          accepted.push_back({c->store->Revision(), names});
+        } else {
+          ++refused;
+          c = OpenAs(user, "busy");  // start again from what the server holds
+          if (!c) return;
+        }
+      }
+    });
+  for (std::thread& t : writers) t.join();
+  ASSERT_FALSE(accepted.empty());
+  EXPECT_GT(refused.load(), 0);
+  // Replaying the accepted saves in revision order: each entity has the name of the last
+  // save that changed it, that save's revision, and one version per save that changed it.
+  std::sort(accepted.begin(), accepted.end(), [](const Accepted& a, const Accepted& b) { return a.revision < b.revision; });
+  for (std::size_t i = 0; i < accepted.size(); ++i) ASSERT_EQ(accepted[i].revision, static_cast<std::int64_t>(i) + 2);
+  std::map<std::uint32_t, std::tuple<std::string, std::int64_t, int>> expected;
+  for (const Accepted& a : accepted)
+    for (const auto& [id, name] : a.names) {
+      auto& [lastName, revision, saves] = expected[id];
+      lastName = name;
+      revision = a.revision;
+      ++saves;
+    }
+  std::string want;
+  for (std::uint32_t id = kFirst; id <= kLast; ++id) {
+    if (!expected.count(id)) continue;
+    const auto& [name, revision, saves] = expected[id];
+    want += (want.empty() ? "" : ",") + std::to_string(id) + ":" + std::to_string(saves + 1) + ":" +
+            std::to_string(revision) + ":true";
+  }
+  std::string query = "SELECT string_agg(e.id || ':' || e.version || ':' || e.revision || ':' || CASE e.id";
+  for (const auto& [id, e] : expected)
+    query += " WHEN " + std::to_string(id) + " THEN position(convert_to('" + std::get<0>(e) + "', 'UTF8') in e.data) > 0";
+  query += " END, ',' ORDER BY e.id) FROM plinth.entities e JOIN plinth.drawings d ON d.id = e.drawing "
+           "WHERE d.name = 'busy' AND e.id BETWEEN 9 AND 12 AND e.version > 1";
+  EXPECT_EQ(Psql(query), want);
+  EXPECT_EQ(Psql("SELECT revision FROM plinth.drawings WHERE name = 'busy'"), std::to_string(accepted.size() + 1));
+  EXPECT_EQ(Psql("SELECT count(*) FROM plinth.revisions r JOIN plinth.drawings d ON d.id = r.drawing "
+                 "WHERE d.name = 'busy'"),
+            std::to_string(accepted.size() + 1));
+}
+
+TEST_F(ServerStoreTest, AListenerHearsEverySaveOnceInOrderAndCatchesUpAfterBeingAway) {
+  PutSample("notices");
+  store::Result failure;
+  auto listener = ServerStore::Connect(AddressOf("bob", "notices"), failure);
+  ASSERT_TRUE(listener) << failure.Message;
+  std::vector<std::pair<std::int64_t, std::string>> heard;
+  std::atomic<bool> listening{false};
+  std::mutex mutex;
+  std::thread watch([&] {
+    const store::Result r = listener->Watch(-1, 20,
+        [&](std::int64_t revision, const std::string& line) {
+          std::lock_guard<std::mutex> lock(mutex);
+          heard.emplace_back(revision, line);
+        },
+        [&] {
+          listening = true;
+          std::lock_guard<std::mutex> lock(mutex);
+          return heard.size() < 3;
+        });
+    EXPECT_TRUE(r) << r.Message;
+  });
+  while (!listening) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  auto alice = OpenAs("alice", "notices");
+  ASSERT_TRUE(alice);
+  SetName(alice->db, kLayer, "M-Duct");
+  ASSERT_TRUE(alice->store->SaveChanges(alice->db));
+  SetName(alice->db, kOtherLayer, "A-Wall");
+  SetName(alice->db, 9, "G-General");
+  ASSERT_TRUE(alice->store->SaveChanges(alice->db));
+  watch.join();
+  ASSERT_EQ(heard.size(), 3u);
+  EXPECT_EQ(heard[0].first, 2);
+  EXPECT_TRUE(heard[0].second.starts_with("#11 Drawing.Layer.Layer \"M-Duct\" changed by alice at ")) << heard[0].second;
+  EXPECT_EQ(heard[1].first, 3);
+  EXPECT_TRUE(heard[1].second.starts_with("#9 Drawing.Layer.Layer \"G-General\"")) << heard[1].second;
+  EXPECT_EQ(heard[2].first, 3);
+  EXPECT_TRUE(heard[2].second.starts_with("#10 Drawing.Layer.Layer \"A-Wall\"")) << heard[2].second;
+  // Back after being away: everything after the revision it last saw, and nothing twice.
+  std::vector<std::string> caught;
+  const store::Result r = listener->Watch(2, 20, [&](std::int64_t, const std::string& line) { caught.push_back(line); },
+                                          [] { return false; });
+  ASSERT_TRUE(r) << r.Message;
+  EXPECT_EQ(caught.size(), 2u);
+}
+
+struct AddressCase {
+  const char* text;
+  bool ok;
+  const char* uri;
+  const char* drawing;
+  const char* shown;
+};
+
+TEST(ServerAddress, IsTakenApartWithoutItsDrawingAndNeverWithAPassword) {
+  const AddressCase cases[] = {
+      {"postgresql://db.example/plans?drawing=Level%201", true, "postgresql://db.example/plans", "Level 1",
+       "postgresql://db.example/plans?drawing=Level%201"},
+      {"postgres://u@h:5433/d?sslmode=verify-full&drawing=x&connect_timeout=3", true,
+       "postgres://u@h:5433/d?sslmode=verify-full&connect_timeout=3", "x",
+       "postgres://u@h:5433/d?sslmode=verify-full&drawing=x&connect_timeout=3"},
+      {"postgresql:///plinth?host=/tmp/s", true, "postgresql:///plinth?host=/tmp/s", "", "postgresql:///plinth?host=/tmp/s"},
+      {"postgresql://u:secret@h/d?drawing=x", false, "", "", "postgresql://u:***@h/d?drawing=x"},
+      {"postgresql://h/d?password=secret&drawing=x", false, "", "", "postgresql://h/d?password=***&drawing=x"},
+      {"postgresql://h/d?drawing=%zz", false, "", "", "postgresql://h/d?drawing=%zz"},
+      {"host=x dbname=y", false, "", "", "host=x dbname=y"},
+  };
+  for (const AddressCase& c : cases) {
+    std::string error;
+    const std::optional<Address> a = ParseAddress(c.text, error);
+    EXPECT_EQ(a.has_value(), c.ok) << c.text << ": " << error;
+    EXPECT_EQ(RedactAddress(c.text), c.shown) << c.text;
+    EXPECT_EQ(error.find("secret"), std::string::npos) << c.text;
+    if (!a) continue;
+    EXPECT_EQ(a->ConnectionURI, c.uri) << c.text;
+    EXPECT_EQ(a->Drawing, c.drawing) << c.text;
+  }
+  EXPECT_FALSE(IsServerAddress("host=x"));
+  EXPECT_FALSE(IsServerAddress("postgresql:/x"));
+  EXPECT_TRUE(IsServerAddress("postgres://x"));
+}
+
+}  // namespace
+}  // namespace plinth::server::test
