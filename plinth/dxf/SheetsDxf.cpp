@@ -179,11 +179,7 @@ class Builder {
       if (const auto* p = std::get_if<primitives::Polyline>(&item)) {
         AddLine(out, p->Points, p->Closed, LookOf(layer, penOf(p->Pen)), map, cut);
       } else if (const auto* g = std::get_if<primitives::Polygon>(&item)) {
-        if (g->FillColor != 0 && g->Points.size() >= 3) {
-          Hatch h{FillLook(layer, g->FillColor), {{}}};
-          for (const math::Point& q : g->Points) h.Loops[0].push_back(map(q));
-          out.push_back(std::move(h));
-        }
+        if (g->FillColor != 0 && g->Points.size() >= 3) AddFill(out, g->Points, FillLook(layer, g->FillColor), map, cut);
         AddLine(out, g->Points, true, LookOf(layer, penOf(g->Pen)), map, cut);
       } else if (const auto* r = std::get_if<primitives::Rectangle>(&item)) {
         const auto c = r->Corners();
@@ -205,9 +201,41 @@ class Builder {
           AddLine(out, {a, b}, false, look, map, cut);
         }
       } else if (const auto* t = std::get_if<primitives::Text>(&item)) {
-        AddText(out, *t, layer, map, penOf, scale);
+        AddText(out, *t, layer, map, penOf, scale, cut);
       }
     }
+  }
+
+  // Whether the extent of the points lies wholly inside the region (a line along an axis,
+  // of no width, is given a thousandth).
+  static bool Inside(const render::PaperRegion& region, const math::PointArray& points) {
+    double x0 = points[0].X, y0 = points[0].Y, x1 = x0, y1 = y0;
+    for (const math::Point& q : points)
+      x0 = std::min(x0, q.X), y0 = std::min(y0, q.Y), x1 = std::max(x1, q.X), y1 = std::max(y1, q.Y);
+    return region.Holds({static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(std::max(x1 - x0, 1e-3)),
+                         static_cast<float>(std::max(y1 - y0, 1e-3))});
+  }
+
+  // A filled area inside the closed outline; cut to the region's inside when one is given,
+  // the region's holes becoming the hatch's inner boundaries.
+  template <class Map>
+  void AddFill(std::vector<Entity>& out, const math::PointArray& points, const Look& look, const Map& map,
+               const render::PaperRegion* cut) {
+    if (points.size() < 3) return;
+    Hatch h{look, {}};
+    if (!cut || Inside(*cut, points)) {
+      h.Loops.emplace_back();
+      for (const math::Point& q : points) h.Loops.back().push_back(map(q));
+    } else {
+      render::PaperRegion::Ring outline;
+      for (const math::Point& q : points) outline.push_back({q.X, q.Y});
+      const render::PaperRegion shown = render::PaperRegion::FromRing(outline).Intersect(*cut);
+      for (const render::PaperRegion::Ring& ring : shown.Rings()) {
+        h.Loops.emplace_back();
+        for (const math::Point2D& q : ring) h.Loops.back().push_back(map(math::Point(q.X, q.Y, 0.0)));
+      }
+    }
+    if (!h.Loops.empty()) out.push_back(std::move(h));
   }
 
   // A line through the points; cut to the region's inside when one is given.
@@ -215,16 +243,8 @@ class Builder {
   void AddLine(std::vector<Entity>& out, const math::PointArray& points, bool closed, const Look& look,
                const Map& map, const render::PaperRegion* cut) {
     if (points.size() < 2) return;
-    if (cut) {
-      // A line wholly inside the region needs no cutting.
-      double x0 = points[0].X, y0 = points[0].Y, x1 = x0, y1 = y0;
-      for (const math::Point& q : points)
-        x0 = std::min(x0, q.X), y0 = std::min(y0, q.Y), x1 = std::max(x1, q.X), y1 = std::max(y1, q.Y);
-      // (A line along an axis has an extent of no width: it is given a thousandth.)
-      if (cut->Holds({static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(std::max(x1 - x0, 1e-3)),
-                      static_cast<float>(std::max(y1 - y0, 1e-3))}))
-        cut = nullptr;
-    }
+    // A line wholly inside the region needs no cutting.
+    if (cut && Inside(*cut, points)) cut = nullptr;
     if (!cut) {
       if (points.size() == 2 && !closed) {
         out.push_back(Line{look, map(points[0]), map(points[1])});
@@ -245,11 +265,18 @@ class Builder {
     }
   }
 
+  // A text with its decoration; with a region given, a text whose box lies wholly outside
+  // it (in a hole) is left out, one that reaches into it stays whole.
   template <class Map, class PenOf>
   void AddText(std::vector<Entity>& out, const primitives::Text& t, const std::string& layer, const Map& map,
-               const PenOf& penOf, double scale) {
+               const PenOf& penOf, double scale, const render::PaperRegion* cut) {
     if (t.Setting.String.empty()) return;
     const auto box = t.Corners();
+    if (cut) {
+      render::PaperRegion::Ring outline;
+      for (const math::Point& q : box) outline.push_back({q.X, q.Y});
+      if (!cut->MeetsArea(outline)) return;
+    }
     const Look look = LookOf(layer, penOf(t.Pen));
     switch (t.Decoration) {
       case primitives::TextDecoration::Box:
@@ -365,8 +392,8 @@ class Builder {
       const Region map{record.Scale, x0, y0, nextX_};
       const double width = (x1 - x0) / record.Scale;
       nextX_ += width + std::max(1000.0, width * 0.1);
-      // Several outlines (a frame cut by hollow ranges): lines are cut to what it shows,
-      // since one clip boundary cannot hold holes.
+      // Several outlines (a frame cut by hollow ranges): lines and fills are cut to what it
+      // shows and texts in a hole left out, since one clip boundary cannot hold holes.
       const bool holes = region.Rings().size() > 1;
       tag_ = {record.ID, 0, 0};
       const render::ViewportAids aids = render::ViewportAidsOf(db_, record, region);
