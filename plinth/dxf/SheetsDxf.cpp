@@ -18,6 +18,7 @@
 #include "plinth/host/drawing/Viewport.h"
 #include "plinth/host/render/PaperRegion.h"
 #include "plinth/host/render/PenTables.h"
+#include "plinth/host/render/SheetModel.h"
 #include "plinth/host/render/ViewportShows.h"
 #include "plinth/render/SheetFrame.h"
 #include "plinth/viewports/Viewport.h"
@@ -27,140 +28,6 @@ namespace plinth::dxf {
 namespace {
 
 using primitives::PenStyle;
-
-constexpr double kMarkRadius = 2.5;  // of a clash mark's circle on paper, as the sheets draw it
-
-// How one entity's pens are printed: 0 values from its layer's pen, then the layer's print
-// design on this sheet overriding the values it sets (as the sheets print them).
-PenStyle Printed(const render::DrawnEntity& shown, PenStyle pen) {
-  const drawing::Layer* layer = shown.Layer;
-  if (pen.Color == 0) pen.Color = layer ? layer->PenColor : 7;
-  if (pen.Width == 0) pen.Width = layer ? layer->PenWidth : 1;
-  if (pen.Pattern == 0) pen.Pattern = layer ? layer->PenPattern : 1;
-  if (shown.Design) {
-    if (shown.Design->PenColor != 0) pen.Color = shown.Design->PenColor;
-    if (shown.Design->PenWidth != 0) pen.Width = shown.Design->PenWidth;
-    if (shown.Design->PenPattern != 0) pen.Pattern = shown.Design->PenPattern;
-  }
-  return pen;
-}
-
-// Where the clash marks of one sheet stand: at the clash point unless a mark placed before
-// covers it, else at the nearest free place around it (the sheets' rule).
-class MarkPlaces {
- public:
-  Point2 Place(const Point2& at) {
-    constexpr double kApart = 2.0 * kMarkRadius + 1.0;
-    static constexpr double kDirections[8][2] = {{0.7071, 0.7071},  {-0.7071, 0.7071}, {0.7071, -0.7071},
-                                                 {-0.7071, -0.7071}, {0.0, 1.0},        {1.0, 0.0},
-                                                 {0.0, -1.0},        {-1.0, 0.0}};
-    Point2 chosen = at;
-    if (!Free(at, kApart)) {
-      bool found = false;
-      for (int ring = 1; ring <= 6 && !found; ++ring)
-        for (const auto& d : kDirections) {
-          const Point2 c{at.X + d[0] * kApart * ring, at.Y + d[1] * kApart * ring};
-          if (Free(c, kApart)) {
-            chosen = c, found = true;
-            break;
-          }
-        }
-    }
-    placed_.push_back(chosen);
-    return chosen;
-  }
-
- private:
-  bool Free(const Point2& c, double apart) const {
-    for (const Point2& p : placed_)
-      if (std::hypot(p.X - c.X, p.Y - c.Y) < apart) return false;
-    return true;
-  }
-  std::vector<Point2> placed_;
-};
-
-// The extent of the region's outlines: x0, y0, x1, y1.
-std::array<double, 4> ExtentOf(const render::PaperRegion& region) {
-  std::array<double, 4> e{0, 0, -1, -1};
-  bool first = true;
-  for (const render::PaperRegion::Ring& ring : region.Rings())
-    for (const math::Point2D& p : ring) {
-      if (first) e = {p.X, p.Y, p.X, p.Y}, first = false;
-      e = {std::min(e[0], p.X), std::min(e[1], p.Y), std::max(e[2], p.X), std::max(e[3], p.Y)};
-    }
-  return e;
-}
-
-// Lines across the extent through `origin` along `along` (a unit vector on paper), `pitch`
-// apart; none when there would be more than `most`.
-void AddLinesAcross(std::vector<primitives::Primitive>& items, const std::array<double, 4>& extent,
-                    const math::Point& origin, const math::Point& along, double pitch, std::size_t most,
-                    const PenStyle& pen) {
-  if (!(pitch > 0.0) || !std::isfinite(pitch)) return;
-  const math::Point across{-along.Y, along.X, 0.0};
-  double lo = 0, hi = 0, from = 0, to = 0;
-  bool first = true;
-  for (double x : {extent[0], extent[2]})
-    for (double y : {extent[1], extent[3]}) {
-      const math::Point c{x - origin.X, y - origin.Y, 0.0};
-      const double a = c.X * across.X + c.Y * across.Y, b = c.X * along.X + c.Y * along.Y;
-      if (first) lo = hi = a, from = to = b, first = false;
-      lo = std::min(lo, a), hi = std::max(hi, a), from = std::min(from, b), to = std::max(to, b);
-    }
-  const double k0 = std::ceil(lo / pitch), k1 = std::floor(hi / pitch);
-  if (!(k1 >= k0) || k1 - k0 + 1 > static_cast<double>(most)) return;
-  for (double k = k0; k <= k1; ++k) {
-    const math::Point base = origin + across * (k * pitch);
-    items.push_back(primitives::Polyline{pen, {base + along * from, base + along * to}, false});
-  }
-}
-
-// What the viewport switches on besides the model, as the sheets draw it: its grid, the
-// floor lines with their names and the plan base point, on paper.
-std::vector<primitives::Primitive> ViewportAids(const databases::Database& db, const drawing::Viewport& record,
-                                                const render::PaperRegion& region) {
-  std::vector<primitives::Primitive> items;
-  const std::array<double, 4> extent = ExtentOf(region);
-  const math::Point up = record.TransformMatrix().TransformVector({0.0, 0.0, 1.0});
-  const bool plan = std::fabs(up.Z - 1.0) <= 1e-9;
-  if (record.EnabledGrid && record.Scale > 0.0) {
-    const PenStyle pen{8, 1, 3};
-    const math::Point origin = record.ModelToSurface(record.GridOrigin);
-    const double pitch = record.GridPitch * record.Scale;
-    AddLinesAcross(items, extent, origin, {1.0, 0.0, 0.0}, pitch, 2000, pen);
-    AddLinesAcross(items, extent, origin, {0.0, 1.0, 0.0}, pitch, 2000, pen);
-  }
-  if (record.EnabledFloorHeightLine && std::fabs(up.Z) <= 1e-9 && std::fabs(up.Y) > 1e-9) {
-    const PenStyle pen{7, 1, 8};
-    for (const tools::FloorHeightSetting::Item& floor : db.FloorHeightSetting().Floors()) {
-      const double y = record.ModelToSurface({0.0, 0.0, floor.Level}).Y;
-      if (!std::isfinite(y) || y < extent[1] || y > extent[3]) continue;
-      items.push_back(primitives::Polyline{pen, {{extent[0], y, 0.0}, {extent[2], y, 0.0}}, false});
-      primitives::Text name;
-      name.Setting.String = floor.Name + " FL";
-      name.Setting.Size = 2.5;
-      name.Setting.Position = primitives::TextAlignment::RightBottom;
-      name.Pen = {7, 1, 1};
-      name.Point = {extent[2] - 2.0, y + 0.8, 0.0};
-      items.push_back(name);
-    }
-  }
-  if (record.EnabledPlanBasePoint && plan) {
-    const math::Point o = record.ModelToSurface({0.0, 0.0, 0.0});
-    if (region.Meets({static_cast<float>(o.X), static_cast<float>(o.Y), 0.0f, 0.0f})) {
-      const PenStyle pen{1, 2, 1};
-      items.push_back(primitives::Polyline{pen, {o + math::Point(-4, 0, 0), o + math::Point(4, 0, 0)}, false});
-      items.push_back(primitives::Polyline{pen, {o + math::Point(0, -4, 0), o + math::Point(0, 4, 0)}, false});
-      primitives::Polyline circle{pen, {}, true};
-      for (int i = 0; i < 16; ++i) {
-        const double a = 2.0 * 3.14159265358979323846 * i / 16.0;
-        circle.Points.push_back(o + math::Point(2.0 * std::cos(a), 2.0 * std::sin(a), 0.0));
-      }
-      items.push_back(circle);
-    }
-  }
-  return items;
-}
 
 // Maps paper points of one viewport into its model-space region.
 struct Region {
@@ -312,11 +179,7 @@ class Builder {
       if (const auto* p = std::get_if<primitives::Polyline>(&item)) {
         AddLine(out, p->Points, p->Closed, LookOf(layer, penOf(p->Pen)), map, cut);
       } else if (const auto* g = std::get_if<primitives::Polygon>(&item)) {
-        if (g->FillColor != 0 && g->Points.size() >= 3) {
-          Hatch h{FillLook(layer, g->FillColor), {{}}};
-          for (const math::Point& q : g->Points) h.Loops[0].push_back(map(q));
-          out.push_back(std::move(h));
-        }
+        if (g->FillColor != 0 && g->Points.size() >= 3) AddFill(out, g->Points, FillLook(layer, g->FillColor), map, cut);
         AddLine(out, g->Points, true, LookOf(layer, penOf(g->Pen)), map, cut);
       } else if (const auto* r = std::get_if<primitives::Rectangle>(&item)) {
         const auto c = r->Corners();
@@ -338,9 +201,41 @@ class Builder {
           AddLine(out, {a, b}, false, look, map, cut);
         }
       } else if (const auto* t = std::get_if<primitives::Text>(&item)) {
-        AddText(out, *t, layer, map, penOf, scale);
+        AddText(out, *t, layer, map, penOf, scale, cut);
       }
     }
+  }
+
+  // Whether the extent of the points lies wholly inside the region (a line along an axis,
+  // of no width, is given a thousandth).
+  static bool Inside(const render::PaperRegion& region, const math::PointArray& points) {
+    double x0 = points[0].X, y0 = points[0].Y, x1 = x0, y1 = y0;
+    for (const math::Point& q : points)
+      x0 = std::min(x0, q.X), y0 = std::min(y0, q.Y), x1 = std::max(x1, q.X), y1 = std::max(y1, q.Y);
+    return region.Holds({static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(std::max(x1 - x0, 1e-3)),
+                         static_cast<float>(std::max(y1 - y0, 1e-3))});
+  }
+
+  // A filled area inside the closed outline; cut to the region's inside when one is given,
+  // the region's holes becoming the hatch's inner boundaries.
+  template <class Map>
+  void AddFill(std::vector<Entity>& out, const math::PointArray& points, const Look& look, const Map& map,
+               const render::PaperRegion* cut) {
+    if (points.size() < 3) return;
+    Hatch h{look, {}};
+    if (!cut || Inside(*cut, points)) {
+      h.Loops.emplace_back();
+      for (const math::Point& q : points) h.Loops.back().push_back(map(q));
+    } else {
+      render::PaperRegion::Ring outline;
+      for (const math::Point& q : points) outline.push_back({q.X, q.Y});
+      const render::PaperRegion shown = render::PaperRegion::FromRing(outline).Intersect(*cut);
+      for (const render::PaperRegion::Ring& ring : shown.Rings()) {
+        h.Loops.emplace_back();
+        for (const math::Point2D& q : ring) h.Loops.back().push_back(map(math::Point(q.X, q.Y, 0.0)));
+      }
+    }
+    if (!h.Loops.empty()) out.push_back(std::move(h));
   }
 
   // A line through the points; cut to the region's inside when one is given.
@@ -348,16 +243,8 @@ class Builder {
   void AddLine(std::vector<Entity>& out, const math::PointArray& points, bool closed, const Look& look,
                const Map& map, const render::PaperRegion* cut) {
     if (points.size() < 2) return;
-    if (cut) {
-      // A line wholly inside the region needs no cutting.
-      double x0 = points[0].X, y0 = points[0].Y, x1 = x0, y1 = y0;
-      for (const math::Point& q : points)
-        x0 = std::min(x0, q.X), y0 = std::min(y0, q.Y), x1 = std::max(x1, q.X), y1 = std::max(y1, q.Y);
-      // (A line along an axis has an extent of no width: it is given a thousandth.)
-      if (cut->Holds({static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(std::max(x1 - x0, 1e-3)),
-                      static_cast<float>(std::max(y1 - y0, 1e-3))}))
-        cut = nullptr;
-    }
+    // A line wholly inside the region needs no cutting.
+    if (cut && Inside(*cut, points)) cut = nullptr;
     if (!cut) {
       if (points.size() == 2 && !closed) {
         out.push_back(Line{look, map(points[0]), map(points[1])});
@@ -378,11 +265,18 @@ class Builder {
     }
   }
 
+  // A text with its decoration; with a region given, a text whose box lies wholly outside
+  // it (in a hole) is left out, one that reaches into it stays whole.
   template <class Map, class PenOf>
   void AddText(std::vector<Entity>& out, const primitives::Text& t, const std::string& layer, const Map& map,
-               const PenOf& penOf, double scale) {
+               const PenOf& penOf, double scale, const render::PaperRegion* cut) {
     if (t.Setting.String.empty()) return;
     const auto box = t.Corners();
+    if (cut) {
+      render::PaperRegion::Ring outline;
+      for (const math::Point& q : box) outline.push_back({q.X, q.Y});
+      if (!cut->MeetsArea(outline)) return;
+    }
     const Look look = LookOf(layer, penOf(t.Pen));
     switch (t.Decoration) {
       case primitives::TextDecoration::Box:
@@ -413,29 +307,28 @@ class Builder {
     out.push_back(std::move(x));
   }
 
-  // The clash mark as the sheets draw it: a numbered circle at `centre`, with a leader and a
-  // dot at the clash point when it stands off it.
-  void AddMark(std::vector<Entity>& out, const drawing::InterferenceMarkItem& m, const Point2& centre,
-               const Point2& at, const std::string& layer, const render::DrawnEntity& shown) {
-    const PenStyle pen = Printed(shown, {m.PenColor, 2, static_cast<std::int16_t>(m.IsLackOfSeparation ? 2 : 1)});
-    const double dx = centre.X - at.X, dy = centre.Y - at.Y, distance = std::hypot(dx, dy);
-    if (distance > kMarkRadius) {
-      const PenStyle leader = Printed(shown, {m.PenColor, 1, 1});
-      out.push_back(Line{LookOf(layer, leader), at,
-                         {centre.X - dx / distance * kMarkRadius, centre.Y - dy / distance * kMarkRadius}});
+  // A placed clash mark as the sheets draw it: the leader and the dot when it has them, then
+  // the numbered circle.
+  void AddMark(std::vector<Entity>& out, const render::PlacedMark& m, const std::string& layer,
+               const render::DrawnEntity& shown) {
+    const PenStyle pen = render::PrintedPen(shown, m.Pen);
+    if (m.Leader) {
+      const PenStyle leader = render::PrintedPen(shown, m.LeaderPen);
+      out.push_back(Line{LookOf(layer, leader), {m.At.X, m.At.Y}, {m.Edge.X, m.Edge.Y}});
       Hatch dot{FillLook(layer, leader.Color), {{}}};
       for (int i = 0; i < 12; ++i) {
         const double a = 2.0 * 3.14159265358979323846 * i / 12.0;
-        dot.Loops[0].push_back({at.X + 0.5 * std::cos(a), at.Y + 0.5 * std::sin(a)});
+        dot.Loops[0].push_back({m.At.X + render::PlacedMark::kDotRadius * std::cos(a),
+                                m.At.Y + render::PlacedMark::kDotRadius * std::sin(a)});
       }
       out.push_back(std::move(dot));
     }
-    out.push_back(Circle{LookOf(layer, pen), centre, kMarkRadius});
+    out.push_back(Circle{LookOf(layer, pen), {m.Centre.X, m.Centre.Y}, render::PlacedMark::kRadius});
     Text number;
     number.Pen = LookOf(layer, pen);
-    number.String = std::to_string(m.Number);
-    number.At = {centre.X, centre.Y - 1.0};
-    number.Height = 2.8;
+    number.String = m.Number;
+    number.At = {m.NumberAt.X, m.NumberAt.Y};
+    number.Height = render::PlacedMark::kNumberSize;
     number.Horizontal = 1;
     out.push_back(std::move(number));
   }
@@ -449,7 +342,7 @@ class Builder {
     sheet.SetType(drawing::DrawingSurfaceType::Layout);
     sheet.SetLayoutID(layout.ID);
     sheet.SetCreateDrawEntityMode(drawing::CreateDrawEntityMode::Print);
-    MarkPlaces marks;
+    render::MarkPlaces marks;
     // The list holds the front viewport first; the back one is drawn first.
     const std::vector<drawing::Viewport*> records = layout.ViewportList.List();
     for (auto it = records.rbegin(); it != records.rend(); ++it) AddViewport(out, layout, **it, sheet, marks);
@@ -461,13 +354,7 @@ class Builder {
     if (framed || !own.IsEmpty()) {
       const std::map<std::string, std::string> fields = render::SheetFieldValues(db_, layout.ID, extras_.PlotDate);
       const auto paper = [](const math::Point& p) { return Point2{p.X, p.Y}; };
-      const auto sheetPen = [](const PenStyle& pen) {
-        PenStyle out = pen;
-        if (out.Color == 0) out.Color = 7;
-        if (out.Width == 0) out.Width = 1;
-        if (out.Pattern == 0) out.Pattern = 1;
-        return out;
-      };
+      const auto sheetPen = [](const PenStyle& pen) { return render::SheetPen(pen); };
       const primitives::PrimitiveList placed =
           framed ? render::PlaceFrame(*extras_.Frame, layout.Size.Width, layout.Size.Height) : primitives::PrimitiveList{};
       for (const primitives::PrimitiveList* list : {&placed, &own}) {
@@ -484,7 +371,7 @@ class Builder {
   }
 
   void AddViewport(Layout& out, const drawing::Layout& layout, drawing::Viewport& record,
-                   const drawing::IDrawingSurface& sheet, MarkPlaces& marks) {
+                   const drawing::IDrawingSurface& sheet, render::MarkPlaces& marks) {
     const render::PaperRegion region = render::VisibleRegion(record);
     const math::RectangleF& frame = record.Range;
     render::ViewportShows shows;
@@ -505,12 +392,14 @@ class Builder {
       const Region map{record.Scale, x0, y0, nextX_};
       const double width = (x1 - x0) / record.Scale;
       nextX_ += width + std::max(1000.0, width * 0.1);
-      // Several outlines (a frame cut by hollow ranges): lines are cut to what it shows,
-      // since one clip boundary cannot hold holes.
+      // Several outlines (a frame cut by hollow ranges): lines and fills are cut to what it
+      // shows and texts in a hole left out, since one clip boundary cannot hold holes.
       const bool holes = region.Rings().size() > 1;
       tag_ = {record.ID, 0, 0};
-      AddItems(doc_.Model, ViewportAids(db_, record, region), "0", map, [](const PenStyle& p) { return p; },
-               record.Scale, holes ? &region : nullptr);
+      const render::ViewportAids aids = render::ViewportAidsOf(db_, record, region);
+      for (const std::vector<primitives::Primitive>* items : {&aids.Grid, &aids.FloorLines, &aids.PlanBasePoint})
+        AddItems(doc_.Model, *items, "0", map, [](const PenStyle& p) { return p; }, record.Scale,
+                 holes ? &region : nullptr);
       std::vector<const render::DrawnEntity*> ordered;
       for (const render::DrawnEntity& shown : shows.Drawn) ordered.push_back(&shown);
       std::stable_sort(ordered.begin(), ordered.end(), [](const render::DrawnEntity* a, const render::DrawnEntity* b) {
@@ -519,7 +408,7 @@ class Builder {
       for (const render::DrawnEntity* shown : ordered) {
         tag_ = {record.ID, shown->Key.EntityID, shown->Key.ExternalID};
         AddItems(doc_.Model, shown->Drawn.DrawItems(), LayerOf(*shown), map,
-                 [shown](const PenStyle& p) { return Printed(*shown, p); }, record.Scale, holes ? &region : nullptr);
+                 [shown](const PenStyle& p) { return render::PrintedPen(*shown, p); }, record.Scale, holes ? &region : nullptr);
       }
       tag_ = {};
 
@@ -574,18 +463,9 @@ class Builder {
       if (std::optional<drawing::DrawEntity> frameEntity = viewport->CreateDrawEntity(sheet)) {
         const std::string layer = LayerOfID(frameEntity->DrawLayer());
         tag_ = {0, record.ID, 0};
-        const bool cut = !record.HollowEdgeOutlines().empty() || (record.PolygonClip && !record.PolygonClip->empty());
-        if (viewport->EnablePrint() && cut && !frameEntity->DrawItems().empty()) {
-          std::vector<primitives::Primitive> exact;
-          const PenStyle pen = primitives::PenOf(frameEntity->DrawItems().front());
-          for (const render::PaperRegion::Ring& ring : region.Rings()) {
-            primitives::Polyline line{pen, {}, true};
-            for (const math::Point2D& p : ring) line.Points.emplace_back(p.X, p.Y, 0.0);
-            exact.push_back(std::move(line));
-          }
-          for (const primitives::Primitive& item : frameEntity->DrawItems())
-            if (std::holds_alternative<primitives::Text>(item)) exact.push_back(item);
-          AddItems(out.Entities, exact, layer, paper, asGiven, 1.0, nullptr);
+        if (viewport->EnablePrint() && render::FrameIsCut(record) && !frameEntity->DrawItems().empty()) {
+          AddItems(out.Entities, render::CutFrameItems(region, frameEntity->DrawItems()), layer, paper, asGiven, 1.0,
+                   nullptr);
         } else {
           AddItems(out.Entities, frameEntity->DrawItems(), layer, paper, asGiven, 1.0, nullptr);
         }
@@ -595,10 +475,10 @@ class Builder {
     // Clash marks on paper, whole, each moved off the marks placed before it.
     for (const render::DrawnEntity& shown : shows.Drawn)
       for (const drawing::InterferenceMarkItem& m : shown.Drawn.MarkItems()) {
-        const Point2 at{m.Point.X + shown.MarkOffset.X, m.Point.Y + shown.MarkOffset.Y};
+        const math::Point2D at{m.Point.X + shown.MarkOffset.X, m.Point.Y + shown.MarkOffset.Y};
         if (!region.Meets({static_cast<float>(at.X), static_cast<float>(at.Y), 0.0f, 0.0f})) continue;
         tag_ = {0, shown.Key.EntityID, shown.Key.ExternalID};
-        AddMark(out.Entities, m, marks.Place(at), at, LayerOf(shown), shown);
+        AddMark(out.Entities, render::PlaceMark(m, marks.Place(at), at), LayerOf(shown), shown);
         tag_ = {};
       }
   }

@@ -1,10 +1,8 @@
 #include "plinth/render/SheetRenderer.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <map>
-#include <numbers>
 #include <string>
 #include <variant>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "plinth/host/entities/CommonEntity.h"
 #include "plinth/host/entities/Entity.h"
 #include "plinth/host/render/PaperRegion.h"
+#include "plinth/host/render/SheetModel.h"
 #include "plinth/host/render/SvgSheetPainter.h"
 #include "plinth/host/render/ViewportShows.h"
 #include "plinth/render/SheetFrame.h"
@@ -25,148 +24,18 @@ namespace plinth::render {
 
 namespace {
 
-// How one entity's pens are printed: 0 values from its layer's pen, then the layer's print
-// design on this sheet overriding the values it sets.
+// How one entity's pens are printed, as a painter's filter.
 SheetPainter::PenFilter PensOf(const DrawnEntity& shown) {
-  const drawing::Layer* layer = shown.Layer;
-  const std::optional<drawing::PrintDesign> design = shown.Design;
-  return [layer, design](const primitives::PenStyle& pen) {
-    primitives::PenStyle out = pen;
-    if (out.Color == 0) out.Color = layer ? layer->PenColor : 7;
-    if (out.Width == 0) out.Width = layer ? layer->PenWidth : 1;
-    if (out.Pattern == 0) out.Pattern = layer ? layer->PenPattern : 1;
-    if (design) {
-      if (design->PenColor != 0) out.Color = design->PenColor;
-      if (design->PenWidth != 0) out.Width = design->PenWidth;
-      if (design->PenPattern != 0) out.Pattern = design->PenPattern;
-    }
-    return out;
-  };
+  return [&shown](const primitives::PenStyle& pen) { return PrintedPen(shown, pen); };
 }
 
-// Where the clash marks of one sheet stand: each at its clash point unless a mark placed
-// before covers that, else at the nearest free place around the point (upper right first,
-// then the other diagonals and the four sides, one mark apart and then further out).
-class MarkPlaces {
- public:
-  math::Point2D Place(const math::Point2D& at) {
-    constexpr double kApart = 2.0 * SvgDrawingSurface::kMarkRadius + 1.0;
-    static constexpr double kDirections[8][2] = {{0.7071, 0.7071},  {-0.7071, 0.7071}, {0.7071, -0.7071},
-                                                 {-0.7071, -0.7071}, {0.0, 1.0},        {1.0, 0.0},
-                                                 {0.0, -1.0},        {-1.0, 0.0}};
-    math::Point2D chosen = at;
-    if (!Free(at, kApart)) {
-      bool found = false;
-      for (int ring = 1; ring <= 6 && !found; ++ring)
-        for (const auto& d : kDirections) {
-          const math::Point2D c{at.X + d[0] * kApart * ring, at.Y + d[1] * kApart * ring};
-          if (Free(c, kApart)) {
-            chosen = c, found = true;
-            break;
-          }
-        }
-    }
-    placed_.push_back(chosen);
-    return chosen;
-  }
-
- private:
-  bool Free(const math::Point2D& c, double apart) const {
-    for (const math::Point2D& p : placed_)
-      if (std::hypot(p.X - c.X, p.Y - c.Y) < apart) return false;
-    return true;
-  }
-  std::vector<math::Point2D> placed_;
-};
-
-// The extent of the region's outlines: x0, y0, x1, y1.
-std::array<double, 4> ExtentOf(const PaperRegion& region) {
-  std::array<double, 4> e{0, 0, -1, -1};
-  bool first = true;
-  for (const PaperRegion::Ring& ring : region.Rings())
-    for (const math::Point2D& p : ring) {
-      if (first) e = {p.X, p.Y, p.X, p.Y}, first = false;
-      e = {std::min(e[0], p.X), std::min(e[1], p.Y), std::max(e[2], p.X), std::max(e[3], p.Y)};
-    }
-  return e;
-}
-
-// Lines across the extent through `origin` along `along` (a unit vector on paper), `pitch`
-// apart; none when there would be more than `most`.
-void AddLinesAcross(std::vector<primitives::Primitive>& items, const std::array<double, 4>& extent,
-                    const math::Point& origin, const math::Point& along, double pitch, std::size_t most,
-                    const primitives::PenStyle& pen) {
-  if (!(pitch > 0.0) || !std::isfinite(pitch)) return;
-  const math::Point across{-along.Y, along.X, 0.0};
-  // The extent's corners measured across the lines, from the origin.
-  double lo = 0, hi = 0, from = 0, to = 0;
-  bool first = true;
-  for (double x : {extent[0], extent[2]})
-    for (double y : {extent[1], extent[3]}) {
-      const math::Point c{x - origin.X, y - origin.Y, 0.0};
-      const double a = c.X * across.X + c.Y * across.Y, b = c.X * along.X + c.Y * along.Y;
-      if (first) lo = hi = a, from = to = b, first = false;
-      lo = std::min(lo, a), hi = std::max(hi, a), from = std::min(from, b), to = std::max(to, b);
-    }
-  const double k0 = std::ceil(lo / pitch), k1 = std::floor(hi / pitch);
-  if (!(k1 >= k0) || k1 - k0 + 1 > static_cast<double>(most)) return;
-  for (double k = k0; k <= k1; ++k) {
-    const math::Point base = origin + across * (k * pitch);
-    items.push_back(primitives::Polyline{pen, {base + along * from, base + along * to}, false});
-  }
-}
-
-// What the viewport switches on besides the model: its grid (lines at the grid pitch
-// through the grid origin, in the plane the view looks at), the plan base point (the
-// model's origin, in a plan) and the floor lines (each floor's level with its name, in a
-// view that shows the model's Z upright on the sheet). Drawn under the model, clipped with it.
+// Draws what the viewport switches on besides the model, under the model, clipped with it.
 void DrawViewportAids(const databases::Database& db, const drawing::Viewport& record, const PaperRegion& region,
                       const drawing::IDrawingSurface& surface, SheetPainter& painter) {
-  const std::array<double, 4> extent = ExtentOf(region);
-  const math::Point up = record.TransformMatrix().TransformVector({0.0, 0.0, 1.0});
-  const bool plan = std::fabs(up.Z - 1.0) <= 1e-9;
-  if (record.EnabledGrid && record.Scale > 0.0) {
-    std::vector<primitives::Primitive> grid;
-    const primitives::PenStyle pen{8, 1, 3};  // grey, finest, dotted
-    const math::Point origin = record.ModelToSurface(record.GridOrigin);
-    const double pitch = record.GridPitch * record.Scale;
-    AddLinesAcross(grid, extent, origin, {1.0, 0.0, 0.0}, pitch, 2000, pen);
-    AddLinesAcross(grid, extent, origin, {0.0, 1.0, 0.0}, pitch, 2000, pen);
-    painter.DrawItems(surface, grid, "grid");
-  }
-  if (record.EnabledFloorHeightLine && std::fabs(up.Z) <= 1e-9 && std::fabs(up.Y) > 1e-9) {
-    std::vector<primitives::Primitive> lines;
-    const primitives::PenStyle pen{7, 1, 8};  // centre line
-    for (const tools::FloorHeightSetting::Item& floor : db.FloorHeightSetting().Floors()) {
-      const double y = record.ModelToSurface({0.0, 0.0, floor.Level}).Y;
-      if (!std::isfinite(y) || y < extent[1] || y > extent[3]) continue;
-      lines.push_back(primitives::Polyline{pen, {{extent[0], y, 0.0}, {extent[2], y, 0.0}}, false});
-      primitives::Text name;
-      name.Setting.String = floor.Name + " FL";
-      name.Setting.Size = 2.5;
-      name.Setting.Position = primitives::TextAlignment::RightBottom;
-      name.Pen = {7, 1, 1};
-      name.Point = {extent[2] - 2.0, y + 0.8, 0.0};
-      lines.push_back(name);
-    }
-    painter.DrawItems(surface, lines, "floor-lines");
-  }
-  if (record.EnabledPlanBasePoint && plan) {
-    const math::Point o = record.ModelToSurface({0.0, 0.0, 0.0});
-    if (region.Meets({static_cast<float>(o.X), static_cast<float>(o.Y), 0.0f, 0.0f})) {
-      const primitives::PenStyle pen{1, 2, 1};
-      std::vector<primitives::Primitive> mark;
-      mark.push_back(primitives::Polyline{pen, {o + math::Point(-4, 0, 0), o + math::Point(4, 0, 0)}, false});
-      mark.push_back(primitives::Polyline{pen, {o + math::Point(0, -4, 0), o + math::Point(0, 4, 0)}, false});
-      primitives::Polyline circle{pen, {}, true};
-      for (int i = 0; i < 16; ++i) {
-        const double a = 2.0 * std::numbers::pi * i / 16.0;
-        circle.Points.push_back(o + math::Point(2.0 * std::cos(a), 2.0 * std::sin(a), 0.0));
-      }
-      mark.push_back(circle);
-      painter.DrawItems(surface, mark, "plan-base-point");
-    }
-  }
+  const ViewportAids aids = ViewportAidsOf(db, record, region);
+  if (!aids.Grid.empty()) painter.DrawItems(surface, aids.Grid, "grid");
+  if (!aids.FloorLines.empty()) painter.DrawItems(surface, aids.FloorLines, "floor-lines");
+  if (!aids.PlanBasePoint.empty()) painter.DrawItems(surface, aids.PlanBasePoint, "plan-base-point");
 }
 
 void DrawViewport(databases::Database& db, drawing::Viewport& record, const drawing::IDrawingSurface& sheet,
@@ -199,17 +68,9 @@ void DrawViewport(databases::Database& db, drawing::Viewport& record, const draw
   if (auto* viewport = dynamic_cast<entities::drawing::Viewport*>(db.FindEntity(record.ID))) {
     const PrintSurface onSheet(sheet);
     if (std::optional<drawing::DrawEntity> frame = viewport->CreateDrawEntity(onSheet)) {
-      const bool cut = !record.HollowEdgeOutlines().empty() || (record.PolygonClip && !record.PolygonClip->empty());
-      if (viewport->EnablePrint() && cut && !frame->DrawItems().empty()) {
+      if (viewport->EnablePrint() && FrameIsCut(record) && !frame->DrawItems().empty()) {
         drawing::DrawEntity exact(frame->ID(), frame->Entity(), frame->DrawLayer());
-        const primitives::PenStyle pen = primitives::PenOf(frame->DrawItems().front());
-        for (const PaperRegion::Ring& ring : region.Rings()) {
-          primitives::Polyline line{pen, {}, true};
-          for (const math::Point2D& p : ring) line.Points.emplace_back(p.X, p.Y, 0.0);
-          exact.AddDrawItem(std::move(line));
-        }
-        for (const primitives::Primitive& item : frame->DrawItems())
-          if (std::holds_alternative<primitives::Text>(item)) exact.AddDrawItem(item);
+        for (primitives::Primitive& item : CutFrameItems(region, frame->DrawItems())) exact.AddDrawItem(std::move(item));
         painter.Draw(onSheet, exact);
       } else {
         painter.Draw(onSheet, *frame);
@@ -225,20 +86,12 @@ void DrawViewport(databases::Database& db, drawing::Viewport& record, const draw
       for (const drawing::InterferenceMarkItem& m : shown.Drawn.MarkItems()) {
         const math::Point2D at{m.Point.X + shown.MarkOffset.X, m.Point.Y + shown.MarkOffset.Y};
         if (!region.Meets({static_cast<float>(at.X), static_cast<float>(at.Y), 0.0f, 0.0f})) continue;
-        painter.DrawMark(surface, shown.Drawn.ID(), m, marks.Place(at), at, PensOf(shown), shown.Key.ExternalID);
+        painter.DrawMark(surface, shown.Drawn.ID(), PlaceMark(m, marks.Place(at), at), PensOf(shown),
+                         shown.Key.ExternalID);
       }
     painter.EndGroup();
   }
   painter.EndGroup();
-}
-
-// Sheet items print with the default pen where their pen says 0.
-primitives::PenStyle SheetPen(const primitives::PenStyle& pen) {
-  primitives::PenStyle out = pen;
-  if (out.Color == 0) out.Color = 7;
-  if (out.Width == 0) out.Width = 1;
-  if (out.Pattern == 0) out.Pattern = 1;
-  return out;
 }
 
 // Draws sheet items (the drawing frame, or the layout's own lines and texts) as one group of

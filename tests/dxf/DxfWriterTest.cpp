@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -16,6 +19,7 @@
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/drawing/Layout.h"
 #include "plinth/host/drawing/Viewport.h"
+#include "plinth/host/entities/MarkerShapes.h"
 #include "plinth/host/entities/model/FacilityBox.h"
 #include "plinth/host/render/ViewportShows.h"
 #include "plinth/layouts/Layout.h"
@@ -343,6 +347,66 @@ TEST(SheetsDxfExternal, AnExternalReferencesLayersAreItsOwnAndItsMaskFreezesThem
     EXPECT_EQ(drawn.size(), v == viewports[0] ? 1u : 2u);
     EXPECT_EQ(layers.count("XREF7_Pipes"), v == viewports[0] ? 0u : 1u);
   }
+}
+
+// Viewports whose frames hollow ranges cut inside: a plan with a pin half over a hole and a
+// pin round a small hole, an elevation whose lower floor line runs through a hole that
+// holds its name.
+// Also writes the file into $PLINTH_DXF_OUT when it is set, for the ezdxf check.
+TEST(SheetsDxfHoles, FillsAreCutAtHolesAndATextWhollyInAHoleIsLeftOut) {
+  namespace ed = entities::drawing;
+  databases::Database db;
+  db.FloorHeightSetting().AddFloor("1F", 0.0, 4000.0);
+  db.FloorHeightSetting().AddFloor("2F", 4000.0, 4000.0);
+  auto layout = std::make_unique<ed::Layout>();
+  layout->SetName("Sheet");
+  layout->SetPaperName("A3");
+  const std::uint32_t layoutID = db.Add(std::move(layout));
+  auto addViewport = [&](const math::RectangleF& frame, const math::View& view, std::vector<math::RectangleF> holes) {
+    auto v = std::make_unique<ed::Viewport>();
+    ed::Viewport& ref = *v;
+    v->SetLayoutID(layoutID);
+    v->SetRange(frame);
+    v->SetScale(0.01);
+    v->SetView(view);
+    v->SetCenter({5000, 5000, view == math::View() ? 0.0 : 2000.0});
+    v->SetHollowRangeList(&holes);
+    db.Add(std::move(v));
+    return &ref;
+  };
+  // Model (5000, 5000) stands at paper (110, 85); the first hole is model 0..4000 both ways.
+  const std::uint32_t plan = addViewport({10, 10, 200, 150}, {}, {{60, 35, 40, 40}, {119.5f, 84.5f, 1, 1}})->ID();
+  // The floor lines at paper y 65 (1F) and 105 (2F), named at the right (x 408).
+  ed::Viewport* elevationViewport = addViewport({210, 10, 200, 150}, math::View(0.0, 90.0), {{340, 55, 69, 30}});
+  elevationViewport->SetEnabledFloorHeightLine(true);
+  const std::uint32_t elevation = elevationViewport->ID();
+  auto addPin = [&](const math::Point& at) {
+    auto pin = std::make_unique<entities::Pin>();
+    pin->SetBasePoint(at);
+    pin->SetPenColor(3);
+    return db.Add(std::move(pin));
+  };
+  const std::uint32_t halfCovered = addPin({4000, 2000, 0}), ringed = addPin({6000, 5000, 0});
+
+  const Document doc = SheetsDocument(db, {layoutID});
+  if (const char* out = std::getenv("PLINTH_DXF_OUT"))
+    std::ofstream(std::string(out) + "/holes-2000.dxf", std::ios::binary) << WriteDxf(doc);
+  std::map<std::uint32_t, std::vector<const Hatch*>> fills;
+  std::vector<std::string> names;
+  for (const Entity& e : doc.Model) {
+    if (const auto* h = std::get_if<Hatch>(&e); h && h->Pen.ViewportID == plan) fills[h->Pen.EntityID].push_back(h);
+    if (const auto* t = std::get_if<Text>(&e); t && t->Pen.ViewportID == elevation) names.push_back(t->String);
+  }
+  // The disc (300 model units across) keeps the half right of the hole's edge.
+  ASSERT_EQ(fills[halfCovered].size(), 1u);
+  ASSERT_EQ(fills[halfCovered][0]->Loops.size(), 1u);
+  double x0 = 1e300, x1 = -1e300;
+  for (const Point2& q : fills[halfCovered][0]->Loops[0]) x0 = std::min(x0, q.X), x1 = std::max(x1, q.X);
+  EXPECT_NEAR(x1 - x0, 150.0, 1.0);
+  // The disc round the small hole: its outline and the hole as an inner boundary.
+  ASSERT_EQ(fills[ringed].size(), 1u);
+  EXPECT_EQ(fills[ringed][0]->Loops.size(), 2u);
+  EXPECT_EQ(names, std::vector<std::string>{"2F FL"});
 }
 
 }  // namespace

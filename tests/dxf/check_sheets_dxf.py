@@ -446,13 +446,16 @@ def check_file(path, version, compare=True):
 check_file(r2000, "AC1015")
 check_file(r2004, "AC1018")
 # Files the library writes with a colour table that is not the standard one (true colours
-# in R2004), when the test program that writes them is given.
+# in R2004), and one of frames with holes (fills with inner boundaries), when the test
+# program that writes them is given.
 if len(sys.argv) > 3:
     fixtures = os.path.join(WORK, "fixtures")
     os.makedirs(fixtures, exist_ok=True)
-    subprocess.run([sys.argv[3], "--gtest_filter=SheetsDxf.WritesTrueColoursWhereTheVersionHoldsThem"],
+    subprocess.run([sys.argv[3], "--gtest_filter=SheetsDxf.WritesTrueColoursWhereTheVersionHoldsThem:"
+                    "SheetsDxfHoles.FillsAreCutAtHolesAndATextWhollyInAHoleIsLeftOut"],
                    env={**os.environ, "PLINTH_DXF_OUT": fixtures}, check=True, capture_output=True)
-    for name, version in (("true-colours-2000.dxf", "AC1015"), ("true-colours-2004.dxf", "AC1018")):
+    for name, version in (("true-colours-2000.dxf", "AC1015"), ("true-colours-2004.dxf", "AC1018"),
+                          ("holes-2000.dxf", "AC1015")):
         check_file(os.path.join(fixtures, name), version, compare=False)
     check(b"\n420\n" in open(os.path.join(fixtures, "true-colours-2004.dxf"), "rb").read(), "no true colour in R2004")
 if FAILURES:

@@ -111,7 +111,7 @@ class CairoPainter : public SheetPainter {
       const math::Point offset = shown.TransformOffset();
       for (const drawing::InterferenceMarkItem& m : drawEntity.MarkItems()) {
         const math::Point2D at{m.Point.X + offset.X, m.Point.Y + offset.Y};
-        if (std::isfinite(at.X) && std::isfinite(at.Y)) Mark(m, at, at);
+        if (std::isfinite(at.X) && std::isfinite(at.Y)) Mark(PlaceMark(m, at, at));
       }
     }
     pens_ = nullptr;
@@ -124,12 +124,13 @@ class CairoPainter : public SheetPainter {
       if (Drawable(p)) std::visit([&](const auto& item) { Item(item); }, p);
   }
 
-  void DrawMark(const drawing::IDrawingSurface&, std::uint32_t, const drawing::InterferenceMarkItem& mark,
-                const math::Point2D& centre, const math::Point2D& at, const PenFilter& pens,
+  void DrawMark(const drawing::IDrawingSurface&, std::uint32_t, const PlacedMark& mark, const PenFilter& pens,
                 std::uint32_t) override {
-    if (!std::isfinite(centre.X) || !std::isfinite(centre.Y) || !std::isfinite(at.X) || !std::isfinite(at.Y)) return;
+    if (!std::isfinite(mark.Centre.X) || !std::isfinite(mark.Centre.Y) || !std::isfinite(mark.At.X) ||
+        !std::isfinite(mark.At.Y) || !std::isfinite(mark.Edge.X) || !std::isfinite(mark.Edge.Y))
+      return;
     pens_ = &pens;
-    Mark(mark, centre, at);
+    Mark(mark);
     pens_ = nullptr;
   }
 
@@ -332,33 +333,29 @@ class CairoPainter : public SheetPainter {
   // Pango takes valid UTF-8 only; the SVG writer's replacement keeps the outputs alike.
   static std::string XmlSafe(const std::string& text) { return XmlSafeText(text); }
 
-  // The numbered circle at `centre`, as the SVG surface draws it; when it stands off the
-  // clash point `at`, a leader from a dot at the point to the circle's edge.
-  void Mark(const drawing::InterferenceMarkItem& m, const math::Point2D& centre, const math::Point2D& at) {
-    constexpr double kRadius = SvgDrawingSurface::kMarkRadius;
-    const primitives::PenStyle pen{m.PenColor, 2, static_cast<std::int16_t>(m.IsLackOfSeparation ? 2 : 1)};
-    const double dx = centre.X - at.X, dy = centre.Y - at.Y, distance = std::hypot(dx, dy);
-    if (distance > kRadius) {
-      const primitives::PenStyle leaderPen{m.PenColor, 1, 1};
+  // A placed clash mark, as the SVG surface draws it: the leader and the dot when it has
+  // them, then the numbered circle.
+  void Mark(const PlacedMark& m) {
+    if (m.Leader) {
       cairo_new_path(cr_);
-      cairo_move_to(cr_, at.X, Y(at.Y));
-      cairo_line_to(cr_, centre.X - dx / distance * kRadius, Y(centre.Y - dy / distance * kRadius));
-      Stroke(leaderPen);
+      cairo_move_to(cr_, m.At.X, Y(m.At.Y));
+      cairo_line_to(cr_, m.Edge.X, Y(m.Edge.Y));
+      Stroke(m.LeaderPen);
       cairo_new_path(cr_);
-      cairo_arc(cr_, at.X, Y(at.Y), 0.5, 0, 2 * kPi);
-      Source(RgbaOf(colors_, Pen(leaderPen).Color));
+      cairo_arc(cr_, m.At.X, Y(m.At.Y), PlacedMark::kDotRadius, 0, 2 * kPi);
+      Source(RgbaOf(colors_, Pen(m.LeaderPen).Color));
       cairo_fill(cr_);
     }
     cairo_new_path(cr_);
-    cairo_arc(cr_, centre.X, Y(centre.Y), kRadius, 0, 2 * kPi);
+    cairo_arc(cr_, m.Centre.X, Y(m.Centre.Y), PlacedMark::kRadius, 0, 2 * kPi);
     cairo_set_source_rgb(cr_, 1, 1, 1);
     cairo_fill_preserve(cr_);
-    Stroke(pen);
+    Stroke(m.Pen);
     cairo_save(cr_);
-    cairo_translate(cr_, centre.X, Y(centre.Y) + 1.0);
-    Source(RgbaOf(colors_, Pen(pen).Color));
+    cairo_translate(cr_, m.NumberAt.X, Y(m.NumberAt.Y));
+    Source(RgbaOf(colors_, Pen(m.Pen).Color));
     pango_cairo_update_context(cr_, pango_);
-    ShowLine(std::to_string(m.Number), SheetFamilies("Arial"), 2.8, false, false, 0.0, 1);
+    ShowLine(m.Number, SheetFamilies("Arial"), PlacedMark::kNumberSize, false, false, 0.0, 1);
     cairo_restore(cr_);
   }
 

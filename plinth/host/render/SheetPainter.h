@@ -5,6 +5,7 @@
 #include "plinth/host/drawing/DrawEntity.h"
 #include "plinth/host/drawing/DrawingSurface.h"
 #include "plinth/host/render/PaperRegion.h"
+#include "plinth/host/render/SheetModel.h"
 #include "plinth/host/render/SvgDrawingSurface.h"
 
 namespace plinth::render {
@@ -61,11 +62,10 @@ class SheetPainter {
   // Draws primitives of no entity (a grid, floor lines, a drawing frame), pens as given.
   virtual void DrawItems(const drawing::IDrawingSurface& shown, const std::vector<primitives::Primitive>& items,
                          const std::string& kind) = 0;
-  // Draws one clash mark of an entity: its numbered circle at `centre` (paper) and, when
-  // that stands off the clash point `at`, a leader from a dot at the point to the circle.
-  virtual void DrawMark(const drawing::IDrawingSurface& shown, std::uint32_t entityID,
-                        const drawing::InterferenceMarkItem& mark, const math::Point2D& centre,
-                        const math::Point2D& at, const PenFilter& pens = {}, std::uint32_t externalID = 0) = 0;
+  // Draws one placed clash mark of an entity (its numbered circle and, when it stands off
+  // its clash point, the leader and the dot), its pens through the filter.
+  virtual void DrawMark(const drawing::IDrawingSurface& shown, std::uint32_t entityID, const PlacedMark& mark,
+                        const PenFilter& pens = {}, std::uint32_t externalID = 0) = 0;
 };
 
 }  // namespace plinth::render

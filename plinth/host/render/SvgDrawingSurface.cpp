@@ -169,32 +169,28 @@ class Writer {
     }
   }
 
-  // The numbered circle at `centre` (paper); when it stands off the clash point `at`, a
-  // leader from a dot at the point to the circle's edge.
-  void Draw(const SvgElement& g, const drawing::InterferenceMarkItem& m, const math::Point2D& centre,
-            const math::Point2D& at) const {
-    constexpr double kRadius = SvgDrawingSurface::kMarkRadius;
-    const primitives::PenStyle pen{m.PenColor, 2, static_cast<std::int16_t>(m.IsLackOfSeparation ? 2 : 1)};
-    const double dx = centre.X - at.X, dy = centre.Y - at.Y, distance = std::hypot(dx, dy);
-    if (distance > kRadius) {
-      const primitives::PenStyle leaderPen{m.PenColor, 1, 1};
+  // A placed clash mark: the leader and the dot when it has them, then the numbered circle.
+  void Draw(const SvgElement& g, const PlacedMark& m) const {
+    if (m.Leader) {
       const SvgElement leader = g.Add("polyline");
-      const math::Point edge{centre.X - dx / distance * kRadius, centre.Y - dy / distance * kRadius, 0.0};
-      leader.Set("points", Points({{at.X, at.Y, 0.0}, edge})).Set("fill", "none");
-      Stroke(leader, leaderPen);
+      leader.Set("points", Points({{m.At.X, m.At.Y, 0.0}, {m.Edge.X, m.Edge.Y, 0.0}})).Set("fill", "none");
+      Stroke(leader, m.LeaderPen);
       const SvgElement dot = g.Add("circle");
-      dot.Set("cx", FormatNumber(at.X)).Set("cy", FormatNumber(style_.SheetHeight - at.Y)).Set("r", 0.5);
-      dot.Set("fill", Fill(Pen(leaderPen).Color));
+      dot.Set("cx", FormatNumber(m.At.X)).Set("cy", FormatNumber(style_.SheetHeight - m.At.Y));
+      dot.Set("r", PlacedMark::kDotRadius);
+      dot.Set("fill", Fill(Pen(m.LeaderPen).Color));
     }
     const SvgElement circle = g.Add("circle");
-    circle.Set("cx", FormatNumber(centre.X)).Set("cy", FormatNumber(style_.SheetHeight - centre.Y)).Set("r", kRadius);
+    circle.Set("cx", FormatNumber(m.Centre.X)).Set("cy", FormatNumber(style_.SheetHeight - m.Centre.Y));
+    circle.Set("r", PlacedMark::kRadius);
     circle.Set("fill", "#ffffff");
-    Stroke(circle, pen);
+    Stroke(circle, m.Pen);
     const SvgElement number = g.Add("text");
-    number.Set("x", FormatNumber(centre.X)).Set("y", FormatNumber(style_.SheetHeight - centre.Y + 1.0));
-    number.Set("font-family", SheetFamilies("Arial")).Set("font-size", 2.8).Set("text-anchor", "middle");
-    number.Set("fill", Fill(Pen(pen).Color));
-    number.AddText(std::to_string(m.Number));
+    number.Set("x", FormatNumber(m.NumberAt.X)).Set("y", FormatNumber(style_.SheetHeight - m.NumberAt.Y));
+    number.Set("font-family", SheetFamilies("Arial")).Set("font-size", PlacedMark::kNumberSize);
+    number.Set("text-anchor", "middle");
+    number.Set("fill", Fill(Pen(m.Pen).Color));
+    number.AddText(m.Number);
   }
 
  private:
@@ -221,7 +217,7 @@ void SvgDrawingSurface::Draw(const drawing::DrawEntity& drawEntity, const PenFil
   const math::Point offset = TransformOffset();
   for (const drawing::InterferenceMarkItem& m : drawEntity.MarkItems()) {
     const math::Point2D at{m.Point.X + offset.X, m.Point.Y + offset.Y};
-    w.Draw(g, m, at, at);
+    w.Draw(g, PlaceMark(m, at, at));
   }
 }
 
@@ -234,14 +230,13 @@ void SvgDrawingSurface::DrawItems(const std::vector<primitives::Primitive>& item
   for (const primitives::Primitive& p : items) std::visit([&](const auto& item) { w.Draw(g, item); }, p);
 }
 
-void SvgDrawingSurface::DrawMark(std::uint32_t entityID, const drawing::InterferenceMarkItem& mark,
-                                 const math::Point2D& centre, const math::Point2D& at, const PenFilter& pens,
+void SvgDrawingSurface::DrawMark(std::uint32_t entityID, const PlacedMark& mark, const PenFilter& pens,
                                  std::uint32_t externalID) {
   const Writer w(style_, pens);
   const SvgElement g = group_.Add("g");
   g.Set("data-entity", std::to_string(entityID));
   if (externalID != 0) g.Set("data-external", std::to_string(externalID));
-  w.Draw(g, mark, centre, at);
+  w.Draw(g, mark);
 }
 
 }  // namespace plinth::render

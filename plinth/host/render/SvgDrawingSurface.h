@@ -9,6 +9,7 @@
 #include "plinth/host/drawing/DrawEntity.h"
 #include "plinth/host/drawing/DrawingSurface.h"
 #include "plinth/host/render/PenTables.h"
+#include "plinth/host/render/SheetModel.h"
 #include "plinth/host/render/SvgDocument.h"
 
 namespace plinth::application {
@@ -56,8 +57,6 @@ class SvgDrawingSurface : public drawing::IDrawingSurface {
   drawing::CreateDrawEntityMode CreateDrawEntityMode() const override { return drawing::CreateDrawEntityMode::Print; }
   std::optional<double> BaseViewportScale() const override { return shown_.BaseViewportScale(); }
 
-  static constexpr double kMarkRadius = 2.5;  // of a clash mark's circle, paper units
-
   // Writes the draw entity's items as one group (with a data-entity attribute naming its
   // ID, and for an entity of an external reference a data-external attribute naming that)
   // into the surface's group; an entity with nothing to draw writes nothing. Without
@@ -67,11 +66,10 @@ class SvgDrawingSurface : public drawing::IDrawingSurface {
   // Writes primitives that belong to no entity (a grid, floor lines) as one group with a
   // data-kind attribute; their pens as given.
   void DrawItems(const std::vector<primitives::Primitive>& items, std::string_view kind);
-  // Writes one clash mark of the entity as a group: its numbered circle at `centre`
-  // (paper), and when that stands off the clash point `at`, a leader from a dot at the
-  // point to the circle.
-  void DrawMark(std::uint32_t entityID, const drawing::InterferenceMarkItem& mark, const math::Point2D& centre,
-                const math::Point2D& at, const PenFilter& pens = {}, std::uint32_t externalID = 0);
+  // Writes one placed clash mark of the entity as a group: its numbered circle and, when
+  // it stands off its clash point, the leader and the dot.
+  void DrawMark(std::uint32_t entityID, const PlacedMark& mark, const PenFilter& pens = {},
+                std::uint32_t externalID = 0);
 
  private:
   const drawing::IDrawingSurface& shown_;

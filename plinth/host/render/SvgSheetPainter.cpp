@@ -75,11 +75,10 @@ void SvgSheetPainter::DrawItems(const drawing::IDrawingSurface& shown, const std
   surface.DrawItems(items, kind);
 }
 
-void SvgSheetPainter::DrawMark(const drawing::IDrawingSurface& shown, std::uint32_t entityID,
-                               const drawing::InterferenceMarkItem& mark, const math::Point2D& centre,
-                               const math::Point2D& at, const PenFilter& pens, std::uint32_t externalID) {
+void SvgSheetPainter::DrawMark(const drawing::IDrawingSurface& shown, std::uint32_t entityID, const PlacedMark& mark,
+                               const PenFilter& pens, std::uint32_t externalID) {
   SvgDrawingSurface surface(shown, Top(), style_);
-  surface.DrawMark(entityID, mark, centre, at, pens, externalID);
+  surface.DrawMark(entityID, mark, pens, externalID);
 }
 
 std::string SvgSheetPainter::ToString() const { return doc_ ? doc_->ToString() : std::string(); }

@@ -26,8 +26,7 @@ class SvgSheetPainter : public SheetPainter {
             const PenFilter& pens = {}, bool withMarks = true, std::uint32_t externalID = 0) override;
   void DrawItems(const drawing::IDrawingSurface& shown, const std::vector<primitives::Primitive>& items,
                  const std::string& kind) override;
-  void DrawMark(const drawing::IDrawingSurface& shown, std::uint32_t entityID,
-                const drawing::InterferenceMarkItem& mark, const math::Point2D& centre, const math::Point2D& at,
+  void DrawMark(const drawing::IDrawingSurface& shown, std::uint32_t entityID, const PlacedMark& mark,
                 const PenFilter& pens = {}, std::uint32_t externalID = 0) override;
 
   // The document's text; empty before BeginSheet.
