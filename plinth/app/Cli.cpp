@@ -19,6 +19,7 @@
 #include "plinth/app/ViewportCommands.h"
 #include "plinth/app/internal/CliSupport.h"
 #include "plinth/app/internal/Handlers.h"
+#include "plinth/app/internal/JsonOutput.h"
 #include "plinth/host/store/DrawingFile.h"
 #include "plinth/library/Registration.h"
 
@@ -114,6 +115,7 @@ const std::map<std::string, Command>& Commands() {
          .handler = DeleteEntity},
         {.name = "check",
          .summary = "validate every entity and its references to others, and print the messages",
+         .options = {kJson},
          .handler = Check},
         {.name = "viewports",
          .summary = "list each viewport's name, title and paper-space record by layout, front first",
@@ -132,6 +134,7 @@ const std::map<std::string, Command>& Commands() {
          .handler = MoveViewportCommand},
         {.name = "layouts",
          .summary = "list the layout tabs in tab order with group, paper, size and viewports",
+         .options = {kJson},
          .handler = LayoutsCommand},
         {.name = "rename-layout",
          .summary = "rename a layout; viewports named after it follow",
@@ -144,17 +147,24 @@ const std::map<std::string, Command>& Commands() {
          .handler = SortTabsCommand},
         {.name = "clash",
          .summary = "run the clash check and list the results (on the command line the drawing is saved)",
+         .options = {kJson},
          .saves = true,
-         .handler = [](Session& s, const Invocation&, std::ostream& out) { ClashCheckCommand(s.db, out); }},
+         .handler = [](Session& s, const Invocation& inv, std::ostream& out) {
+           ClashCheckCommand(s.db, out, inv.Has("--json"));
+         }},
         {.name = "clashes",
          .summary = "list the clash results and exclusions of the interference panel",
-         .handler = [](Session& s, const Invocation&, std::ostream& out) { ClashListCommand(s.db, out); }},
+         .options = {kJson},
+         .handler = [](Session& s, const Invocation& inv, std::ostream& out) {
+           ClashListCommand(s.db, out, inv.Has("--json"));
+         }},
         {.name = "undo", .summary = "undo the last step", .standalone = false, .handler = UndoCommand},
         {.name = "redo", .summary = "redo the last undone step", .standalone = false, .handler = RedoCommand},
         {.name = "save", .summary = "save the drawing", .standalone = false, .handler = SaveCommand},
         {.name = "run",
          .summary = "run commands from a script file, or from standard input",
          .arguments = {{"SCRIPT", "the script file; standard input when absent or -", true}},
+         .options = {{"--json", "", "print each JSON document on one line of its own (JSON Lines)"}},
          .inScript = false,
          .handler = Run},
     };
@@ -298,6 +308,20 @@ void CheckOutput(std::ostream& out) {
 
 bool IsHelp(const std::string& word) { return word == "--help" || word == "-h"; }
 
+// One line of a script under `run --json`: a command that can print JSON prints its
+// document; the text of any other becomes {"line": N, "command": NAME, "text": TEXT}.
+void RunAsJsonLine(Session& s, const Command& c, Invocation inv, std::size_t number, std::ostream& out) {
+  if (std::any_of(c.options.begin(), c.options.end(), [](const Option& o) { return o.name == kJson.name; })) {
+    inv.options[kJson.name] = "";
+    c.handler(s, inv, out);
+    return;
+  }
+  std::ostringstream text;
+  c.handler(s, inv, text);
+  nlohmann::ordered_json line{{"line", number}, {"command", c.name}, {"text", text.str()}};
+  PrintJson(out, line);
+}
+
 }  // namespace
 
 void RunScript(Session& s, std::istream& script, const std::string& scriptName, std::ostream& out) {
@@ -339,7 +363,11 @@ void RunScript(Session& s, std::istream& script, const std::string& scriptName, 
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const Line& line = lines[i];
     try {
-      line.command->handler(s, line.invocation, out);
+      if (s.jsonLines) {
+        RunAsJsonLine(s, *line.command, line.invocation, line.number, out);
+      } else {
+        line.command->handler(s, line.invocation, out);
+      }
       CheckOutput(out);
     } catch (const Failure& f) {
       throw Failure("line " + std::to_string(line.number) + ": " + f.what());

@@ -12,6 +12,7 @@
 #include "plinth/app/SampleFrame.h"
 #include "plinth/app/TextEscape.h"
 #include "plinth/app/internal/Handlers.h"
+#include "plinth/app/internal/JsonOutput.h"
 #include "plinth/host/application/Application.h"
 #include "plinth/host/store/DrawingFile.h"
 #include "plinth/library/Registration.h"
@@ -273,6 +274,9 @@ void NewDrawing(Session& s, const Invocation& inv, std::ostream& out) {
 }
 
 void Run(Session& s, const Invocation& inv, std::ostream& out) {
+  // With --json, each document a line prints is one compact line: the output reads as JSON Lines.
+  s.jsonLines = inv.Has("--json");
+  SetCompactJson(out, s.jsonLines);
   if (inv.args.empty() || inv.args[0] == "-") {
     RunScript(s, *s.input, "standard input", out);
     return;

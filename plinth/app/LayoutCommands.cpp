@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "plinth/app/TextEscape.h"
+#include "plinth/app/internal/JsonOutput.h"
 #include "plinth/host/drawing/Layout.h"
 #include "plinth/host/drawing/Viewport.h"
 #include "plinth/host/math/StringConvert.h"
@@ -64,8 +65,38 @@ void ListLayouts(const databases::Database &db, std::ostream &out) {
   }
 }
 
-void LayoutsCommand(Session &s, const Invocation &, std::ostream &out) {
-  ListLayouts(s.db, out);
+void ListLayoutsJson(const databases::Database &db, std::ostream &out) {
+  using Json = nlohmann::ordered_json;
+  Json layouts = Json::array();
+  for (const drawing::LayoutTab &tab : db.TabPanel().Tabs()) {
+    const drawing::Layout *r = db.Layouts()[tab.LayoutID];
+    Json j{{"id", tab.LayoutID},
+           {"name", tab.Name},
+           {"group", tab.TabGroup.empty() ? Json() : Json(tab.TabGroup)},
+           {"paper", r && !r->PaperName.empty() ? Json(r->PaperName) : Json()},
+           {"width", r ? Json(r->Size.Width) : Json()},
+           {"height", r ? Json(r->Size.Height) : Json()},
+           {"tabColor", tab.TabColor},
+           {"hidden", tab.TabHide}};
+    Json viewports = Json::array();
+    if (r)
+      for (const drawing::Viewport *v : r->ViewportList.List()) {
+        const auto *viewport = dynamic_cast<const ed::Viewport *>(db.FindEntity(v->ID));
+        viewports.push_back(Json{{"id", v->ID},
+                                 {"name", v->Name},
+                                 {"namedAfterLayout", viewport && viewport->DependOnLayout()}});
+      }
+    j["viewports"] = viewports;
+    layouts.push_back(j);
+  }
+  PrintJson(out, Json{{"layouts", layouts}});
+}
+
+void LayoutsCommand(Session &s, const Invocation &inv, std::ostream &out) {
+  if (inv.Has("--json"))
+    ListLayoutsJson(s.db, out);
+  else
+    ListLayouts(s.db, out);
 }
 
 void RenameLayoutCommand(Session &s, const Invocation &inv, std::ostream &out) {

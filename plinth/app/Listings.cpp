@@ -8,6 +8,7 @@
 #include "plinth/app/TextEscape.h"
 #include "plinth/app/internal/CliSupport.h"
 #include "plinth/app/internal/Handlers.h"
+#include "plinth/app/internal/JsonOutput.h"
 #include "plinth/host/drawing/LayerTable.h"
 #include "plinth/host/math/StringConvert.h"
 #include "plinth/host/tools/DictionaryIO.h"
@@ -20,11 +21,6 @@ namespace {
 
 using databases::DbEntity;
 using Json = nlohmann::ordered_json;
-
-void PrintJson(std::ostream& out, const Json& j) {
-  // Stored texts are UTF-8; a byte that is not is shown as U+FFFD rather than failing.
-  out << j.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
-}
 
 std::string Plural(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -379,27 +375,39 @@ void Get(Session& s, const Invocation& inv, std::ostream& out) {
   out << EscapeText(value.value_or("")) << "\n";
 }
 
-void Check(Session& s, const Invocation&, std::ostream& out) {
+void Check(Session& s, const Invocation& inv, std::ostream& out) {
+  const bool json = inv.Has("--json");
   const std::vector<BrokenReference> broken = BrokenReferences(s.db);
   auto next = broken.begin();
   std::size_t invalid = 0;
+  Json messages = Json::array();
+  const auto report = [&](const DbEntity& e, const std::string& message, const std::string& line) {
+    if (json)
+      messages.push_back(Json{{"id", e.ID()}, {"typeKey", e.EntityType()}, {"message", message}});
+    else
+      out << Describe(e) << ": " << line << "\n";
+  };
   for (DbEntity* e : s.db.Entities()) {
     std::vector<std::string> errs;
     const bool valid = e->CheckParameters(&errs);
-    if (!valid && errs.empty()) out << Describe(*e) << ": invalid\n";
+    if (!valid && errs.empty()) report(*e, "invalid", "invalid");
     if (!valid)
-      for (const std::string& m : errs) out << Describe(*e) << ": " << EscapeText(m) << "\n";
+      for (const std::string& m : errs) report(*e, m, EscapeText(m));
     // References to entities the drawing does not hold (the list is in holder order).
     while (next != broken.end() && next->Holder < e->ID()) ++next;
     bool dangling = false;
     for (; next != broken.end() && next->Holder == e->ID(); ++next) {
-      out << Describe(*e) << ": " << next->What << " refers to #" << next->Target
-          << ", which is not in the drawing\n";
+      const std::string message =
+          next->What + " refers to #" + std::to_string(next->Target) + ", which is not in the drawing";
+      report(*e, message, message);
       dangling = true;
     }
     if (!valid || dangling) ++invalid;
   }
-  out << s.db.Count() << " checked, " << invalid << " invalid\n";
+  if (json)
+    PrintJson(out, Json{{"checked", s.db.Count()}, {"invalid", invalid}, {"messages", messages}});
+  else
+    out << s.db.Count() << " checked, " << invalid << " invalid\n";
   if (invalid) throw Failure(Plural(invalid, "invalid entity", "invalid entities"));
 }
 

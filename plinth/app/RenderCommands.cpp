@@ -13,6 +13,7 @@
 #include <set>
 
 #include "plinth/app/TextEscape.h"
+#include "plinth/app/internal/JsonOutput.h"
 #include "plinth/app/internal/Handlers.h"
 #include "plinth/host/drawing/Layout.h"
 #include "plinth/host/drawing/Viewport.h"
@@ -468,6 +469,7 @@ void Shows(Session& s, const Invocation& inv, std::ostream& out) {
     j["viewport"] = record->ID;
     j["name"] = record->Name;
     j["layout"] = record->LayoutID();
+    if (record->Layout) j["layoutName"] = record->Layout->Name;
     j["shown"] = shows.Shown;
     if (!shows.ShownExternal.empty()) {
       Json external = Json::array();
@@ -481,7 +483,21 @@ void Shows(Session& s, const Invocation& inv, std::ostream& out) {
       left.push_back(entry);
     }
     j["leftOut"] = left;
-    out << j.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+    // What the lines name each entity of this drawing by: its type key and its own name.
+    Json entities = Json::array();
+    const auto describe = [&](std::uint32_t id) {
+      const databases::DbEntity* e = s.db.FindEntity(id);
+      if (!e) return;
+      const auto* model = dynamic_cast<const entities::Entity*>(e);
+      entities.push_back({{"id", id},
+                          {"typeKey", e->EntityType()},
+                          {"name", model && !model->Appellation().empty() ? Json(model->Appellation()) : Json()}});
+    };
+    for (std::uint32_t id : shows.Shown) describe(id);
+    for (const render::LeftOutEntity& l : shows.LeftOut)
+      if (l.ExternalID == 0) describe(l.ID);
+    j["entities"] = entities;
+    PrintJson(out, j);
     return;
   }
   out << "viewport #" << record->ID << " " << QuoteText(record->Name);

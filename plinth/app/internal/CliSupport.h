@@ -33,6 +33,9 @@ struct Session {
   std::istream* input = nullptr;  // where `run` reads a script from standard input
   std::ostream* notes = nullptr;  // where notes that are not errors go
   Progress progress;
+  // `run --json`: every line of the script prints one compact JSON document on a line of
+  // its own (JSON Lines).
+  bool jsonLines = false;
 };
 
 // A command's words after its name: the arguments in order and the options given.
