@@ -158,8 +158,20 @@ const std::map<std::string, Command>& Commands() {
          .handler = [](Session& s, const Invocation& inv, std::ostream& out) {
            ClashListCommand(s.db, out, inv.Has("--json"));
          }},
-        {.name = "undo", .summary = "undo the last step", .standalone = false, .handler = UndoCommand},
-        {.name = "redo", .summary = "redo the last undone step", .standalone = false, .handler = RedoCommand},
+        {.name = "undo",
+         .summary = "undo the last step (on the command line: the last edit the file keeps, saved)",
+         .opensFile = false,
+         .handler = UndoCommand},
+        {.name = "redo",
+         .summary = "redo the last undone step (on the command line: of the file's steps, saved)",
+         .opensFile = false,
+         .handler = RedoCommand},
+        {.name = "history",
+         .summary = "list the undo steps the file keeps: name, time, entities touched",
+         .options = {kJson, {"--clear", "", "drop every step the file keeps"}},
+         .inScript = false,
+         .opensFile = false,
+         .handler = HistoryCommand},
         {.name = "save", .summary = "save the drawing", .standalone = false, .handler = SaveCommand},
         {.name = "run",
          .summary = "run commands from a script file, or from standard input",
@@ -273,7 +285,7 @@ void PrintCommandHelp(std::ostream& out, const Command& c) {
   out << "usage: " << UsageLine(c, !c.standalone) << "\n  " << c.summary << "\n";
   if (c.standalone || !c.arguments.empty()) out << "\narguments:\n";
   if (c.standalone)
-    PrintRow(out, "FILE", c.opensFile ? "the drawing file" : "the drawing file to make");
+    PrintRow(out, "FILE", c.name == "new" ? "the drawing file to make" : "the drawing file");
   for (const Argument& a : c.arguments) PrintRow(out, a.name, a.help);
   if (!c.options.empty()) {
     out << "options:\n";
@@ -359,6 +371,7 @@ void RunScript(Session& s, std::istream& script, const std::string& scriptName, 
   }
   if (script.bad()) throw Failure("cannot read script " + scriptName);
 
+  s.inScript = true;
   s.progress.Start();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const Line& line = lines[i];
@@ -477,7 +490,12 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
       s.path = rest[0];
     c.handler(s, inv, out);
     CheckOutput(out);  // before saving: a failure leaves the file as it was
-    if (c.saves && !s.db.Changes().IsEmpty()) Save(s);  // an equal value writes nothing
+    // An equal value writes nothing; a change is one undo step the file keeps.
+    if (c.saves && !s.db.Changes().IsEmpty()) {
+      std::string step = s.db.History().NextUndoName();
+      if (c.name == "set") step = "set #" + inv.args[0] + " " + inv.args[1];
+      SaveStep(s, step.empty() ? c.name : step);
+    }
     if (options.LeaveDrawingToExit) LeaveToExit(std::move(session));
     return 0;
   } catch (const UsageError& f) {

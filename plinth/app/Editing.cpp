@@ -15,6 +15,7 @@
 #include "plinth/app/internal/JsonOutput.h"
 #include "plinth/host/application/Application.h"
 #include "plinth/host/store/DrawingFile.h"
+#include "plinth/host/store/UndoFile.h"
 #include "plinth/library/Registration.h"
 #include "plinth/markers/Marker.h"
 
@@ -35,6 +36,14 @@ void Save(Session& s) {
   s.db.EndStep();
   s.progress.Show("plinth-drawing: saving " + s.path + " ...");
   const store::Result r = store::SaveDrawingChanges(s.db, s.path);
+  s.progress.Clear();
+  if (!r.Ok) throw Failure(r.Message);
+}
+
+void SaveStep(Session& s, const std::string& step) {
+  s.db.EndStep();
+  s.progress.Show("plinth-drawing: saving " + s.path + " ...");
+  const store::Result r = store::SaveDrawingChangesAsStep(s.db, s.path, step);
   s.progress.Clear();
   if (!r.Ok) throw Failure(r.Message);
 }
@@ -225,14 +234,49 @@ void DeleteEntity(Session& s, const Invocation& inv, std::ostream& out) {
 }
 
 void UndoCommand(Session& s, const Invocation&, std::ostream& out) {
+  if (!s.inScript) {
+    std::string name;
+    if (const store::Result r = store::UndoFileStep(s.path, name); !r) throw Failure(r.Message);
+    out << "undone: " << EscapeText(name) << "\n";
+    return;
+  }
   const std::string name = s.db.History().NextUndoName();
   if (!s.db.Undo()) throw Failure("nothing to undo");
   out << "undone: " << EscapeText(name) << "\n";
 }
 
 void RedoCommand(Session& s, const Invocation&, std::ostream& out) {
+  if (!s.inScript) {
+    std::string name;
+    if (const store::Result r = store::RedoFileStep(s.path, name); !r) throw Failure(r.Message);
+    out << "redone: " << EscapeText(name) << "\n";
+    return;
+  }
   if (!s.db.Redo()) throw Failure("nothing to redo");
   out << "redone\n";
+}
+
+void HistoryCommand(Session& s, const Invocation& inv, std::ostream& out) {
+  if (inv.Has("--clear")) {
+    if (const store::Result r = store::ClearFileSteps(s.path); !r) throw Failure(r.Message);
+    out << "history of " << EscapeText(s.path) << " cleared\n";
+    return;
+  }
+  std::vector<store::FileStep> steps;
+  if (const store::Result r = store::ListFileSteps(s.path, steps); !r) throw Failure(r.Message);
+  if (inv.Has("--json")) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const store::FileStep& f : steps)
+      list.push_back({{"number", f.Number}, {"name", f.Name}, {"time", f.Time}, {"undone", f.Undone}, {"entities", f.Entities}});
+    PrintJson(out, nlohmann::ordered_json{{"steps", list}});
+    return;
+  }
+  out << steps.size() << (steps.size() == 1 ? " step" : " steps") << ", oldest first\n";
+  for (const store::FileStep& f : steps) {
+    out << "  " << f.Number << ". " << EscapeText(f.Time) << "  " << QuoteText(f.Name) << "  ";
+    for (std::size_t i = 0; i < f.Entities.size(); ++i) out << (i ? ", #" : "#") << f.Entities[i];
+    out << (f.Undone ? "  (undone)" : "") << "\n";
+  }
 }
 
 void SaveCommand(Session& s, const Invocation&, std::ostream& out) {

@@ -49,7 +49,7 @@ void Scan(const std::string& lines, std::vector<std::string>& quoted, std::vecto
 
 TEST_F(Cli, EveryListingsJsonParsesAndHoldsWhatItsLinesShow) {
   ASSERT_EQ(RunTool({"new", file_}).code, 0);
-  ASSERT_EQ(RunTool({"clash", file_}).code, 0);
+  ASSERT_EQ(RunTool({"clash", file_}).code, 0);  // also the one step of the history
   const std::string list = RunTool({"list", file_}).out;
   const std::string viewport = IDOf(LineWith(list, "\"Plan 1F\""));
   const std::string layer = IDOf(LineWith(list, "Drawing.Layer.Layer"));
@@ -74,6 +74,7 @@ TEST_F(Cli, EveryListingsJsonParsesAndHoldsWhatItsLinesShow) {
       {"check", {}},
       {"settings", {}},
       {"shows", {viewport}},
+      {"history", {}},
   };
   // Every command that offers --json is in the table (run has its own test below).
   for (const auto& [name, command] : app::Commands())

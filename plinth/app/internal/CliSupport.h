@@ -36,6 +36,7 @@ struct Session {
   // `run --json`: every line of the script prints one compact JSON document on a line of
   // its own (JSON Lines).
   bool jsonLines = false;
+  bool inScript = false;  // a script runs over the session (undo and redo work in memory)
 };
 
 // A command's words after its name: the arguments in order and the options given.
@@ -92,6 +93,8 @@ std::string UsageLine(const Command& c, bool inScript);
 // Opens and saves the session's drawing, with a status line while they work.
 void Open(Session& s, const std::string& path);
 void Save(Session& s);
+// Saves the changes as one undo step that the file keeps, named `step`.
+void SaveStep(Session& s, const std::string& step);
 
 // Runs a script over the session: every line is checked first, then run in turn.
 void RunScript(Session& s, std::istream& script, const std::string& scriptName, std::ostream& out);
