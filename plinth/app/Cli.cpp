@@ -45,6 +45,8 @@ const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = [] {
     const Argument id{"ID", "an entity ID (list shows them)"};
     const Argument name{"NAME", "a parameter name (params lists them)"};
+    const Argument viewport{"VIEWPORT", "the viewport's name or ID (#12 is always an ID; in a script \"#12\")"};
+    const Argument layout{"LAYOUT", "the layout's name or ID (#12 is always an ID; in a script \"#12\")"};
     std::vector<Command> list{
         {.name = "new",
          .summary = "make a drawing: the sample drawing (and sample-frame.plinth, its frame, beside it), or an empty one",
@@ -123,13 +125,13 @@ const std::map<std::string, Command>& Commands() {
          .handler = ViewportsCommand},
         {.name = "fit",
          .summary = "fit a viewport to the content it shows",
-         .arguments = {id},
+         .arguments = {viewport},
          .options = {{"--revise", "", "snap to a standard scale"}},
          .standalone = false,
          .handler = FitViewportCommand},
         {.name = "move",
          .summary = "move a viewport's frame and drawing on the paper",
-         .arguments = {id, {"DX", "paper units to the right"}, {"DY", "paper units up"}},
+         .arguments = {viewport, {"DX", "paper units to the right"}, {"DY", "paper units up"}},
          .standalone = false,
          .handler = MoveViewportCommand},
         {.name = "layouts",
@@ -138,7 +140,7 @@ const std::map<std::string, Command>& Commands() {
          .handler = LayoutsCommand},
         {.name = "rename-layout",
          .summary = "rename a layout; viewports named after it follow",
-         .arguments = {id, {"NEWNAME", "the layout's new name"}},
+         .arguments = {layout, {"NEWNAME", "the layout's new name"}},
          .standalone = false,
          .handler = RenameLayoutCommand},
         {.name = "sort-tabs",
@@ -292,6 +294,11 @@ void PrintCommandHelp(std::ostream& out, const Command& c) {
     for (const Option& o : c.options) PrintRow(out, o.name + (o.value.empty() ? "" : " " + o.value), o.help);
   }
   if (c.standalone && c.inScript) out << "\nin a script (run): " << UsageLine(c, true) << "\n";
+  if (c.name == "run") {
+    out << "\nscript commands, one per line (help COMMAND says more):\n";
+    for (const auto& [name, command] : Commands())
+      if (command.inScript) PrintRow(out, name, command.summary);
+  }
   if (!c.standalone) out << "\nonly in a script (run)\n";
 }
 

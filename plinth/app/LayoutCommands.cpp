@@ -4,6 +4,7 @@
 
 #include "plinth/app/TextEscape.h"
 #include "plinth/app/internal/JsonOutput.h"
+#include "plinth/app/internal/Lookup.h"
 #include "plinth/host/drawing/Layout.h"
 #include "plinth/host/drawing/Viewport.h"
 #include "plinth/host/math/StringConvert.h"
@@ -18,14 +19,13 @@ namespace {
 namespace ed = entities::drawing;
 using math::StringConvert;
 
-ed::Layout &FindLayoutEntity(databases::Database &db,
-                             const std::string &idText) {
-  const std::optional<std::uint32_t> id = StringConvert::ToUInt32(idText);
-  if (!id || *id == 0)
-    throw Failure("not an entity ID: " + QuoteText(idText));
-  auto *l = dynamic_cast<ed::Layout *>(db.FindEntity(*id));
+// A layout by name or ID (FindNamedRecord).
+ed::Layout &FindLayoutEntity(databases::Database &db, const std::string &text) {
+  const drawing::Layout *record =
+      FindNamedRecord(db.Layouts().Records(), text, "layout");
+  auto *l = dynamic_cast<ed::Layout *>(db.FindEntity(record->ID));
   if (!l)
-    throw Failure("no layout with ID " + std::to_string(*id));
+    throw Failure("no layout with ID " + std::to_string(record->ID));
   return *l;
 }
 

@@ -44,6 +44,12 @@ const char* StateName(DbEntity::PropertyState state) {
   return "-";
 }
 
+// The panel row's shape list ("Pin,Cloud,") without its closing comma.
+std::string ShapeList(std::string shapes) {
+  while (!shapes.empty() && shapes.back() == ',') shapes.pop_back();
+  return shapes;
+}
+
 Json EntityHead(const DbEntity& e) { return Json{{"id", e.ID()}, {"typeKey", e.EntityType()}}; }
 
 }  // namespace
@@ -217,7 +223,7 @@ void Markers(Session& s, const Invocation& inv, std::ostream& out) {
                       {"title", item.Title},
                       {"type", item.Type},
                       {"condition", Comment::ConditionName(item.Condition)},
-                      {"shapes", item.ShapeType},
+                      {"shapes", ShapeList(item.ShapeType)},
                       {"layoutID", item.LayoutID},
                       {"content", item.ContentText},
                       {"comments", comments}});
@@ -233,7 +239,7 @@ void Markers(Session& s, const Invocation& inv, std::ostream& out) {
     if (marker) out << "  " << EscapeText(marker->Classification()) << " / " << EscapeText(marker->Tab());
     out << "  " << QuoteText(item.Title) << "\n";
     out << "      type " << EscapeText(item.Type) << "  condition " << Comment::ConditionName(item.Condition)
-        << "  shapes " << EscapeText(item.ShapeType) << "  layout " << item.LayoutID << "\n";
+        << "  shapes " << EscapeText(ShapeList(item.ShapeType)) << "  layout " << item.LayoutID << "\n";
     if (!item.ContentText.empty()) out << "      content: " << EscapeText(item.ContentText) << "\n";
     for (std::size_t i = 0; i < item.Comments.Count(); ++i) {
       const Comment& c = item.Comments[i];

@@ -2,6 +2,7 @@
 
 #include "plinth/app/TextEscape.h"
 #include "plinth/app/internal/JsonOutput.h"
+#include "plinth/app/internal/Lookup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,11 +101,11 @@ void PrintRecord(const drawing::Viewport& r, const ed::Viewport* v, std::ostream
   if (r.AutoHiddenLine) out << "  automatic hidden lines, revision " << r.HiddenLineNo << "\n";
 }
 
-ed::Viewport& FindViewport(databases::Database& db, const std::string& idText) {
-  const std::optional<std::uint32_t> id = StringConvert::ToUInt32(idText);
-  if (!id || *id == 0) throw Failure("not an entity ID: " + QuoteText(idText));
-  auto* v = dynamic_cast<ed::Viewport*>(db.FindEntity(*id));
-  if (!v) throw Failure("no viewport with ID " + std::to_string(*id));
+// A viewport by name or ID (FindNamedRecord).
+ed::Viewport& FindViewport(databases::Database& db, const std::string& text) {
+  const drawing::Viewport* record = FindNamedRecord(db.Viewports().Records(), text, "viewport");
+  auto* v = dynamic_cast<ed::Viewport*>(db.FindEntity(record->ID));
+  if (!v) throw Failure("no viewport with ID " + std::to_string(record->ID));
   return *v;
 }
 
