@@ -169,7 +169,13 @@ void SetValue(Session& s, const Invocation& inv, std::ostream& out) {
   // As the property view does after an edit: the marker's panel row follows.
   if (auto* marker = dynamic_cast<entities::drawing::Marker*>(&e)) marker->UpdatePanel(-1);
   out << EscapeText(name) << " = " << QuoteText(now) << "\n";
-  out << "snapshots: " << snapshots << " (Backup calls: " << s.db.BackupCount() - backups << ")\n";
+  // The snapshot count says something only when the value was already that, or when other
+  // entities followed the change in the same undo step.
+  if (snapshots == 0)
+    out << "unchanged\n";
+  else if (snapshots > 1)
+    out << "snapshots: " << snapshots << " (Backup calls: " << s.db.BackupCount() - backups
+        << "): other entities followed in the same undo step\n";
 }
 
 void CheckAddForm(const Invocation& inv) {

@@ -202,7 +202,8 @@ TEST_F(Cli, SetAndAddRefuseWhatCheckWouldRejectAndColoursOutsideTheTable) {
   EXPECT_EQ(RunTool({"check", file_}).code, 0);
   // 0 is no colour; a colour of the table is taken.
   EXPECT_EQ(RunTool({"set", file_, layer, "PenColor", "0"}).code, 0);
-  EXPECT_EQ(RunTool({"set", file_, layer, "PenColor", "9"}).code, 0);
+  EXPECT_EQ(RunTool({"set", file_, layer, "PenColor", "9"}).out, "PenColor = \"9\"\n");
+  EXPECT_EQ(RunTool({"set", file_, layer, "PenColor", "9"}).out, "PenColor = \"9\"\nunchanged\n");
 }
 
 }  // namespace
