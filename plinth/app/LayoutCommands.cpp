@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "plinth/app/TextEscape.h"
+#include "plinth/app/internal/ColourText.h"
 #include "plinth/app/internal/JsonOutput.h"
 #include "plinth/app/internal/Lookup.h"
 #include "plinth/host/drawing/Layout.h"
@@ -49,7 +50,7 @@ void ListLayouts(const databases::Database &db, std::ostream &out) {
           << StringConvert::ToString(r->Size.Width) << " x "
           << StringConvert::ToString(r->Size.Height);
     }
-    out << "  tab colour " << tab.TabColor << (tab.TabHide ? "  hidden" : "")
+    out << "  tab colour " << RgbText(tab.TabColor) << (tab.TabHide ? "  hidden" : "")
         << "\n";
     if (!r)
       continue;

@@ -7,6 +7,7 @@
 
 #include "plinth/app/TextEscape.h"
 #include "plinth/app/internal/CliSupport.h"
+#include "plinth/app/internal/ColourText.h"
 #include "plinth/app/internal/Handlers.h"
 #include "plinth/app/internal/JsonOutput.h"
 #include "plinth/host/drawing/LayerTable.h"
@@ -158,7 +159,8 @@ void Layers(Session& s, const Invocation& inv, std::ostream& out) {
   for (const drawing::Layer* l : layers) {
     out << "  #" << l->ID << " " << QuoteText(l->Name) << "  category "
         << drawing::NameOf(l->Category).value_or("?") << "  pen " << l->PenColor << "/" << l->PenWidth
-        << "/" << l->PenPattern << "  cg " << l->CGColor;
+        << "/" << l->PenPattern << " (" << ColourOfNumber(l->PenColor) << ")  cg "
+        << (l->CGColor ? RgbText(l->CGColor) : std::string("none"));
     if (l->PurposeID != 0) out << "  purpose #" << l->PurposeID;
     if (l->PartsSubSetID != 0) out << "  subset #" << l->PartsSubSetID;
     out << "  single pen " << (l->EnabledSinglePen ? "on " : "off ") << l->SinglePenWidth << "/"
@@ -166,7 +168,8 @@ void Layers(Session& s, const Invocation& inv, std::ostream& out) {
     if (!l->Filename.empty()) out << "  file " << QuoteText(l->Filename);
     if (l->SearchPoint) out << "  search-points";
     if (l->HideOfCreateLayout) out << "  hidden-in-new-layouts";
-    if (l->UseNotSearchColor) out << "  not-search-colour " << l->NotSearchColor;
+    if (l->UseNotSearchColor)
+      out << "  not-search-colour " << l->NotSearchColor << " (" << ColourOfNumber(l->NotSearchColor) << ")";
     if (!s.db.LayerMask().Display(l->ID)) out << "  hidden";
     if (s.db.LayerMask().Locked(l->ID)) out << "  locked";
     const unsigned opacity = s.db.LayerOpacities().Get(l->ID);

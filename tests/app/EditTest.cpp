@@ -204,6 +204,11 @@ TEST_F(Cli, SetAndAddRefuseWhatCheckWouldRejectAndColoursOutsideTheTable) {
   EXPECT_EQ(RunTool({"set", file_, layer, "PenColor", "0"}).code, 0);
   EXPECT_EQ(RunTool({"set", file_, layer, "PenColor", "9"}).out, "PenColor = \"9\"\n");
   EXPECT_EQ(RunTool({"set", file_, layer, "PenColor", "9"}).out, "PenColor = \"9\"\nunchanged\n");
+  // Listings name the colour of a number and show ARGB colours as #rrggbb.
+  const std::string layers = RunTool({"layers", file_}).out;
+  EXPECT_NE(LineWith(layers, "#" + layer + " ").find(" (light grey)  cg "), std::string::npos) << layers;
+  EXPECT_NE(layers.find("cg #3366cc"), std::string::npos) << layers;
+  EXPECT_NE(RunTool({"layouts", file_}).out.find("tab colour #3366cc"), std::string::npos);
 }
 
 }  // namespace

@@ -32,6 +32,11 @@ void Scan(const std::string& lines, std::vector<std::string>& quoted, std::vecto
     if (lines[i] == '#' && i + 1 < lines.size() && std::isdigit(static_cast<unsigned char>(lines[i + 1]))) {
       std::size_t end = i + 1;
       while (end < lines.size() && std::isdigit(static_cast<unsigned char>(lines[end]))) ++end;
+      // "#3366cc" is a colour, not an ID.
+      if (end < lines.size() && std::isalnum(static_cast<unsigned char>(lines[end]))) {
+        i = end - 1;
+        continue;
+      }
       ids.push_back(std::stoll(lines.substr(i + 1, end - i - 1)));
       i = end - 1;
     } else if (lines[i] == '"') {
