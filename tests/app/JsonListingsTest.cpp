@@ -82,8 +82,9 @@ TEST_F(Cli, EveryListingsJsonParsesAndHoldsWhatItsLinesShow) {
       {"history", {}},
   };
   // Every command that offers --json is in the table (run has its own test below).
-  for (const auto& [name, command] : app::Commands())
-    for (const app::Option& o : command.options) {
+  for (const auto& entry : app::Commands())
+    for (const app::Option& o : entry.second.options) {
+      const std::string& name = entry.first;
       if (o.name != "--json" || name == "run") continue;
       EXPECT_TRUE(std::any_of(cases.begin(), cases.end(), [&](const Case& c) { return c.command == name; }))
             << name << " offers --json but is not in the table";
