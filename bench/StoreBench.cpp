@@ -39,6 +39,7 @@
 #include "plinth/host/entities/HostEntityFactory.h"
 #include "plinth/host/store/DrawingFile.h"
 #include "plinth/host/store/RowReader.h"
+#include "plinth/host/store/UndoFile.h"
 #include "plinth/host/tools/Dictionary.h"
 #include "plinth/host/tools/DictionaryIO.h"
 #include "plinth/host/tools/IndexedList.h"
@@ -371,6 +372,40 @@ void BM_SaveOneRow(benchmark::State& state) {
   state.counters["entities"] = static_cast<double>(f.rows.size());
 }
 
+// A command-line `set`: one changed row saved as an undo step the file keeps. Counts the
+// step rows the file holds at the end (bounded by the kept steps).
+void BM_SaveOneRowAsStep(benchmark::State& state) {
+  Fixture& f = FixtureOf(state);
+  const std::string path = (WorkDir() / "onerowstep.plinth").string();
+  fs::copy_file(f.file, path, fs::copy_options::overwrite_existing);
+  Database db;
+  if (!plinth::store::OpenDrawing(path, db, Factory(state.range(1))).Ok) state.SkipWithError("open");
+  const std::vector<DbEntity*> entities = db.Entities();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    DbEntity* e = entities[(i++ * 7919) % entities.size()];
+    if (auto* bench = dynamic_cast<BenchEntity*>(e)) bench->order += 1;
+    if (auto* layer = dynamic_cast<plinth::entities::drawing::Layer*>(e))
+      layer->SetPenColor(static_cast<std::int16_t>((layer->PenColor() + 1) % 256));
+    db.MarkChanged(e->ID());
+    state.ResumeTiming();
+    const auto r = plinth::store::SaveDrawingChangesAsStep(db, path, "set");
+    if (!r.Ok) state.SkipWithError(r.Message.c_str());
+  }
+  state.counters["entities"] = static_cast<double>(f.rows.size());
+  sqlite3* file = nullptr;
+  sqlite3_stmt* count = nullptr;
+  double historyRows = -1;
+  if (sqlite3_open_v2(path.c_str(), &file, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(file, "SELECT count(*) FROM undo_rows", -1, &count, nullptr) == SQLITE_OK &&
+      sqlite3_step(count) == SQLITE_ROW)
+    historyRows = static_cast<double>(sqlite3_column_int64(count, 0));
+  sqlite3_finalize(count);
+  sqlite3_close(file);
+  state.counters["historyRows"] = historyRows;
+}
+
 void BM_CloseDrawing(benchmark::State& state) {
   Fixture& f = FixtureOf(state);
   const auto factory = Factory(state.range(1));
@@ -442,6 +477,7 @@ PLINTH_STORE_BENCH(BM_SaveDrawing);
 PLINTH_STORE_BENCH(BM_RawInsert);
 PLINTH_STORE_BENCH(BM_SaveInPlace);
 PLINTH_STORE_BENCH(BM_SaveOneRow);
+PLINTH_STORE_BENCH(BM_SaveOneRowAsStep);
 PLINTH_STORE_BENCH(BM_OpenDrawing);
 PLINTH_STORE_BENCH(BM_OpenOneThread);
 PLINTH_STORE_BENCH(BM_OpenLazyFloor);

@@ -4,9 +4,9 @@
 # A configure without options must give Release and leave warnings as warnings (a consumer's
 # compiler may warn where ours does not). The build folder is that plain configure with
 # warnings made errors, so the optimised build the README shows is built free of warnings;
-# its tests run, it is installed into a temporary prefix, and the host application of
-# tests/consumer is built and run against the installed package, without setting a C++
-# standard of its own.
+# its tests run, it is installed into a temporary prefix, and the host applications of
+# tests/consumer and examples/first-drawing are built and run against the installed package,
+# without setting a C++ standard of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-plain}
@@ -37,5 +37,9 @@ cmake -S tests/consumer -B "$tmp/consumer" -DCMAKE_PREFIX_PATH="$tmp/prefix" >/d
 cmake --build "$tmp/consumer" -j"$(nproc)" >/dev/null
 mkdir -p "$tmp/run"
 "$tmp/consumer/consumer" "$tmp/run"
+# The README's first program, built and run against the same install.
+cmake -S examples/first-drawing -B "$tmp/first" -DCMAKE_PREFIX_PATH="$tmp/prefix" >/dev/null
+cmake --build "$tmp/first" -j"$(nproc)" >/dev/null
+"$tmp/first/first-drawing" "$tmp/run/first.plinth"
 "$tmp/prefix/bin/plinth-drawing" --version
-echo "package-test: the plain build passes its tests, installs, and builds and runs a host application"
+echo "package-test: the plain build passes its tests, installs, and builds and runs the host applications"

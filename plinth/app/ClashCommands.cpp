@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "plinth/app/TextEscape.h"
+#include "plinth/app/internal/JsonOutput.h"
 #include "plinth/host/entities/PrmName.h"
 #include "plinth/host/entities/model/ClashModel.h"
 #include "plinth/host/math/StringConvert.h"
@@ -98,7 +99,56 @@ void AddSampleClashModel(databases::Database& db) {
   db.Add(std::move(exclude));
 }
 
-void ClashCheckCommand(databases::Database& db, std::ostream& out) {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json TargetJson(tools::EntityKey key, const std::string& name, const std::string& layer) {
+  return Json{{"id", key.EntityID},
+              {"externalID", key.ExternalID},
+              {"name", name.empty() ? Json() : Json(name)},
+              {"layer", layer.empty() ? Json() : Json(layer)}};
+}
+
+// The panel's rows as ClashListCommand prints them, by number.
+std::vector<const drawing::InterferencePanel::InterferenceRow*> RowsByNumber(const drawing::InterferencePanel& panel) {
+  std::vector<const drawing::InterferencePanel::InterferenceRow*> rows;
+  for (const auto& row : panel.Rows()) rows.push_back(&row);
+  std::sort(rows.begin(), rows.end(), [](const auto* a, const auto* b) {
+    return a->InterferenceNo != b->InterferenceNo ? a->InterferenceNo < b->InterferenceNo : a->ID < b->ID;
+  });
+  return rows;
+}
+
+Json PanelJson(databases::Database& db) {
+  db.EndStep();
+  const drawing::InterferencePanel& panel = ShownPanel(db);
+  Json results = Json::array();
+  for (const auto* row : RowsByNumber(panel)) {
+    const auto* record = dynamic_cast<const ed::Interference*>(db.FindEntity(row->ID));
+    Json j{{"number", row->InterferenceNo},
+           {"id", row->ID},
+           {"kind", row->IsLackOfSeparation ? "separation" : "crossing"},
+           {"target1", TargetJson(row->Target1, row->Target1Name, row->Target1Layer)},
+           {"target2", TargetJson(row->Target2, row->Target2Name, row->Target2Layer)},
+           {"at", Json{{"x", row->CrossPoint.X}, {"y", row->CrossPoint.Y}, {"z", row->CrossPoint.Z}}},
+           {"grid", record ? Json{record->XPoint(), record->YPoint(), record->ZPoint()} : Json()},
+           {"amountUpMm", row->AmountEnable ? Json(row->AmountPlus) : Json()},
+           {"amountDownMm", row->AmountEnable ? Json(row->AmountMinus) : Json()},
+           {"tooltip", record && !record->ToolTipMessage().empty() ? Json(record->ToolTipMessage()) : Json()}};
+    results.push_back(j);
+  }
+  Json excludes = Json::array();
+  for (const auto& row : panel.Excludes())
+    excludes.push_back(Json{{"id", row.ID},
+                            {"target1", TargetJson(row.Target1, row.Target1Name, row.Target1Layer)},
+                            {"target2", TargetJson(row.Target2, row.Target2Name, row.Target2Layer)}});
+  return Json{{"results", results}, {"exclusions", excludes}};
+}
+
+}  // namespace
+
+void ClashCheckCommand(databases::Database& db, std::ostream& out, bool json) {
   ShownPanel(db);
   // The host asks for the avoidance amounts of the new results, within the check's undo step.
   ed::InterferenceCheckOptions options;
@@ -106,6 +156,14 @@ void ClashCheckCommand(databases::Database& db, std::ostream& out) {
   const ed::InterferenceCheckResult result = ed::RunInterferenceCheck(db, options);
   std::size_t kept = 0;
   for (std::uint32_t id : result.Created) kept += db.FindEntity(id) != nullptr;
+  if (json) {
+    Json j{{"targets", result.Targets}, {"candidatePairs", result.Candidates}, {"newResults", kept}};
+    j["skipped"] = result.Skipped;
+    const Json panel = PanelJson(db);
+    for (const auto& [key, value] : panel.items()) j[key] = value;
+    PrintJson(out, j);
+    return;
+  }
   out << result.Targets << " clash targets, " << result.Candidates << " candidate pairs, " << kept
       << (kept == 1 ? " new result" : " new results") << "\n";
   for (std::uint32_t id : result.Skipped)
@@ -113,17 +171,16 @@ void ClashCheckCommand(databases::Database& db, std::ostream& out) {
   ClashListCommand(db, out);
 }
 
-void ClashListCommand(databases::Database& db, std::ostream& out) {
+void ClashListCommand(databases::Database& db, std::ostream& out, bool json) {
+  if (json) {
+    PrintJson(out, PanelJson(db));
+    return;
+  }
   db.EndStep();  // results follow the last change before they are listed
   const drawing::InterferencePanel& panel = ShownPanel(db);
   out << panel.Rows().size() << (panel.Rows().size() == 1 ? " result" : " results") << "\n";
   // By number: the panel lists a row again at its end when undo brings a result back.
-  std::vector<const drawing::InterferencePanel::InterferenceRow*> rows;
-  for (const auto& row : panel.Rows()) rows.push_back(&row);
-  std::sort(rows.begin(), rows.end(), [](const auto* a, const auto* b) {
-    return a->InterferenceNo != b->InterferenceNo ? a->InterferenceNo < b->InterferenceNo : a->ID < b->ID;
-  });
-  for (const auto* rowPointer : rows) {
+  for (const auto* rowPointer : RowsByNumber(panel)) {
     const auto& row = *rowPointer;
     const auto* record = dynamic_cast<const ed::Interference*>(db.FindEntity(row.ID));
     out << "  No." << row.InterferenceNo << "  #" << row.ID << "  "
@@ -138,7 +195,7 @@ void ClashListCommand(databases::Database& db, std::ostream& out) {
     }
     out << "\n      amounts ";
     if (row.AmountEnable)
-      out << "up " << row.AmountPlus << " down " << row.AmountMinus;
+      out << "up " << row.AmountPlus << " mm down " << row.AmountMinus << " mm";
     else
       out << "-";
     if (record && !record->ToolTipMessage().empty()) out << "  tooltip " << QuoteText(record->ToolTipMessage());

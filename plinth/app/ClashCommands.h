@@ -12,11 +12,13 @@ namespace plinth::app {
 void AddSampleClashModel(databases::Database& db);
 
 // `clash`: runs the clash check over the drawing, computes the avoidance amounts of the new
-// results and prints them.
-void ClashCheckCommand(databases::Database& db, std::ostream& out);
+// results and prints them (json: one document with the counts, "results" and "exclusions"
+// as ClashListCommand gives them).
+void ClashCheckCommand(databases::Database& db, std::ostream& out, bool json = false);
 
 // `clashes`: the interference panel's result rows (number, targets with their layers,
-// crossing or separation, position, amounts, tooltip) and its exclusion list.
-void ClashListCommand(databases::Database& db, std::ostream& out);
+// crossing or separation, position, amounts in millimetres, tooltip) and its exclusion list;
+// json: {"results": [...], "exclusions": [...]}.
+void ClashListCommand(databases::Database& db, std::ostream& out, bool json = false);
 
 }  // namespace plinth::app

@@ -19,6 +19,7 @@
 #include "plinth/app/ViewportCommands.h"
 #include "plinth/app/internal/CliSupport.h"
 #include "plinth/app/internal/Handlers.h"
+#include "plinth/app/internal/JsonOutput.h"
 #include "plinth/host/store/DrawingFile.h"
 #include "plinth/library/Registration.h"
 
@@ -44,6 +45,8 @@ const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = [] {
     const Argument id{"ID", "an entity ID (list shows them)"};
     const Argument name{"NAME", "a parameter name (params lists them)"};
+    const Argument viewport{"VIEWPORT", "the viewport's name or ID (#12 is always an ID; in a script \"#12\")"};
+    const Argument layout{"LAYOUT", "the layout's name or ID (#12 is always an ID; in a script \"#12\")"};
     std::vector<Command> list{
         {.name = "new",
          .summary = "make a drawing: the sample drawing (and sample-frame.plinth, its frame, beside it), or an empty one",
@@ -139,6 +142,7 @@ const std::map<std::string, Command>& Commands() {
          .handler = DeleteEntity},
         {.name = "check",
          .summary = "validate every entity and its references to others, and print the messages",
+         .options = {kJson},
          .handler = Check},
         {.name = "viewports",
          .summary = "list each viewport's name, title and paper-space record by layout, front first",
@@ -146,21 +150,22 @@ const std::map<std::string, Command>& Commands() {
          .handler = ViewportsCommand},
         {.name = "fit",
          .summary = "fit a viewport to the content it shows",
-         .arguments = {id},
+         .arguments = {viewport},
          .options = {{"--revise", "", "snap to a standard scale"}},
          .standalone = false,
          .handler = FitViewportCommand},
         {.name = "move",
          .summary = "move a viewport's frame and drawing on the paper",
-         .arguments = {id, {"DX", "paper units to the right"}, {"DY", "paper units up"}},
+         .arguments = {viewport, {"DX", "paper units to the right"}, {"DY", "paper units up"}},
          .standalone = false,
          .handler = MoveViewportCommand},
         {.name = "layouts",
          .summary = "list the layout tabs in tab order with group, paper, size and viewports",
+         .options = {kJson},
          .handler = LayoutsCommand},
         {.name = "rename-layout",
          .summary = "rename a layout; viewports named after it follow",
-         .arguments = {id, {"NEWNAME", "the layout's new name"}},
+         .arguments = {layout, {"NEWNAME", "the layout's new name"}},
          .standalone = false,
          .handler = RenameLayoutCommand},
         {.name = "sort-tabs",
@@ -169,17 +174,36 @@ const std::map<std::string, Command>& Commands() {
          .handler = SortTabsCommand},
         {.name = "clash",
          .summary = "run the clash check and list the results (on the command line the drawing is saved)",
+         .options = {kJson},
          .saves = true,
-         .handler = [](Session& s, const Invocation&, std::ostream& out) { ClashCheckCommand(s.db, out); }},
+         .handler = [](Session& s, const Invocation& inv, std::ostream& out) {
+           ClashCheckCommand(s.db, out, inv.Has("--json"));
+         }},
         {.name = "clashes",
          .summary = "list the clash results and exclusions of the interference panel",
-         .handler = [](Session& s, const Invocation&, std::ostream& out) { ClashListCommand(s.db, out); }},
-        {.name = "undo", .summary = "undo the last step", .standalone = false, .handler = UndoCommand},
-        {.name = "redo", .summary = "redo the last undone step", .standalone = false, .handler = RedoCommand},
+         .options = {kJson},
+         .handler = [](Session& s, const Invocation& inv, std::ostream& out) {
+           ClashListCommand(s.db, out, inv.Has("--json"));
+         }},
+        {.name = "undo",
+         .summary = "undo the last step (on the command line: the last edit the file keeps, saved)",
+         .opensFile = false,
+         .handler = UndoCommand},
+        {.name = "redo",
+         .summary = "redo the last undone step (on the command line: of the file's steps, saved)",
+         .opensFile = false,
+         .handler = RedoCommand},
+        {.name = "history",
+         .summary = "list the undo steps the file keeps: name, time, entities touched",
+         .options = {kJson, {"--clear", "", "drop every step the file keeps"}},
+         .inScript = false,
+         .opensFile = false,
+         .handler = HistoryCommand},
         {.name = "save", .summary = "save the drawing", .standalone = false, .handler = SaveCommand},
         {.name = "run",
          .summary = "run commands from a script file, or from standard input",
          .arguments = {{"SCRIPT", "the script file; standard input when absent or -", true}},
+         .options = {{"--json", "", "print each JSON document on one line of its own (JSON Lines)"}},
          .inScript = false,
          .handler = Run},
     };
@@ -289,13 +313,18 @@ void PrintCommandHelp(std::ostream& out, const Command& c) {
   out << "usage: " << UsageLine(c, !c.standalone) << "\n  " << c.summary << "\n";
   if (c.standalone || !c.arguments.empty()) out << "\narguments:\n";
   if (c.standalone)
-    PrintRow(out, "FILE", c.opensFile ? "the drawing file" : "the drawing file to make");
+    PrintRow(out, "FILE", c.name == "new" ? "the drawing file to make" : "the drawing file");
   for (const Argument& a : c.arguments) PrintRow(out, a.name, a.help);
   if (!c.options.empty()) {
     out << "options:\n";
     for (const Option& o : c.options) PrintRow(out, o.name + (o.value.empty() ? "" : " " + o.value), o.help);
   }
   if (c.standalone && c.inScript) out << "\nin a script (run): " << UsageLine(c, true) << "\n";
+  if (c.name == "run") {
+    out << "\nscript commands, one per line (help COMMAND says more):\n";
+    for (const auto& [name, command] : Commands())
+      if (command.inScript) PrintRow(out, name, command.summary);
+  }
   if (!c.standalone) out << "\nonly in a script (run)\n";
 }
 
@@ -323,6 +352,20 @@ void CheckOutput(std::ostream& out) {
 }
 
 bool IsHelp(const std::string& word) { return word == "--help" || word == "-h"; }
+
+// One line of a script under `run --json`: a command that can print JSON prints its
+// document; the text of any other becomes {"line": N, "command": NAME, "text": TEXT}.
+void RunAsJsonLine(Session& s, const Command& c, Invocation inv, std::size_t number, std::ostream& out) {
+  if (std::any_of(c.options.begin(), c.options.end(), [](const Option& o) { return o.name == kJson.name; })) {
+    inv.options[kJson.name] = "";
+    c.handler(s, inv, out);
+    return;
+  }
+  std::ostringstream text;
+  c.handler(s, inv, text);
+  nlohmann::ordered_json line{{"line", number}, {"command", c.name}, {"text", text.str()}};
+  PrintJson(out, line);
+}
 
 }  // namespace
 
@@ -361,11 +404,16 @@ void RunScript(Session& s, std::istream& script, const std::string& scriptName, 
   }
   if (script.bad()) throw Failure("cannot read script " + scriptName);
 
+  s.inScript = true;
   s.progress.Start();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const Line& line = lines[i];
     try {
-      line.command->handler(s, line.invocation, out);
+      if (s.jsonLines) {
+        RunAsJsonLine(s, *line.command, line.invocation, line.number, out);
+      } else {
+        line.command->handler(s, line.invocation, out);
+      }
       CheckOutput(out);
     } catch (const Failure& f) {
       throw Failure("line " + std::to_string(line.number) + ": " + f.what());
@@ -478,7 +526,12 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
       s.path = rest[0];
     c.handler(s, inv, out);
     CheckOutput(out);  // before saving: a failure leaves the file as it was
-    if (c.saves && !s.db.Changes().IsEmpty()) Save(s);  // an equal value writes nothing
+    // An equal value writes nothing; a change is one undo step the file keeps.
+    if (c.saves && !s.db.Changes().IsEmpty()) {
+      std::string step = s.db.History().NextUndoName();
+      if (c.name == "set") step = "set #" + inv.args[0] + " " + inv.args[1];
+      SaveStep(s, step.empty() ? c.name : step);
+    }
     if (options.LeaveDrawingToExit) LeaveToExit(std::move(session));
     return 0;
   } catch (const UsageError& f) {

@@ -12,8 +12,11 @@
 #include "plinth/app/SampleFrame.h"
 #include "plinth/app/TextEscape.h"
 #include "plinth/app/internal/Handlers.h"
+#include "plinth/app/internal/JsonOutput.h"
+#include "plinth/host/application/Application.h"
 #include "plinth/host/math/StringConvert.h"
 #include "plinth/host/store/DrawingFile.h"
+#include "plinth/host/store/UndoFile.h"
 #include "plinth/library/Registration.h"
 #include "plinth/markers/Marker.h"
 
@@ -64,6 +67,19 @@ void Save(Session& s) {
   if (!r.Ok) throw Failure(r.Message);
 }
 
+void SaveStep(Session& s, const std::string& step) {
+  // The undo history belongs to a drawing file; a server keeps none.
+  if (s.server) {
+    Save(s);
+    return;
+  }
+  s.db.EndStep();
+  s.progress.Show("plinth-drawing: saving " + s.path + " ...");
+  const store::Result r = store::SaveDrawingChangesAsStep(s.db, s.path, step);
+  s.progress.Clear();
+  if (!r.Ok) throw Failure(r.Message);
+}
+
 namespace {
 
 // The parameter's entry in the entity's list, or nullptr when the entity does not list it.
@@ -89,6 +105,51 @@ std::string NonFiniteReason(const std::string& text) {
   return {};
 }
 
+// The parameters that hold a colour number of the colour table (0: no colour). The ARGB
+// colours (CGColor, TabColor) are not among them.
+bool IsColorNumber(const std::string& name) {
+  return name == "PenColor" || name == "NotSearchColor" || name == "FramePenColor" || name == "ViewportNameColor";
+}
+
+// Refuses a colour number the colour table does not hold; 0 (no colour) is always taken.
+void CheckColorNumber(const std::string& what, const std::string& name, const std::string& value) {
+  if (!IsColorNumber(name)) return;
+  long number = 0;
+  const char* first = value.data();
+  const char* last = first + value.size();
+  const auto [end, error] = std::from_chars(first, last, number);
+  if (error != std::errc{} || end != last) return;  // SetParameter refuses what is no number
+  const application::ColorTable& colors = application::Application::Current().Colors;
+  if (number == 0 || (number >= -32768 && number <= 32767 && colors.IsEnableIndex(static_cast<int>(number))))
+    return;
+  std::string known;
+  const auto& entries = colors.Entries();
+  if (!entries.empty())
+    known = entries.size() == 1 ? std::to_string(entries.begin()->first)
+                                : std::to_string(entries.begin()->first) + " to " + std::to_string(entries.rbegin()->first);
+  throw Failure(what + ": " + QuoteText(value) + " is not a valid value for " + EscapeText(name) +
+                " (not in the colour table" + (known.empty() ? "" : ", which holds " + known) + "; 0 for none)");
+}
+
+// What CheckParameters says of the entity: its messages, or one word when it rejects the
+// entity without one; empty when it accepts it.
+std::vector<std::string> CheckMessages(DbEntity& e) {
+  std::vector<std::string> errs;
+  if (!e.CheckParameters(&errs) && errs.empty()) errs.push_back("invalid");
+  return errs;
+}
+
+// After a step changed `e`: refuses, undoing the step, when the entity's own check finds a
+// fault it did not have before (`before`).
+void RefuseNewFaults(Session& s, DbEntity& e, const std::string& what, const std::vector<std::string>& before,
+                     bool stepRecorded) {
+  for (const std::string& m : CheckMessages(e)) {
+    if (std::find(before.begin(), before.end(), m) != before.end()) continue;
+    if (stepRecorded) s.db.History().Withdraw();
+    throw Failure(what + ": refused, the drawing is unchanged: " + EscapeText(m));
+  }
+}
+
 // Applies one value through SetParameter, with a clear failure for a name the entity does
 // not know, a read-only parameter and a text that does not convert. Answers the text the
 // entity shows afterwards.
@@ -100,6 +161,7 @@ std::string ApplyParameter(DbEntity& e, const std::string& what, const std::stri
   const std::vector<DbEntity::ParameterInfo> infos = e.ListParameters();
   const DbEntity::ParameterInfo* info = FindInfo(infos, name);
   if (info && !info->Settable) throw Failure(what + ": " + EscapeText(name) + " is read-only");
+  CheckColorNumber(what, name, value);
   if (!e.SetParameter(name, value)) {
     // A NaN or an infinity is no parameter's value, whatever the parameter.
     if (const std::string reason = NonFiniteReason(value); !reason.empty())
@@ -122,6 +184,7 @@ void SetValue(Session& s, const Invocation& inv, std::ostream& out) {
   DbEntity& e = FindEntityOf(s, inv.args[0]);
   const std::string& name = inv.args[1];
   const std::size_t backups = s.db.BackupCount();
+  const std::vector<std::string> faultsBefore = CheckMessages(e);
   s.db.BeginStep("set " + name);
   std::string now;
   try {
@@ -131,11 +194,20 @@ void SetValue(Session& s, const Invocation& inv, std::ostream& out) {
     throw;
   }
   const std::size_t snapshots = s.db.History().SnapshotsInLastStep();
+  const std::size_t depth = s.db.History().UndoDepth();
   s.db.EndStep();
+  // A value the entity itself would reject is not kept: `check` would refuse the file.
+  RefuseNewFaults(s, e, Describe(e), faultsBefore, s.db.History().UndoDepth() > depth);
   // As the property view does after an edit: the marker's panel row follows.
   if (auto* marker = dynamic_cast<entities::drawing::Marker*>(&e)) marker->UpdatePanel(-1);
   out << EscapeText(name) << " = " << QuoteText(now) << "\n";
-  out << "snapshots: " << snapshots << " (Backup calls: " << s.db.BackupCount() - backups << ")\n";
+  // The snapshot count says something only when the value was already that, or when other
+  // entities followed the change in the same undo step.
+  if (snapshots == 0)
+    out << "unchanged\n";
+  else if (snapshots > 1)
+    out << "snapshots: " << snapshots << " (Backup calls: " << s.db.BackupCount() - backups
+        << "): other entities followed in the same undo step\n";
 }
 
 void CheckAddForm(const Invocation& inv) {
@@ -158,9 +230,12 @@ void AddEntity(Session& s, const Invocation& inv, std::ostream& out) {
     ApplyParameter(*e, EscapeText(typeKey), pair.substr(0, eq), pair.substr(eq + 1));
   }
   s.db.BeginStep("add " + typeKey);
+  const std::size_t depth = s.db.History().UndoDepth();
   const std::uint32_t id = s.db.Add(std::move(e));
   s.db.EndStep();
   if (id == 0) throw Failure("the drawing has no entity IDs left");
+  // Checked in the drawing, where its references can be seen; refused, it is taken out again.
+  RefuseNewFaults(s, *s.db.FindEntity(id), EscapeText(typeKey), {}, s.db.History().UndoDepth() > depth);
   out << "added " << Describe(*s.db.FindEntity(id)) << "\n";
 }
 
@@ -197,14 +272,49 @@ void DeleteEntity(Session& s, const Invocation& inv, std::ostream& out) {
 }
 
 void UndoCommand(Session& s, const Invocation&, std::ostream& out) {
+  if (!s.inScript) {
+    std::string name;
+    if (const store::Result r = store::UndoFileStep(s.path, name); !r) throw Failure(r.Message);
+    out << "undone: " << EscapeText(name) << "\n";
+    return;
+  }
   const std::string name = s.db.History().NextUndoName();
   if (!s.db.Undo()) throw Failure("nothing to undo");
   out << "undone: " << EscapeText(name) << "\n";
 }
 
 void RedoCommand(Session& s, const Invocation&, std::ostream& out) {
+  if (!s.inScript) {
+    std::string name;
+    if (const store::Result r = store::RedoFileStep(s.path, name); !r) throw Failure(r.Message);
+    out << "redone: " << EscapeText(name) << "\n";
+    return;
+  }
   if (!s.db.Redo()) throw Failure("nothing to redo");
   out << "redone\n";
+}
+
+void HistoryCommand(Session& s, const Invocation& inv, std::ostream& out) {
+  if (inv.Has("--clear")) {
+    if (const store::Result r = store::ClearFileSteps(s.path); !r) throw Failure(r.Message);
+    out << "history of " << EscapeText(s.path) << " cleared\n";
+    return;
+  }
+  std::vector<store::FileStep> steps;
+  if (const store::Result r = store::ListFileSteps(s.path, steps); !r) throw Failure(r.Message);
+  if (inv.Has("--json")) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const store::FileStep& f : steps)
+      list.push_back({{"number", f.Number}, {"name", f.Name}, {"time", f.Time}, {"undone", f.Undone}, {"entities", f.Entities}});
+    PrintJson(out, nlohmann::ordered_json{{"steps", list}});
+    return;
+  }
+  out << steps.size() << (steps.size() == 1 ? " step" : " steps") << ", oldest first\n";
+  for (const store::FileStep& f : steps) {
+    out << "  " << f.Number << ". " << EscapeText(f.Time) << "  " << QuoteText(f.Name) << "  ";
+    for (std::size_t i = 0; i < f.Entities.size(); ++i) out << (i ? ", #" : "#") << f.Entities[i];
+    out << (f.Undone ? "  (undone)" : "") << "\n";
+  }
 }
 
 void SaveCommand(Session& s, const Invocation&, std::ostream& out) {
@@ -248,6 +358,9 @@ void NewDrawing(Session& s, const Invocation& inv, std::ostream& out) {
 }
 
 void Run(Session& s, const Invocation& inv, std::ostream& out) {
+  // With --json, each document a line prints is one compact line: the output reads as JSON Lines.
+  s.jsonLines = inv.Has("--json");
+  SetCompactJson(out, s.jsonLines);
   if (inv.args.empty() || inv.args[0] == "-") {
     RunScript(s, *s.input, "standard input", out);
     return;

@@ -3,6 +3,9 @@
 #include <ostream>
 
 #include "plinth/app/TextEscape.h"
+#include "plinth/app/internal/ColourText.h"
+#include "plinth/app/internal/JsonOutput.h"
+#include "plinth/app/internal/Lookup.h"
 #include "plinth/host/drawing/Layout.h"
 #include "plinth/host/drawing/Viewport.h"
 #include "plinth/host/math/StringConvert.h"
@@ -17,14 +20,13 @@ namespace {
 namespace ed = entities::drawing;
 using math::StringConvert;
 
-ed::Layout &FindLayoutEntity(databases::Database &db,
-                             const std::string &idText) {
-  const std::optional<std::uint32_t> id = StringConvert::ToUInt32(idText);
-  if (!id || *id == 0)
-    throw Failure("not an entity ID: " + QuoteText(idText));
-  auto *l = dynamic_cast<ed::Layout *>(db.FindEntity(*id));
+// A layout by name or ID (FindNamedRecord).
+ed::Layout &FindLayoutEntity(databases::Database &db, const std::string &text) {
+  const drawing::Layout *record =
+      FindNamedRecord(db.Layouts().Records(), text, "layout");
+  auto *l = dynamic_cast<ed::Layout *>(db.FindEntity(record->ID));
   if (!l)
-    throw Failure("no layout with ID " + std::to_string(*id));
+    throw Failure("no layout with ID " + std::to_string(record->ID));
   return *l;
 }
 
@@ -48,7 +50,7 @@ void ListLayouts(const databases::Database &db, std::ostream &out) {
           << StringConvert::ToString(r->Size.Width) << " x "
           << StringConvert::ToString(r->Size.Height);
     }
-    out << "  tab colour " << tab.TabColor << (tab.TabHide ? "  hidden" : "")
+    out << "  tab colour " << RgbText(tab.TabColor) << (tab.TabHide ? "  hidden" : "")
         << "\n";
     if (!r)
       continue;
@@ -64,8 +66,38 @@ void ListLayouts(const databases::Database &db, std::ostream &out) {
   }
 }
 
-void LayoutsCommand(Session &s, const Invocation &, std::ostream &out) {
-  ListLayouts(s.db, out);
+void ListLayoutsJson(const databases::Database &db, std::ostream &out) {
+  using Json = nlohmann::ordered_json;
+  Json layouts = Json::array();
+  for (const drawing::LayoutTab &tab : db.TabPanel().Tabs()) {
+    const drawing::Layout *r = db.Layouts()[tab.LayoutID];
+    Json j{{"id", tab.LayoutID},
+           {"name", tab.Name},
+           {"group", tab.TabGroup.empty() ? Json() : Json(tab.TabGroup)},
+           {"paper", r && !r->PaperName.empty() ? Json(r->PaperName) : Json()},
+           {"width", r ? Json(r->Size.Width) : Json()},
+           {"height", r ? Json(r->Size.Height) : Json()},
+           {"tabColor", tab.TabColor},
+           {"hidden", tab.TabHide}};
+    Json viewports = Json::array();
+    if (r)
+      for (const drawing::Viewport *v : r->ViewportList.List()) {
+        const auto *viewport = dynamic_cast<const ed::Viewport *>(db.FindEntity(v->ID));
+        viewports.push_back(Json{{"id", v->ID},
+                                 {"name", v->Name},
+                                 {"namedAfterLayout", viewport && viewport->DependOnLayout()}});
+      }
+    j["viewports"] = viewports;
+    layouts.push_back(j);
+  }
+  PrintJson(out, Json{{"layouts", layouts}});
+}
+
+void LayoutsCommand(Session &s, const Invocation &inv, std::ostream &out) {
+  if (inv.Has("--json"))
+    ListLayoutsJson(s.db, out);
+  else
+    ListLayouts(s.db, out);
 }
 
 void RenameLayoutCommand(Session &s, const Invocation &inv, std::ostream &out) {

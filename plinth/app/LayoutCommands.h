@@ -11,7 +11,11 @@ namespace plinth::app {
 // with its tab group, paper and size, and the viewports on it.
 void ListLayouts(const databases::Database &db, std::ostream &out);
 
-// `layouts`: ListLayouts of the session's drawing.
+// The same as one JSON document: {"layouts": [{id, name, group, paper, width, height,
+// tabColor, hidden, viewports: [{id, name, namedAfterLayout}]}]}.
+void ListLayoutsJson(const databases::Database &db, std::ostream &out);
+
+// `layouts`: ListLayouts of the session's drawing (--json: ListLayoutsJson).
 void LayoutsCommand(Session &s, const Invocation &inv, std::ostream &out);
 // `rename-layout ID NAME`: renames a layout; the viewports that follow its name
 // follow. One undo step.

@@ -7,7 +7,9 @@
 
 #include "plinth/app/TextEscape.h"
 #include "plinth/app/internal/CliSupport.h"
+#include "plinth/app/internal/ColourText.h"
 #include "plinth/app/internal/Handlers.h"
+#include "plinth/app/internal/JsonOutput.h"
 #include "plinth/host/drawing/LayerTable.h"
 #include "plinth/host/math/StringConvert.h"
 #include "plinth/host/tools/DictionaryIO.h"
@@ -20,11 +22,6 @@ namespace {
 
 using databases::DbEntity;
 using Json = nlohmann::ordered_json;
-
-void PrintJson(std::ostream& out, const Json& j) {
-  // Stored texts are UTF-8; a byte that is not is shown as U+FFFD rather than failing.
-  out << j.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
-}
 
 std::string Plural(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -46,6 +43,12 @@ const char* StateName(DbEntity::PropertyState state) {
     case DbEntity::PropertyState::NotDecided: break;
   }
   return "-";
+}
+
+// The panel row's shape list ("Pin,Cloud,") without its closing comma.
+std::string ShapeList(std::string shapes) {
+  while (!shapes.empty() && shapes.back() == ',') shapes.pop_back();
+  return shapes;
 }
 
 Json EntityHead(const DbEntity& e) { return Json{{"id", e.ID()}, {"typeKey", e.EntityType()}}; }
@@ -163,7 +166,8 @@ void Layers(Session& s, const Invocation& inv, std::ostream& out) {
   for (const drawing::Layer* l : layers) {
     out << "  #" << l->ID << " " << QuoteText(l->Name) << "  category "
         << drawing::NameOf(l->Category).value_or("?") << "  pen " << l->PenColor << "/" << l->PenWidth
-        << "/" << l->PenPattern << "  cg " << l->CGColor;
+        << "/" << l->PenPattern << " (" << ColourOfNumber(l->PenColor) << ")  cg "
+        << (l->CGColor ? RgbText(l->CGColor) : std::string("none"));
     if (l->PurposeID != 0) out << "  purpose #" << l->PurposeID;
     if (l->PartsSubSetID != 0) out << "  subset #" << l->PartsSubSetID;
     out << "  single pen " << (l->EnabledSinglePen ? "on " : "off ") << l->SinglePenWidth << "/"
@@ -171,7 +175,8 @@ void Layers(Session& s, const Invocation& inv, std::ostream& out) {
     if (!l->Filename.empty()) out << "  file " << QuoteText(l->Filename);
     if (l->SearchPoint) out << "  search-points";
     if (l->HideOfCreateLayout) out << "  hidden-in-new-layouts";
-    if (l->UseNotSearchColor) out << "  not-search-colour " << l->NotSearchColor;
+    if (l->UseNotSearchColor)
+      out << "  not-search-colour " << l->NotSearchColor << " (" << ColourOfNumber(l->NotSearchColor) << ")";
     if (!s.db.LayerMask().Display(l->ID)) out << "  hidden";
     if (s.db.LayerMask().Locked(l->ID)) out << "  locked";
     const unsigned opacity = s.db.LayerOpacities().Get(l->ID);
@@ -228,7 +233,7 @@ void Markers(Session& s, const Invocation& inv, std::ostream& out) {
                       {"title", item.Title},
                       {"type", item.Type},
                       {"condition", Comment::ConditionName(item.Condition)},
-                      {"shapes", item.ShapeType},
+                      {"shapes", ShapeList(item.ShapeType)},
                       {"layoutID", item.LayoutID},
                       {"content", item.ContentText},
                       {"comments", comments}});
@@ -244,7 +249,7 @@ void Markers(Session& s, const Invocation& inv, std::ostream& out) {
     if (marker) out << "  " << EscapeText(marker->Classification()) << " / " << EscapeText(marker->Tab());
     out << "  " << QuoteText(item.Title) << "\n";
     out << "      type " << EscapeText(item.Type) << "  condition " << Comment::ConditionName(item.Condition)
-        << "  shapes " << EscapeText(item.ShapeType) << "  layout " << item.LayoutID << "\n";
+        << "  shapes " << EscapeText(ShapeList(item.ShapeType)) << "  layout " << item.LayoutID << "\n";
     if (!item.ContentText.empty()) out << "      content: " << EscapeText(item.ContentText) << "\n";
     for (std::size_t i = 0; i < item.Comments.Count(); ++i) {
       const Comment& c = item.Comments[i];
@@ -386,27 +391,39 @@ void Get(Session& s, const Invocation& inv, std::ostream& out) {
   out << EscapeText(value.value_or("")) << "\n";
 }
 
-void Check(Session& s, const Invocation&, std::ostream& out) {
+void Check(Session& s, const Invocation& inv, std::ostream& out) {
+  const bool json = inv.Has("--json");
   const std::vector<BrokenReference> broken = BrokenReferences(s.db);
   auto next = broken.begin();
   std::size_t invalid = 0;
+  Json messages = Json::array();
+  const auto report = [&](const DbEntity& e, const std::string& message, const std::string& line) {
+    if (json)
+      messages.push_back(Json{{"id", e.ID()}, {"typeKey", e.EntityType()}, {"message", message}});
+    else
+      out << Describe(e) << ": " << line << "\n";
+  };
   for (DbEntity* e : s.db.Entities()) {
     std::vector<std::string> errs;
     const bool valid = e->CheckParameters(&errs);
-    if (!valid && errs.empty()) out << Describe(*e) << ": invalid\n";
+    if (!valid && errs.empty()) report(*e, "invalid", "invalid");
     if (!valid)
-      for (const std::string& m : errs) out << Describe(*e) << ": " << EscapeText(m) << "\n";
+      for (const std::string& m : errs) report(*e, m, EscapeText(m));
     // References to entities the drawing does not hold (the list is in holder order).
     while (next != broken.end() && next->Holder < e->ID()) ++next;
     bool dangling = false;
     for (; next != broken.end() && next->Holder == e->ID(); ++next) {
-      out << Describe(*e) << ": " << next->What << " refers to #" << next->Target
-          << ", which is not in the drawing\n";
+      const std::string message =
+          next->What + " refers to #" + std::to_string(next->Target) + ", which is not in the drawing";
+      report(*e, message, message);
       dangling = true;
     }
     if (!valid || dangling) ++invalid;
   }
-  out << s.db.Count() << " checked, " << invalid << " invalid\n";
+  if (json)
+    PrintJson(out, Json{{"checked", s.db.Count()}, {"invalid", invalid}, {"messages", messages}});
+  else
+    out << s.db.Count() << " checked, " << invalid << " invalid\n";
   if (invalid) throw Failure(Plural(invalid, "invalid entity", "invalid entities"));
 }
 

@@ -13,6 +13,8 @@
 #include <set>
 
 #include "plinth/app/TextEscape.h"
+#include "plinth/app/internal/JsonOutput.h"
+#include "plinth/app/internal/Lookup.h"
 #include "plinth/app/internal/Handlers.h"
 #include "plinth/dxf/SheetsDxf.h"
 #include "plinth/host/drawing/Layout.h"
@@ -33,28 +35,10 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-bool AllDigits(const std::string& s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
-}
-
-// The record named by an ID or a name; a name that several records carry is refused.
+// The record named by an ID or a name, by the rule of FindNamedRecord.
 template <class Record>
 Record* FindRecord(const std::vector<Record*>& records, const std::string& text, const char* what) {
-  if (AllDigits(text)) {
-    const std::optional<std::uint32_t> id = math::StringConvert::ToUInt32(text);
-    for (Record* r : records)
-      if (id && r->ID == *id) return r;
-  }
-  std::vector<Record*> named;
-  for (Record* r : records)
-    if (r->Name == text) named.push_back(r);
-  if (named.empty()) throw Failure(std::string("no ") + what + " named or numbered " + QuoteText(text));
-  if (named.size() > 1) {
-    std::string ids;
-    for (Record* r : named) ids += (ids.empty() ? "#" : ", #") + std::to_string(r->ID);
-    throw Failure(std::string(what) + " name " + QuoteText(text) + " is ambiguous (" + ids + "); give its ID");
-  }
-  return named.front();
+  return FindNamedRecord(records, text, what);
 }
 
 std::string Quoted(const fs::path& p) { return QuoteText(p.string()); }
@@ -506,6 +490,7 @@ void Shows(Session& s, const Invocation& inv, std::ostream& out) {
     j["viewport"] = record->ID;
     j["name"] = record->Name;
     j["layout"] = record->LayoutID();
+    if (record->Layout) j["layoutName"] = record->Layout->Name;
     j["shown"] = shows.Shown;
     if (!shows.ShownExternal.empty()) {
       Json external = Json::array();
@@ -519,7 +504,21 @@ void Shows(Session& s, const Invocation& inv, std::ostream& out) {
       left.push_back(entry);
     }
     j["leftOut"] = left;
-    out << j.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+    // What the lines name each entity of this drawing by: its type key and its own name.
+    Json entities = Json::array();
+    const auto describe = [&](std::uint32_t id) {
+      const databases::DbEntity* e = s.db.FindEntity(id);
+      if (!e) return;
+      const auto* model = dynamic_cast<const entities::Entity*>(e);
+      entities.push_back({{"id", id},
+                          {"typeKey", e->EntityType()},
+                          {"name", model && !model->Appellation().empty() ? Json(model->Appellation()) : Json()}});
+    };
+    for (std::uint32_t id : shows.Shown) describe(id);
+    for (const render::LeftOutEntity& l : shows.LeftOut)
+      if (l.ExternalID == 0) describe(l.ID);
+    j["entities"] = entities;
+    PrintJson(out, j);
     return;
   }
   out << "viewport #" << record->ID << " " << QuoteText(record->Name);
@@ -547,7 +546,7 @@ std::vector<Command> RenderCommands() {
   return {
       {.name = "render",
        .summary = "draw layout sheets as SVG, PNG or PDF (one layout, or every layout into a folder) or every layout into one DXF",
-       .options = {{"--layout", "NAME", "the layout to draw, by name or ID (without it every layout is drawn)"},
+       .options = {{"--layout", "NAME", "the layout to draw, by name or ID (without it every layout is drawn into the folder -o names)"},
                    {"-o", "OUT",
                     "the file (an SVG may go to standard output: absent or -), or with every layout the folder"},
                    {"--format", "FORMAT",

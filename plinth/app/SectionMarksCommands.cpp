@@ -8,6 +8,7 @@
 #include <set>
 
 #include "plinth/app/TextEscape.h"
+#include "plinth/app/internal/JsonOutput.h"
 #include "plinth/app/internal/Handlers.h"
 #include "plinth/host/drawing/DrawingSurface.h"
 #include "plinth/host/drawing/Viewport.h"
@@ -120,7 +121,7 @@ Json MarksJson(const databases::Database& db) {
 void SectionMarks(Session& s, const Invocation& inv, std::ostream& out) {
   const databases::Database& db = s.db;
   if (inv.Has("--json")) {
-    out << MarksJson(db).dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+    PrintJson(out, MarksJson(db));
     return;
   }
   const std::vector<SectionViewMark*> marks = db.FindEntities<SectionViewMark>();

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "plinth/app/TextEscape.h"
+#include "plinth/app/internal/JsonOutput.h"
 #include "plinth/host/math/StringConvert.h"
 #include "plinth/layouts/Layout.h"
 #include "plinth/settings/DocumentSettings.h"
@@ -195,7 +196,7 @@ void ListDocumentSettings(databases::Database& db, bool json, std::ostream& out)
                       {"drawingInformation", values}});
     }
     j["layouts"] = list;
-    out << j.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+    PrintJson(out, j);
     return;
   }
 

@@ -1,6 +1,8 @@
 #include "plinth/app/ViewportCommands.h"
 
 #include "plinth/app/TextEscape.h"
+#include "plinth/app/internal/JsonOutput.h"
+#include "plinth/app/internal/Lookup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,11 +101,11 @@ void PrintRecord(const drawing::Viewport& r, const ed::Viewport* v, std::ostream
   if (r.AutoHiddenLine) out << "  automatic hidden lines, revision " << r.HiddenLineNo << "\n";
 }
 
-ed::Viewport& FindViewport(databases::Database& db, const std::string& idText) {
-  const std::optional<std::uint32_t> id = StringConvert::ToUInt32(idText);
-  if (!id || *id == 0) throw Failure("not an entity ID: " + QuoteText(idText));
-  auto* v = dynamic_cast<ed::Viewport*>(db.FindEntity(*id));
-  if (!v) throw Failure("no viewport with ID " + std::to_string(*id));
+// A viewport by name or ID (FindNamedRecord).
+ed::Viewport& FindViewport(databases::Database& db, const std::string& text) {
+  const drawing::Viewport* record = FindNamedRecord(db.Viewports().Records(), text, "viewport");
+  auto* v = dynamic_cast<ed::Viewport*>(db.FindEntity(record->ID));
+  if (!v) throw Failure("no viewport with ID " + std::to_string(record->ID));
   return *v;
 }
 
@@ -147,7 +149,37 @@ Json ViewportJson(const drawing::Viewport& r, const ed::Viewport* v) {
     j["referencedViewportNames"] = ReferencedNames(*v);
     j["printsFrame"] = v->EnablePrint();
     j["printsName"] = v->EnableViewportNamePrint();
+    if (v->EnableViewportNamePrint()) {
+      j["nameWithScale"] = v->ViewportNamePrint() != ed::ViewportNamePrintType::ViewportName;
+      j["namePosition"] = EnumText(v->ViewportNamePosition());
+    }
   }
+  const math::Point offset = r.Offset();
+  j["offset"] = {{"x", offset.X}, {"y", offset.Y}, {"z", offset.Z}};
+  if (!(r.ScrollOffset == math::Point()))
+    j["scrollOffset"] = {{"x", r.ScrollOffset.X}, {"y", r.ScrollOffset.Y}, {"z", r.ScrollOffset.Z}};
+  if (r.PolygonClip) j["clipPolygonPoints"] = r.PolygonClip->size();
+  if (!r.HollowEdgeOutlines().empty() || !r.HollowEdgeHoles().empty())
+    j["hollowOutline"] = {{"outer", r.HollowEdgeOutlines().size()}, {"holes", r.HollowEdgeHoles().size()}};
+  if (r.Clip) {
+    const math::Box& b = r.Clip->ClipBox();
+    j["clipBox"] = {{"min", {b.Min.X, b.Min.Y, b.Min.Z}}, {"max", {b.Max.X, b.Max.Y, b.Max.Z}}, {"on", r.Clip->Enabled()}};
+  }
+  const auto ids = [](const tools::UInt32Collection& c) {
+    Json list = Json::array();
+    for (std::uint32_t id : c) list.push_back(id);
+    return list;
+  };
+  if (r.HideEntityIDs) j["hidden"] = ids(*r.HideEntityIDs);
+  if (r.ShowEntityIDs) j["shown"] = ids(*r.ShowEntityIDs);
+  const std::size_t maskedLayers = MaskedLayers(r.LayerMask);
+  const std::size_t maskedFloors = r.FloorMask.Count();
+  if (maskedLayers || maskedFloors) j["masked"] = {{"layers", maskedLayers}, {"floorLayers", maskedFloors}};
+  if (r.HideExternalEntityIDs || r.ShowExternalEntityIDs)
+    j["external"] = {{"hidden", r.HideExternalEntityIDs ? r.HideExternalEntityIDs->Count() : 0},
+                     {"shown", r.ShowExternalEntityIDs ? r.ShowExternalEntityIDs->Count() : 0}};
+  if (r.EnabledGrid) j["gridPitch"] = r.GridPitch;
+  if (r.AutoHiddenLine) j["hiddenLineRevision"] = r.HiddenLineNo;
   return j;
 }
 
@@ -163,7 +195,7 @@ void ViewportsCommand(Session& s, const Invocation& inv, std::ostream& out) {
   if (!inv.Has("--json")) return ListViewports(s.db, out);
   Json list = Json::array();
   for (const drawing::Viewport* r : ListedRecords(s.db)) list.push_back(ViewportJson(*r, EntityOf(s.db, *r)));
-  out << Json{{"viewports", list}}.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+  PrintJson(out, Json{{"viewports", list}});
 }
 
 void FitViewportCommand(Session& s, const Invocation& inv, std::ostream& out) {

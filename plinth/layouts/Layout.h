@@ -35,6 +35,9 @@ namespace plinth::entities::drawing {
 // the record (UpdateMasks), takes the undo snapshot, stores, copies the value
 // into the record and asks for the redraw or tab-panel update the change needs.
 // Outside a database the setters change the fields only.
+//
+// Not to be confused with plinth::drawing::Layout, the record: a program creates, edits and
+// saves this entity, and reads the record only to see what is drawn.
 class Layout : public WithParameters<entities::SystemEntity, Layout> {
 public:
   using Record = plinth::drawing::Layout;
@@ -113,8 +116,9 @@ public:
   // The name with the orientation ("A3 Landscape"), or the sides of another
   // size.
   std::string PaperFullName() const;
-  // Takes the size of a paper name. Answers false, changing nothing, for a name
-  // of no paper; the current paper name is no change (it keeps the
+  // Takes the size of a paper name: one of plinth::drawing::Layout::PaperNames()
+  // ("A3": landscape), optionally with " Landscape" or " Portrait". Answers false,
+  // changing nothing, for a name of no paper; the current paper name is no change (it keeps the
   // orientation).
   bool SetPaperName(const std::string &value);
   std::int32_t PrintMark() const { return printMark; }

@@ -18,6 +18,10 @@ namespace plinth::entities::drawing {
 // shows; this entity is their persistent, undoable copy and pushes its arrays
 // into the database whenever they change, when it joins the database and when
 // it is restored.
+//
+// Order() holds only the layouts put in it (SetOrder, Sort): adding a layout does not
+// extend it. The tab panel (Database::TabPanel) shows every layout, those of the order
+// first and then the others in ID order, so a program reads the tabs from there.
 class LayoutOrder : public WithParameters<entities::SystemEntity, LayoutOrder> {
 public:
   static constexpr std::string_view TypeKey = TypeKeys::LayoutOrder;

@@ -54,6 +54,12 @@ struct EnumNames<ViewportNamePrintType> {
 // ViewportRecord.cpp (record synchronisation, events, drawing hooks), ViewportVisibility.cpp
 // (masks, lists, clip box, switches, external keys), ViewportGeometry.cpp (frame, view,
 // scale, offset, fit, stacking) and ViewportHollow.cpp (clip polygon, hollow ranges).
+//
+// Not to be confused with plinth::drawing::Viewport, the record this entity fills. A new
+// viewport has scale 0 (it shows nothing) and prints no frame: give it a layout
+// (SetLayoutID), a frame on the paper (SetRange), a scale (SetScaleDenominator(100) for
+// 1:100, or SetScale(0.01)) and, to print its frame, SetEnablePrint(true); once it is in the
+// database, Fit(true) makes what it shows fill the frame.
 class Viewport : public WithParameters<entities::SystemEntity, Viewport>, public entities::ILinkExternalEntity {
  public:
   using Alignment = ViewportAlignment;
@@ -311,6 +317,7 @@ class Viewport : public WithParameters<entities::SystemEntity, Viewport>, public
   void SetViewName(const std::string& viewName);
   // "YZ side", "XZ side", "XY side", or nullopt for an oblique view.
   std::optional<std::string> BasePlaneName() const;
+  // The scale as a fraction: paper length over model length (0.01 for 1:100).
   double Scale() const { return d.scale; }
   // Zooms about the frame centre.
   void SetScale(double scale);
@@ -363,7 +370,8 @@ class Viewport : public WithParameters<entities::SystemEntity, Viewport>, public
   // Makes the offset-free extent fill the frame; `revise` snaps to a standard scale.
   void Fit(const math::RectangleF& range, double maxScale, bool revise);
   void Fit(const math::RectangleF& range, bool revise) { Fit(range, 0.0, revise); }
-  // Fits the content drawn in the viewport.
+  // Fits the content drawn in the viewport; needs a scale (at scale 0 it reports
+  // FitErrorMessage and changes nothing).
   void Fit(bool revise);
 
  protected:

@@ -61,7 +61,7 @@ TEST_F(ClashCommands, CheckFindsCrossingsAndSeparationsAndSavesThem) {
   EXPECT_EQ(Count(listed.out, "  separation\n"), 2u);
   EXPECT_NE(listed.out.find("Pipe D80 [General]  x  #"), std::string::npos);
   EXPECT_NE(listed.out.find("Beam 400x700 [Architecture]"), std::string::npos);
-  EXPECT_NE(listed.out.find("amounts up 691 down 91  tooltip \"  The quantity of clashes Top:691 Bottom:91\""),
+  EXPECT_NE(listed.out.find("amounts up 691 mm down 91 mm  tooltip \"  The quantity of clashes Top:691 Bottom:91\""),
             std::string::npos);
   EXPECT_NE(listed.out.find("1 exclusion\n"), std::string::npos);
   // Pipe D100 runs through the sleeve: only its separation from the duct is a result.
@@ -92,7 +92,7 @@ TEST_F(ClashCommands, OneUndoTakesBackTheCheckWithItsAmounts) {
   // Redo brings the results back with their amounts, not bare.
   const std::string redone = run.out.substr(undone);
   EXPECT_NE(redone.find("4 results\n"), std::string::npos) << run.out;
-  EXPECT_NE(redone.find("amounts up 691 down 91"), std::string::npos) << run.out;
+  EXPECT_NE(redone.find("amounts up 691 mm down 91 mm"), std::string::npos) << run.out;
 }
 
 }  // namespace

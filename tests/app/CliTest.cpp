@@ -46,7 +46,8 @@ TEST_F(Cli, ErrorsAreOneLineAndLeaveTheFileAlone) {
       {{"get", file_, "1"}, 2, "usage: plinth-drawing get FILE ID NAME"},
       {{"info", file_, "--colour"}, 2, "unknown option \"--colour\""},
       {{"dump", file_, "--id"}, 2, "--id needs a value ID"},
-      {{"undo", file_}, 2, "undo is a command for scripts"},
+      {{"fit", file_, "1"}, 2, "fit is a command for scripts"},
+      {{"undo", file_}, 1, "nothing to undo"},
       {{"add", file_, "Drawing.Layer.Layer", "Name"}, 2, "expected NAME=VALUE"},
   };
   for (const Case& c : cases) {
@@ -86,7 +87,8 @@ TEST_F(Cli, ScriptsRunCommandsWithUndoRedoAndSave) {
   EXPECT_EQ(RunTool({"--help"}).code, 0);
   EXPECT_EQ(RunTool({"set", "--help"}).code, 0);
   // A command without arguments shows no empty heading for them.
-  EXPECT_EQ(RunTool({"undo", "--help"}).out, "usage: undo\n  undo the last step\n\nonly in a script (run)\n");
+  EXPECT_EQ(RunTool({"sort-tabs", "--help"}).out,
+            "usage: sort-tabs\n  regroup the layout tabs by tab group\n\nonly in a script (run)\n");
 }
 
 TEST_F(Cli, UndoInAScriptRestoresTheLayerAndItsHostRecord) {

@@ -176,5 +176,40 @@ TEST_F(Cli, SetRefusesAnEmptyLayoutNameAndNonFiniteNumbers) {
   EXPECT_EQ(RunTool({"check", file_}).code, 0);
 }
 
+// What the entity's own check or the colour table would reject is refused before it is
+// saved, with the check's message, and the file stays as it was.
+TEST_F(Cli, SetAndAddRefuseWhatCheckWouldRejectAndColoursOutsideTheTable) {
+  ASSERT_EQ(RunTool({"new", file_}).code, 0);
+  const std::string list = RunTool({"list", file_}).out;
+  const std::string layer = IDOf(LineWith(list, "Drawing.Layer.Layer"));
+  const std::string viewport = IDOf(LineWith(list, "Drawing.Viewport.Viewport"));
+  const std::string before = Bytes(file_);
+  struct Refused {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  for (const Refused& r : std::vector<Refused>{
+           {{"set", file_, layer, "PenColor", "-3"}, "\"-3\" is not a valid value for PenColor (not in the colour table"},
+           {{"set", file_, layer, "PenColor", "10"}, "not in the colour table, which holds 1 to 9; 0 for none)"},
+           {{"set", file_, viewport, "FramePenColor", "300"}, "not a valid value for FramePenColor"},
+           {{"set", file_, viewport, "Name", "Plan,north"}, "refused, the drawing is unchanged: "},
+           {{"add", file_, "Drawing.Layer.Layer", "Name=x", "PenColor=12"}, "not in the colour table"}}) {
+    const Outcome o = RunTool(r.args);
+    EXPECT_EQ(o.code, 1) << r.args[3];
+    EXPECT_NE(o.err.find(r.message), std::string::npos) << o.err;
+  }
+  EXPECT_EQ(Bytes(file_), before);
+  EXPECT_EQ(RunTool({"check", file_}).code, 0);
+  // 0 is no colour; a colour of the table is taken.
+  EXPECT_EQ(RunTool({"set", file_, layer, "PenColor", "0"}).code, 0);
+  EXPECT_EQ(RunTool({"set", file_, layer, "PenColor", "9"}).out, "PenColor = \"9\"\n");
+  EXPECT_EQ(RunTool({"set", file_, layer, "PenColor", "9"}).out, "PenColor = \"9\"\nunchanged\n");
+  // Listings name the colour of a number and show ARGB colours as #rrggbb.
+  const std::string layers = RunTool({"layers", file_}).out;
+  EXPECT_NE(LineWith(layers, "#" + layer + " ").find(" (light grey)  cg "), std::string::npos) << layers;
+  EXPECT_NE(layers.find("cg #3366cc"), std::string::npos) << layers;
+  EXPECT_NE(RunTool({"layouts", file_}).out.find("tab colour #3366cc"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace plinth::test

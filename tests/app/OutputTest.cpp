@@ -25,7 +25,8 @@ TEST_F(Cli, VersionAndCommandHelpNameTheArgumentsAndOptions) {
       {{"dump", "d.plinth", "-h"}, {"[--id ID]", "  --id ID "}},
       {{"new", "--help"}, {"  --empty ", "  --force "}},
       {{"help", "add"}, {"[NAME=VALUE...]", "Drawing.Layer.Layer", "Drawing.Marker.Marker"}},
-      {{"undo", "--help"}, {"usage: undo", "only in a script"}},
+      {{"undo", "--help"}, {"usage: plinth-drawing undo FILE", "in a script (run): undo"}},
+      {{"history", "--help"}, {"[--json] [--clear]", "  --clear "}},
       {{"run", "--help"}, {"  SCRIPT ", "standard input"}},
   };
   for (const Case& c : cases) {

@@ -44,8 +44,8 @@ TEST_F(Cli, AScriptIsCheckedWholeBeforeItsFirstLineRuns) {
       {"save\nrun other.txt\n", "line 2: unknown command \"run\""},
       {"save\nadd Drawing.Layer.Layer Name\n", "line 2: expected NAME=VALUE"},
       // Commands only offered in scripts show their script form.
-      {"save\nmove 1 2\n", "line 2: usage: move ID DX DY\n"},
-      {"save\nfit 1 --wide\n", "line 2: fit: unknown option \"--wide\"; usage: fit ID [--revise]\n"},
+      {"save\nmove 1 2\n", "line 2: usage: move VIEWPORT DX DY\n"},
+      {"save\nfit 1 --wide\n", "line 2: fit: unknown option \"--wide\"; usage: fit VIEWPORT [--revise]\n"},
   };
   for (const Case& c : cases) {
     const Outcome o = RunTool({"run", file_}, c.script);

@@ -105,18 +105,22 @@ TEST_F(ViewportCommands, NamesTitlesPropertiesAndMessages) {
   const std::string detail = ViewportID(listing, "Detail B");
   EXPECT_NE(listing.find("  refers to \"Detail A\", \"Detail B\"\n"), std::string::npos) << listing;
 
-  const ToolRun r = Tool({"run", file_, "-"}, "set " + plant + " Name \"\"\nset " + detail +
-                                                  " Name \"A,B\"\nset " + plan +
+  const ToolRun r = Tool({"run", file_, "-"}, "set " + plant + " Name \"\"\nset " + plan +
                                                   " Lock True\nviewports\nprops " + plan + "\ncheck\n");
-  EXPECT_NE(r.code, 0);  // two invalid viewports
+  EXPECT_EQ(r.code, 0) << r.err;
   // The plant room now takes its layout's name and title.
   EXPECT_NE(r.out.find("  title \"Level 1 1/25 [Plan]\"\n  name follows the layout\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("  ViewportPlacement.LocationX  read-only  \"20\"\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("  Viewport.Lock  editable  \"True\"\n"), std::string::npos);
   // The sample's plan prints its frame, so its frame pens can be edited.
   EXPECT_NE(r.out.find("  FramePrint.FramePenColor  editable  \"7\"\n"), std::string::npos);
-  EXPECT_NE(r.out.find("#" + detail + " Drawing.Viewport.Viewport: Cannot use ',' for name\n"), std::string::npos)
-      << r.out;
+  // A name the viewport's own check rejects is refused with its message.
+  const ToolRun comma = Tool({"run", file_, "-"}, "set " + detail + " Name \"A,B\"\n");
+  EXPECT_EQ(comma.code, 1);
+  EXPECT_NE(comma.err.find("line 1: #" + detail + " Drawing.Viewport.Viewport: refused, the drawing is unchanged: "
+                           "Cannot use ',' for name\n"),
+            std::string::npos)
+      << comma.err;
 }
 
 TEST_F(ViewportCommands, JsonListing) {

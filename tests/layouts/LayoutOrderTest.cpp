@@ -122,6 +122,8 @@ struct SortCase {
   IDs Expected;
   bool Changes; // whether the order is assigned (snapshot, invalidation)
 };
+// Shown by its name, so that the test's name is the same in every build.
+void PrintTo(const SortCase &c, std::ostream *os) { *os << c.Name; }
 
 class LayoutOrderSortTest : public LayoutFixture,
                             public ::testing::WithParamInterface<SortCase> {};

@@ -69,6 +69,8 @@ struct SizeCase {
   float Expected;
   bool Changes;
 };
+// Shown by its name, so that the test's name is the same in every build.
+void PrintTo(const SizeCase &c, std::ostream *os) { *os << c.Name; }
 
 class LayoutSizeTest : public LayoutTest,
                        public ::testing::WithParamInterface<SizeCase> {};

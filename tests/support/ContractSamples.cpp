@@ -357,8 +357,10 @@ std::map<std::string, ContractSample, std::less<>> BuildSamples() {
       },
       [](DbEntity& e) { As<ed::LayerFolder>(e).SetName("Plumbing"); }, {}};
 
-  // A group holds nothing of its own to fill or change.
-  samples[std::string(ed::Group::TypeKey)] = {[] { return std::make_unique<ed::Group>(); }, {}, {}};
+  // A group holds nothing of its own to fill; the change is one the base keeps (a linkage
+  // item), which a clone must not share.
+  samples[std::string(ed::Group::TypeKey)] = {
+      [] { return std::make_unique<ed::Group>(); }, [](DbEntity& e) { e.AddLinkageItem("Member", 5u); }, {}};
 
   samples[std::string(ed::LayerMask::TypeKey)] = {
       [] {

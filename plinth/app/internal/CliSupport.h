@@ -40,6 +40,10 @@ struct Session {
   // (info on the command line); empty otherwise.
   std::optional<std::map<std::string, std::size_t>> fileRowCounts;
   std::unique_ptr<store::RowStore> server;  // the drawing's server store, for a server address
+  // `run --json`: every line of the script prints one compact JSON document on a line of
+  // its own (JSON Lines).
+  bool jsonLines = false;
+  bool inScript = false;  // a script runs over the session (undo and redo work in memory)
 };
 
 // A command's words after its name: the arguments in order and the options given.
@@ -104,6 +108,8 @@ void OpenForEntity(Session& s, const std::string& path, const std::string& idTex
 // Counts the file's rows by type key without making entities (info).
 void OpenForCounting(Session& s, const std::string& path);
 void Save(Session& s);
+// Saves the changes as one undo step that the file keeps, named `step`.
+void SaveStep(Session& s, const std::string& step);
 
 // Runs a script over the session: every line is checked first, then run in turn.
 void RunScript(Session& s, std::istream& script, const std::string& scriptName, std::ostream& out);

@@ -51,6 +51,7 @@ void CheckAddForm(const Invocation& inv);
 void DeleteEntity(Session& s, const Invocation& inv, std::ostream& out);
 void UndoCommand(Session& s, const Invocation& inv, std::ostream& out);
 void RedoCommand(Session& s, const Invocation& inv, std::ostream& out);
+void HistoryCommand(Session& s, const Invocation& inv, std::ostream& out);
 void SaveCommand(Session& s, const Invocation& inv, std::ostream& out);
 // `new`: the session holds the target path and an empty database.
 void NewDrawing(Session& s, const Invocation& inv, std::ostream& out);

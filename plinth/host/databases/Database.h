@@ -53,6 +53,15 @@ struct ChangeSet {
 
 // A drawing database: owns its entities, gives them IDs, keeps the undo history, the live
 // records entities publish into, external references and the pending refresh requests.
+//
+// A new, empty drawing is a default-constructed Database; store::OpenDrawing fills an empty
+// one from a file and store::SaveNewDrawing, SaveDrawing and SaveDrawingChanges write it
+// (plinth/host/store/DrawingFile.h says which to take). Entities are made, given their
+// values and then added with Add, which needs no undo step of its own; setters called
+// after Add take undo snapshots, and the changes between BeginStep and EndStep are taken
+// back together by Undo. Add keeps the entity where it is: a reference taken before Add
+// stays valid while the entity is in the database (Add answers 0 and drops it only when no
+// ID is left). examples/first-drawing shows a whole program.
 class Database {
  public:
   Database();

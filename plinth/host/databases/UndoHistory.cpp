@@ -119,6 +119,12 @@ bool UndoHistory::Redo() {
   return true;
 }
 
+bool UndoHistory::Withdraw() {
+  if (!Undo()) return false;
+  redo_.pop_back();
+  return true;
+}
+
 void UndoHistory::Clear() {
   open_.reset();
   undo_.clear();

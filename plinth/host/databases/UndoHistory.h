@@ -29,6 +29,9 @@ class UndoHistory {
   // there is nothing to undo.
   bool Undo();
   bool Redo();
+  // Undoes the last closed step and forgets it, leaving nothing to redo of it: for a
+  // command that refuses what it just did. False when there is no closed step.
+  bool Withdraw();
   void Clear();
 
   std::size_t BackupCount() const { return backupCount_; }

@@ -92,6 +92,8 @@ class Layout : public DrawLayerSet {
   // first), a full name the size in its orientation. Letter case and surrounding spaces do
   // not count. The empty size 0 x 0 for a name of no paper.
   static math::SizeF PaperNameToSize(std::string_view name);
+  // The short names of every paper above, ISO A first, then B, then the North American.
+  static std::vector<std::string> PaperNames();
 };
 
 class ViewportCollection;

@@ -88,6 +88,13 @@ std::string Layout::SizeToPaperFullName(math::SizeF size) {
          math::StringConvert::ToString(size.Height);
 }
 
+std::vector<std::string> Layout::PaperNames() {
+  std::vector<std::string> names;
+  for (const Paper &p : kPapers)
+    names.emplace_back(p.Name);
+  return names;
+}
+
 math::SizeF Layout::PaperNameToSize(std::string_view name) {
   const std::string wanted = Normalised(name);
   for (const Paper &p : kPapers) {

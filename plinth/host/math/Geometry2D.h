@@ -49,6 +49,9 @@ struct SizeF {
 // Left, Right, Top and Bottom keep the host's names: Left = X, Right = X + Width, Top = Y and
 // Bottom = Y + Height, which makes Top the LOWER edge on paper. Code that thinks in paper
 // terms should use Lower() and Upper(), which say what they mean.
+// A rectangle on paper or screen: {X, Y, Width, Height}, X and Y its corner of the least
+// coordinates. On a layout sheet y runs up the paper from its lower left corner, so (X, Y) is
+// the lower left corner.
 struct RectangleF {
   float X = 0.0f;
   float Y = 0.0f;

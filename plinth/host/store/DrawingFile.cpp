@@ -23,6 +23,8 @@
 #include "plinth/host/store/RowInserter.h"
 #include "plinth/host/store/RowReader.h"
 #include "plinth/host/store/Sqlite.h"
+#include "plinth/host/store/UndoFile.h"
+#include "plinth/host/store/UndoRows.h"
 #include "plinth/host/store/UnknownEntity.h"
 #include "plinth/host/tools/Dictionary.h"
 #include "plinth/host/tools/DictionaryIO.h"
@@ -115,11 +117,12 @@ FileCheck CheckDrawing(Connection& c) {
   if (!c.QueryInt("PRAGMA user_version", format)) return failure();
   if (format > kFormatVersion) return FileCheck::Of(FileCheck::Newer, format);
   if (format < 1) return FileCheck::Of(FileCheck::NotDrawing);
-  // The schema must be exactly ours: the two tables with their columns and nothing else of
-  // the file's own (no views, triggers or indexes that would run or cost on our queries).
+  // The schema must be exactly ours: the two tables with their columns, and the two tables
+  // of the undo steps where the file keeps them, and nothing else of the file's own (no
+  // views, triggers or indexes that would run or cost on our queries).
   Statement objects(c, kSchemaObjects);
   if (!objects.Ok()) return failure();
-  bool meta = false, entities = false;
+  bool meta = false, entities = false, steps = false, stepRows = false;
   for (;;) {
     const Statement::Step step = objects.Next();
     if (step == Statement::Step::Done) break;
@@ -131,10 +134,14 @@ FileCheck CheckDrawing(Connection& c) {
     else if (type == "table" && name == "entities" && table == "entities" && sql == kEntitiesTable &&
              !entities)
       entities = true;
+    else if (type == "table" && name == "undo_steps" && table == "undo_steps" && sql == undo::kStepsTable && !steps)
+      steps = true;
+    else if (type == "table" && name == "undo_rows" && table == "undo_rows" && sql == undo::kRowsTable && !stepRows)
+      stepRows = true;
     else
       return FileCheck::Of(FileCheck::NotDrawing);
   }
-  if (!meta || !entities) return FileCheck::Of(FileCheck::NotDrawing);
+  if (!meta || !entities || steps != stepRows) return FileCheck::Of(FileCheck::NotDrawing);
   return FileCheck::Of(FileCheck::Drawing, format);
 }
 
@@ -358,7 +365,20 @@ std::optional<Result> RefuseToOverwrite(Connection& c, const std::string& path) 
   return std::nullopt;
 }
 
-Result SaveInPlace(Database& db, const std::string& path, Scope scope) {
+// The IDs whose rows a changed-rows save looks at.
+std::vector<std::uint32_t> ChangedRowIDs(const Database& db) {
+  const databases::ChangeSet& changes = db.Changes();
+  std::vector<std::uint32_t> ids(changes.Added.begin(), changes.Added.end());
+  ids.insert(ids.end(), changes.Changed.begin(), changes.Changed.end());
+  ids.insert(ids.end(), changes.Removed.begin(), changes.Removed.end());
+  ids.insert(ids.end(), db.HostStateWriters().begin(), db.HostStateWriters().end());
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
+}
+
+// With `stepName`, a changed-rows save keeps what it changed as an undo step of the file.
+Result SaveInPlace(Database& db, const std::string& path, Scope scope, const std::string* stepName = nullptr) {
   if (auto why = FileProblem(path, O_RDWR)) return Fail(path, "cannot write: " + *why);
   Connection c;
   if (!c.OpenReadWrite(path)) return Fail(path, "cannot write: " + c.Error());
@@ -380,6 +400,21 @@ Result SaveInPlace(Database& db, const std::string& path, Scope scope) {
       return abandon(Fail(path, "changed by another program since it was opened; not saved"));
   }
   const std::string revision = NewRevision();
+  const bool keepStep = stepName && scope == Scope::ChangesOnly;
+  std::vector<std::uint32_t> stepIDs;
+  std::vector<undo::StoredRow> before;
+  std::string revisionBefore;
+  if (keepStep) {
+    stepIDs = ChangedRowIDs(db);
+    for (std::uint32_t id : stepIDs) {
+      std::optional<undo::StoredRow> row = undo::ReadRow(c, id);
+      if (!row) return abandon(Fail(path, "cannot write: " + c.Error()));
+      before.push_back(std::move(*row));
+    }
+    const std::optional<std::string> stored = StoredRevision(c);
+    if (!stored) return abandon(Fail(path, "cannot write: " + c.Error()));
+    revisionBefore = *stored;
+  }
   std::size_t rowsWritten = 0;
   bool factsWritten = false;
   Result r = WriteRows(c, db, path, scope, false, revision, rowsWritten, factsWritten);
@@ -388,6 +423,9 @@ Result SaveInPlace(Database& db, const std::string& path, Scope scope) {
     c.Exec("ROLLBACK");
     return r;
   }
+  if (keepStep)
+    if (std::optional<std::string> why = undo::RecordStep(c, *stepName, stepIDs, before, revisionBefore, revision))
+      return abandon(Fail(path, "cannot write: " + *why));
   if (!c.Exec("COMMIT")) return abandon(Fail(path, "cannot write: " + c.Error()));
   db.Document().SetFileRevision(revision);
   return r;
@@ -595,14 +633,14 @@ void Saved(Database& db, const std::string& path) {
   db.DocumentFileChanged();
 }
 
-Result Save(Database& db, const std::string& path, Scope scope) {
+Result Save(Database& db, const std::string& path, Scope scope, const std::string* stepName = nullptr) {
   if (path.empty()) return Result::Failure("cannot save: no file name");
   Result r;
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return Fail(path, "cannot write: " + ErrnoText(EISDIR));
     if (!S_ISREG(st.st_mode)) return Fail(path, "cannot write: not a regular file");
-    r = SaveInPlace(db, path, scope);
+    r = SaveInPlace(db, path, scope, stepName);
   } else if (errno == ENOENT) {
     r = SaveAsNew(db, path, false);
   } else {
@@ -838,6 +876,29 @@ Result SaveDrawingChanges(Database& db, const std::string& path) {
   const bool ownFile = !path.empty() && path == db.Document().FileName();
   if (!ownFile && db.Document().HoldsPartOfFile()) return Fail(path, kPartNotSaved);
   return Save(db, path, ownFile ? Scope::ChangesOnly : Scope::Everything);
+}
+
+namespace undo {
+
+std::optional<std::string> OpenChecked(Connection& c, const std::string& path, bool write) {
+  const std::string doing = write ? "cannot write: " : "cannot read: ";
+  if (auto why = FileProblem(path, write ? O_RDWR : O_RDONLY)) return Fail(path, doing + *why).Message;
+  if (!(write ? c.OpenReadWrite(path) : c.OpenReadOnly(path))) return Fail(path, doing + c.Error()).Message;
+  const FileCheck check = CheckDrawing(c);
+  switch (check.kind) {
+    case FileCheck::Drawing: return std::nullopt;
+    case FileCheck::NotDrawing: return Fail(path, "not a drawing file").Message;
+    case FileCheck::Newer: return Fail(path, NewerFormatText(check.format)).Message;
+    case FileCheck::Unreadable: return Fail(path, doing + check.error).Message;
+  }
+  return std::nullopt;
+}
+
+}  // namespace undo
+
+Result SaveDrawingChangesAsStep(Database& db, const std::string& path, const std::string& name) {
+  const bool ownFile = !path.empty() && path == db.Document().FileName();
+  return Save(db, path, ownFile ? Scope::ChangesOnly : Scope::Everything, &name);
 }
 
 Result SaveNewDrawing(Database& db, const std::string& path, bool replace) {

@@ -11,6 +11,10 @@
 // to it that is renamed into place only once complete. A save refuses to overwrite a file
 // that another program saved after it was opened. Errors are answered as results with a
 // one-line message that starts with the path; text from the file is escaped.
+//
+// Which save: SaveNewDrawing for a drawing that has no file yet (or to replace one),
+// SaveDrawingChanges after editing a drawing that was opened or saved (it writes only what
+// changed), SaveDrawing to rewrite every row.
 
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/drawing/Layout.h"
 
@@ -86,6 +88,20 @@ TEST(TabPanelTest,
   EXPECT_TRUE(db.TabPanel().Find(2)->TabHide);
   EXPECT_EQ(db.RequestCount("UpdateTabPanel"), 1u);
   EXPECT_EQ(db.RequestCount("InvalidateTabPanel"), 1u);
+}
+
+// The listed names are the ones the size look-up takes, each once, and only those.
+TEST(LayoutPaper, PaperNamesListEveryNameTheLookUpTakes) {
+  const std::vector<std::string> names = drawing::Layout::PaperNames();
+  ASSERT_EQ(names.size(), 20u);
+  EXPECT_EQ(names.front(), "A0");
+  EXPECT_EQ(names.back(), "ANSI E");
+  for (const std::string &name : names) {
+    const math::SizeF size = drawing::Layout::PaperNameToSize(name);
+    EXPECT_GT(size.Width, size.Height) << name;
+    EXPECT_EQ(drawing::Layout::SizeToPaperName(size), name);
+  }
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
 }
 
 } // namespace
