@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <unistd.h>
 
 #include "plinth/app/Cli.h"
 
@@ -40,7 +41,7 @@ class ClashCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     file_ = (fs::temp_directory_path() /
-             ("plinth-clash-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             ("plinth-clash-" + std::to_string(::getpid()) + "-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
               ".plinth"))
                 .string();
     fs::remove(file_);

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace plinth::test {
 
@@ -35,7 +36,7 @@ std::string IDOf(const std::string& line) {
 
 void Cli::SetUp() {
   dir_ = fs::temp_directory_path() /
-         ("plinth-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+         ("plinth-cli-" + std::to_string(::getpid()) + "-" +
           ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-" +
           ::testing::UnitTest::GetInstance()->current_test_info()->name());
   fs::remove_all(dir_);

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "plinth/app/Cli.h"
 
@@ -45,7 +46,7 @@ class SectionMarksCli : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("plinth-marks-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+           ("plinth-marks-" + std::to_string(::getpid()) +
             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "plinth/app/Cli.h"
 
@@ -37,7 +38,7 @@ class ViewportCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("plinth-viewports-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("plinth-viewports-" + std::to_string(::getpid()) + "-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     file_ = (dir_ / "d.plinth").string();

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 #include "plinth/app/Cli.h"
 #include "plinth/bcf/BcfFile.h"
@@ -36,7 +37,7 @@ class BcfCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("plinth-bcfcli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+           ("plinth-bcfcli-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 #include "plinth/app/ClashCommands.h"
 #include "plinth/app/SampleDrawing.h"
@@ -68,7 +69,7 @@ class Bcf : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("plinth-bcf-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+           ("plinth-bcf-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
