@@ -20,6 +20,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "plinth/host/store/RowStore.h"
 #include "plinth/host/store/RowInserter.h"
 #include "plinth/host/store/RowReader.h"
 #include "plinth/host/store/Sqlite.h"
@@ -365,18 +366,6 @@ std::optional<Result> RefuseToOverwrite(Connection& c, const std::string& path) 
   return std::nullopt;
 }
 
-// The IDs whose rows a changed-rows save looks at.
-std::vector<std::uint32_t> ChangedRowIDs(const Database& db) {
-  const databases::ChangeSet& changes = db.Changes();
-  std::vector<std::uint32_t> ids(changes.Added.begin(), changes.Added.end());
-  ids.insert(ids.end(), changes.Changed.begin(), changes.Changed.end());
-  ids.insert(ids.end(), changes.Removed.begin(), changes.Removed.end());
-  ids.insert(ids.end(), db.HostStateWriters().begin(), db.HostStateWriters().end());
-  std::sort(ids.begin(), ids.end());
-  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-  return ids;
-}
-
 // With `stepName`, a changed-rows save keeps what it changed as an undo step of the file.
 Result SaveInPlace(Database& db, const std::string& path, Scope scope, const std::string* stepName = nullptr) {
   if (auto why = FileProblem(path, O_RDWR)) return Fail(path, "cannot write: " + *why);
@@ -405,7 +394,7 @@ Result SaveInPlace(Database& db, const std::string& path, Scope scope, const std
   std::vector<undo::StoredRow> before;
   std::string revisionBefore;
   if (keepStep) {
-    stepIDs = ChangedRowIDs(db);
+    stepIDs = IDsToSave(db);
     for (std::uint32_t id : stepIDs) {
       std::optional<undo::StoredRow> row = undo::ReadRow(c, id);
       if (!row) return abandon(Fail(path, "cannot write: " + c.Error()));
