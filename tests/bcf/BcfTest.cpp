@@ -799,8 +799,8 @@ TEST_F(Bcf, EditsOfAnImportedTopicGoOutWithEverythingElseKept) {
     ASSERT_TRUE(entries.count("markup.xsd"));  // the internal document the topic names, at the root
     EXPECT_EQ(entries.at("markup.xsd").substr(0, 5), "<?xml");
     const std::string& markup = entries.at(folder + "markup.bcf");
-    for (const char* kept : {"https://bim--it.net", "GitHub BCF Specification", "5019d939-62a4-45d9-b205-fab602c98fe8",
-                             "JsonElement.json"})
+    for (const char* kept : {"https://bim--it.net", "https://github.com/BuildingSMART/BCF-XML",
+                             "Markup.xsd Schema", "5019d939-62a4-45d9-b205-fab602c98fe8", "JsonElement.json"})
       EXPECT_NE(markup.find(kept), std::string::npos) << kept;
     const fs::path schemas = kData / VersionText(version);
     EXPECT_EQ(ValidateAgainstSchema(markup, (schemas / "markup.xsd").string()), "");
