@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "BigSheet.h"
 #include "plinth/dxf/SheetsDxf.h"
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/entities/model/FacilityBox.h"
@@ -15,39 +16,8 @@ namespace {
 namespace ed = plinth::entities::drawing;
 using namespace plinth;
 
-struct BigSheet {
-  databases::Database db;
-  std::uint32_t layoutID = 0;
-
-  BigSheet() {
-    auto layout = std::make_unique<ed::Layout>();
-    layout->SetName("Big");
-    layout->SetPaperName("A1");
-    layoutID = db.Add(std::move(layout));
-    auto v = std::make_unique<ed::Viewport>();
-    ed::Viewport& ref = *v;
-    v->SetLayoutID(layoutID);
-    v->SetRange({20, 17, 800, 560});
-    v->SetScale(0.005);
-    v->SetCenter({50000, 50000, 0});
-    db.Add(std::move(v));
-    const std::vector<math::PointF> outline{{20, 17}, {820, 17}, {820, 500}, {700, 577}, {20, 577}};
-    ref.SetPolygonClip(&outline);
-    std::vector<math::RectangleF> hollows{{700, 17, 120, 80}, {300, 200, 60, 40}};
-    ref.SetHollowRangeList(&hollows);
-    for (int i = 0; i < 100; ++i)
-      for (int j = 0; j < 100; ++j) {
-        const double x = 500.0 + i * 1000.0, y = 500.0 + j * 1000.0;
-        db.Add(std::make_unique<entities::FacilityBox>("Box", math::Box({x, y, 0}, {x + 600, y + 600, 600})));
-      }
-    db.Refresh();
-  }
-};
-
-BigSheet& Sheet() {
-  static BigSheet sheet;
-  return sheet;
-}
+using bench::BigSheet;
+using bench::Sheet;
 
 void BM_SheetToDxf10k(benchmark::State& state) {
   BigSheet& s = Sheet();
