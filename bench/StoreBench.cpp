@@ -350,9 +350,12 @@ void BM_OpenLazyFloor(benchmark::State& state) {
   Counters(state, f);
 }
 
-void BM_SaveOneRow(benchmark::State& state) {
+// Saves one changed row per iteration into a copy of the fixture's file named `name`, through
+// `save` (the changed-rows save, with or without an undo step); answers the copy's path.
+template <class SaveFn>
+std::string SaveOneRowLoop(benchmark::State& state, const char* name, SaveFn save) {
   Fixture& f = FixtureOf(state);
-  const std::string path = (WorkDir() / "onerow.plinth").string();
+  const std::string path = (WorkDir() / name).string();
   fs::copy_file(f.file, path, fs::copy_options::overwrite_existing);
   Database db;
   if (!plinth::store::OpenDrawing(path, db, Factory(state.range(1))).Ok) state.SkipWithError("open");
@@ -366,34 +369,24 @@ void BM_SaveOneRow(benchmark::State& state) {
       layer->SetPenColor(static_cast<std::int16_t>((layer->PenColor() + 1) % 256));
     db.MarkChanged(e->ID());
     state.ResumeTiming();
-    const auto r = plinth::store::SaveDrawingChanges(db, path);
+    const auto r = save(db, path);
     if (!r.Ok) state.SkipWithError(r.Message.c_str());
   }
   state.counters["entities"] = static_cast<double>(f.rows.size());
+  return path;
+}
+
+void BM_SaveOneRow(benchmark::State& state) {
+  SaveOneRowLoop(state, "onerow.plinth",
+                 [](Database& db, const std::string& path) { return plinth::store::SaveDrawingChanges(db, path); });
 }
 
 // A command-line `set`: one changed row saved as an undo step the file keeps. Counts the
 // step rows the file holds at the end (bounded by the kept steps).
 void BM_SaveOneRowAsStep(benchmark::State& state) {
-  Fixture& f = FixtureOf(state);
-  const std::string path = (WorkDir() / "onerowstep.plinth").string();
-  fs::copy_file(f.file, path, fs::copy_options::overwrite_existing);
-  Database db;
-  if (!plinth::store::OpenDrawing(path, db, Factory(state.range(1))).Ok) state.SkipWithError("open");
-  const std::vector<DbEntity*> entities = db.Entities();
-  std::size_t i = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    DbEntity* e = entities[(i++ * 7919) % entities.size()];
-    if (auto* bench = dynamic_cast<BenchEntity*>(e)) bench->order += 1;
-    if (auto* layer = dynamic_cast<plinth::entities::drawing::Layer*>(e))
-      layer->SetPenColor(static_cast<std::int16_t>((layer->PenColor() + 1) % 256));
-    db.MarkChanged(e->ID());
-    state.ResumeTiming();
-    const auto r = plinth::store::SaveDrawingChangesAsStep(db, path, "set");
-    if (!r.Ok) state.SkipWithError(r.Message.c_str());
-  }
-  state.counters["entities"] = static_cast<double>(f.rows.size());
+  const std::string path = SaveOneRowLoop(state, "onerowstep.plinth", [](Database& db, const std::string& p) {
+    return plinth::store::SaveDrawingChangesAsStep(db, p, "set");
+  });
   sqlite3* file = nullptr;
   sqlite3_stmt* count = nullptr;
   double historyRows = -1;
