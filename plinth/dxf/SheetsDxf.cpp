@@ -186,12 +186,10 @@ class Builder {
         AddLine(out, {c.begin(), c.end()}, true, LookOf(layer, penOf(r->Pen)), map, cut);
       } else if (const auto* k = std::get_if<primitives::Cube>(&item)) {
         // The distinct edges as seen on paper.
-        static constexpr int kEdges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
-                                              {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
         const auto corners = k->Corners();
         const Look look = LookOf(layer, penOf(k->Pen));
         std::set<std::array<long long, 4>> seen;
-        for (const auto& e : kEdges) {
+        for (const auto& e : primitives::Cube::Edges) {
           const math::Point a = corners[e[0]], b = corners[e[1]];
           auto q = [](double v) { return std::llround(v * 1e6); };
           std::array<long long, 4> key{q(a.X), q(a.Y), q(b.X), q(b.Y)};

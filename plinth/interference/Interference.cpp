@@ -390,12 +390,8 @@ void Interference::AddToDatabaseEvent(databases::DatabaseEventArg e) {
 void Interference::RemoveToDatabaseEvent(databases::DatabaseEventArg e) {
   CommonEntity::RemoveToDatabaseEvent(e);
   if (IsExternal() || e.Code == databases::DatabaseEventArg::RemoveClosing) return;
-  if (IsLive()) {
-    RemoveFromPanel();
-  } else if (plinth::drawing::InterferencePanel* panel = Panel()) {
-    // A cleared record lists nothing; a row it reported while live goes with it.
-    panel->RemoveInterferenceRow(ID());
-  }
+  // Live or cleared, a row the record reported goes with it.
+  RemoveFromPanel();
 }
 
 void Interference::RestoreToDatabaseEvent(databases::DatabaseEventArg e) {
@@ -403,11 +399,10 @@ void Interference::RestoreToDatabaseEvent(databases::DatabaseEventArg e) {
   if (IsExternal() || e.Code != databases::DatabaseEventArg::AddRestore) return;
   // Only the panel row is refreshed: a restore never recomputes (nor deletes) the record.
   // Restored to its cleared state (redo of a change that ended it), it withdraws its row.
-  if (IsLive()) {
+  if (IsLive())
     SetList(true);
-  } else if (plinth::drawing::InterferencePanel* panel = Panel()) {
-    panel->RemoveInterferenceRow(ID());
-  }
+  else
+    RemoveFromPanel();
 }
 
 bool Interference::NotifyLinkage(const std::string& linkageName, databases::DbEntity* sender,

@@ -57,11 +57,6 @@ std::optional<std::string> RenderLayoutSheet(databases::Database& db, std::uint3
 std::optional<std::string> RenderLayoutPng(databases::Database& db, std::uint32_t layoutID, double dpi,
                                            std::string& error, const SheetOptions& options = {});
 
-// One page of a plot set.
-struct PlotPage {
-  std::uint32_t LayoutID = 0;
-};
-
 // The layouts as one PDF, a page per layout in the order given, each at its paper size,
 // with the page label and an outline entry of the layout's name. `progress` (may be empty)
 // is told before each page (index from 0, count). Nullopt with the reason in `error`: a

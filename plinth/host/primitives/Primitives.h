@@ -78,6 +78,9 @@ struct Cube {
   friend bool operator==(const Cube&, const Cube&) = default;
   // Lower face counter-clockwise seen from above (indices 0-3), then the upper face.
   std::array<math::Point, 8> Corners() const;
+  // The twelve edges as pairs of indices into Corners(): lower face, upper face, uprights.
+  static constexpr int Edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                                       {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
   math::Box Extent() const;
   // Exact for rotations, translations and scaling (also per axis of the cube).
   void Transform(const math::Matrix& m);

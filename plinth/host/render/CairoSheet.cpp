@@ -199,14 +199,12 @@ class CairoPainter : public SheetPainter {
   }
   // The distinct edges of the cube as seen on paper, as the SVG surface picks them.
   void Item(const primitives::Cube& c) {
-    static constexpr int kEdges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
-                                          {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
     const auto corners = c.Corners();
     auto key = [&](const math::Point& p) { return FormatNumber(p.X) + "," + FormatNumber(Y(p.Y)); };
     std::set<std::pair<std::string, std::string>> seen;
     cairo_new_path(cr_);
     bool any = false;
-    for (const auto& edge : kEdges) {
+    for (const auto& edge : primitives::Cube::Edges) {
       std::string a = key(corners[edge[0]]), b = key(corners[edge[1]]);
       if (a == b) continue;
       if (b < a) std::swap(a, b);

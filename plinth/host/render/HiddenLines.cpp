@@ -33,8 +33,6 @@ struct Segment {
 };
 
 constexpr int kCubeFaces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
-constexpr int kCubeEdges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
-                                   {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
 constexpr double kOutline = 0.02;  // paper units: lines this close to a face's outline stay visible
 constexpr double kCell = 20.0;     // paper units: the cells of the faces' index
 
@@ -73,7 +71,7 @@ void AddCubeEdges(const primitives::Cube& cube, std::vector<Segment>& out) {
   };
   std::map<std::pair<std::pair<long long, long long>, std::pair<long long, long long>>, std::size_t> seen;
   std::vector<Segment> edges;
-  for (const auto& e : kCubeEdges) {
+  for (const auto& e : primitives::Cube::Edges) {
     auto ka = key(c[e[0]]), kb = key(c[e[1]]);
     if (ka == kb) continue;
     if (kb < ka) std::swap(ka, kb);

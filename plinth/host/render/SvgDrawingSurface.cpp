@@ -73,12 +73,10 @@ class Writer {
   // The distinct edges of the cube as seen on paper, in corner order; edges that the view
   // collapses into a point, or lays onto an edge already drawn, are left out.
   void Draw(const SvgElement& g, const primitives::Cube& c) const {
-    static constexpr int kEdges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
-                                          {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
     const auto corners = c.Corners();
     std::set<std::pair<std::string, std::string>> seen;
     std::string d;
-    for (const auto& edge : kEdges) {
+    for (const auto& edge : primitives::Cube::Edges) {
       std::string a = At(corners[edge[0]]), b = At(corners[edge[1]]);
       if (a == b) continue;
       if (b < a) std::swap(a, b);

@@ -141,10 +141,8 @@ bool DrawsIn(const drawing::DrawEntity& drawn, const PaperRegion& region, const 
             return region.MeetsLine({{c[0].X, c[0].Y}, {c[1].X, c[1].Y}, {c[2].X, c[2].Y}, {c[3].X, c[3].Y},
                                      {c[0].X, c[0].Y}});
           } else if constexpr (std::is_same_v<T, primitives::Cube>) {
-            static constexpr int kEdges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
-                                                  {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
             const auto c = p.Corners();
-            for (const auto& e : kEdges)
+            for (const auto& e : primitives::Cube::Edges)
               if (region.MeetsLine({{c[e[0]].X, c[e[0]].Y}, {c[e[1]].X, c[e[1]].Y}})) return true;
             return false;
           } else {

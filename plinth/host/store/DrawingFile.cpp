@@ -40,6 +40,8 @@ using databases::DbEntity;
 using databases::EntityFactory;
 using sqlite::Connection;
 using sqlite::Statement;
+using undo::NewRevision;
+using undo::StoredRevision;
 
 static_assert(kApplicationID == 1347178068, "the application ID below is written out");
 
@@ -234,14 +236,6 @@ class RowWriter {
 
 enum class Scope { Everything, ChangesOnly };
 
-// A new revision mark for the file, different from every earlier one.
-std::string NewRevision() {
-  thread_local std::mt19937_64 random{std::random_device{}()};
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(random()));
-  return text;
-}
-
 // The value the file keeps under `key` ("" when it has none), or nullopt on an SQLite error.
 std::optional<std::string> StoredMeta(Connection& c, const char* key) {
   Statement s(c, kGetMeta);
@@ -255,8 +249,6 @@ std::optional<std::string> StoredMeta(Connection& c, const char* key) {
   return std::nullopt;
 }
 
-// The revision mark the file holds now ("" for a file saved before marks were kept).
-std::optional<std::string> StoredRevision(Connection& c) { return StoredMeta(c, "Revision"); }
 
 // The next entity ID kept in the file's "NextID" fact, or nullopt when there is none (a
 // file saved before it was kept) or it is not a decimal number. A value past the last ID
@@ -861,13 +853,31 @@ void RemoveFilesOfRunningSaves() noexcept {
     if (slot.published.load()) ::unlink(slot.path);
 }
 
-Result SaveDrawingChanges(Database& db, const std::string& path) {
+namespace {
+
+// The changed-rows save to the drawing's own file, or a full save to another; with `stepName`
+// the changes are also kept as an undo step of the file. A drawing opened in part saves only
+// to its own file.
+Result SaveChanges(Database& db, const std::string& path, const std::string* stepName) {
   const bool ownFile = !path.empty() && path == db.Document().FileName();
   if (!ownFile && db.Document().HoldsPartOfFile()) return Fail(path, kPartNotSaved);
-  return Save(db, path, ownFile ? Scope::ChangesOnly : Scope::Everything);
+  return Save(db, path, ownFile ? Scope::ChangesOnly : Scope::Everything, stepName);
 }
 
+}  // namespace
+
+Result SaveDrawingChanges(Database& db, const std::string& path) { return SaveChanges(db, path, nullptr); }
+
 namespace undo {
+
+std::string NewRevision() {
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(random()));
+  return text;
+}
+
+std::optional<std::string> StoredRevision(Connection& c) { return StoredMeta(c, "Revision"); }
 
 std::optional<std::string> OpenChecked(Connection& c, const std::string& path, bool write) {
   const std::string doing = write ? "cannot write: " : "cannot read: ";
@@ -886,8 +896,7 @@ std::optional<std::string> OpenChecked(Connection& c, const std::string& path, b
 }  // namespace undo
 
 Result SaveDrawingChangesAsStep(Database& db, const std::string& path, const std::string& name) {
-  const bool ownFile = !path.empty() && path == db.Document().FileName();
-  return Save(db, path, ownFile ? Scope::ChangesOnly : Scope::Everything, &name);
+  return SaveChanges(db, path, &name);
 }
 
 Result SaveNewDrawing(Database& db, const std::string& path, bool replace) {

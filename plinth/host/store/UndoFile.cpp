@@ -30,24 +30,6 @@ std::string NowUtc() {
   return text;
 }
 
-std::string NewRevision() {
-  thread_local std::mt19937_64 random{std::random_device{}()};
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(random()));
-  return text;
-}
-
-std::optional<std::string> Revision(Connection& c) {
-  Statement s(c, "SELECT value FROM meta WHERE key = 'Revision'");
-  if (!s.Ok()) return std::nullopt;
-  switch (s.Next()) {
-    case Statement::Step::Row: return std::string(s.Text(0));
-    case Statement::Step::Done: return std::string();
-    case Statement::Step::Error: break;
-  }
-  return std::nullopt;
-}
-
 // Whether the file keeps steps at all; nullopt on an SQLite error.
 std::optional<bool> HasStepTables(Connection& c) {
   Statement s(c, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'undo_steps'");
@@ -107,7 +89,7 @@ Result Apply(const std::string& path, std::string& name, bool undoing) {
   const std::int64_t seq = pick.Int64(0);
   name = std::string(pick.Text(1));
   const std::string stepRevision(pick.Text(2));
-  const std::optional<std::string> revision = Revision(c);
+  const std::optional<std::string> revision = undo::StoredRevision(c);
   if (!revision) return sqlFailure();
   if (*revision != stepRevision)
     return abandon(Fail(path, std::string("saved by another program since the last step; ") +
@@ -136,7 +118,7 @@ Result Apply(const std::string& path, std::string& name, bool undoing) {
       if (!done) return sqlFailure();
     }
   }
-  const std::string next = NewRevision();
+  const std::string next = undo::NewRevision();
   {
     Statement mark(c, "INSERT OR REPLACE INTO meta(key, value) VALUES('Revision', ?1)");
     if (!mark.Ok() || !mark.BindText(1, next) || mark.Next() != Statement::Step::Done) return sqlFailure();

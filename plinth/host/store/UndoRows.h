@@ -20,6 +20,12 @@ inline constexpr const char* kRowsTable =
     "CREATE TABLE undo_rows(seq INTEGER NOT NULL, id INTEGER NOT NULL, before_type TEXT,"
     " before_data BLOB, after_type TEXT, after_data BLOB, PRIMARY KEY(seq, id)) WITHOUT ROWID";
 
+// A new revision mark for the file, different from every earlier one.
+std::string NewRevision();
+// The revision mark the file holds now ("" for a file saved before marks were kept), or
+// nullopt on an SQLite error.
+std::optional<std::string> StoredRevision(sqlite::Connection& c);
+
 // One entity row as the file holds it; `present` false for no row.
 struct StoredRow {
   bool present = false;

@@ -381,11 +381,11 @@ std::string Equipment::GetInterferenceName() const {
   return "Equipment " + Number(Width()) + "x" + Number(Height());
 }
 
-bool Sleeve::SleeveContains(const Point& point) const {
+bool StraightRun::SolidContains(const Point& point) const {
   return InterferenceItem(this, {Solid()}).Contains(point, kContainTolerance);
 }
 
-bool Sleeve::SleeveContains(const math::PointArray& points) const {
+bool StraightRun::SolidContains(const math::PointArray& points) const {
   if (points.empty()) return false;
   const InterferenceItem shape(this, {Solid()});
   for (const Point& p : points)
@@ -393,25 +393,17 @@ bool Sleeve::SleeveContains(const math::PointArray& points) const {
   return true;
 }
 
-Point Sleeve::SleeveCenter() const { return (BasePoint() + EndPoint()) * 0.5; }
+Point StraightRun::AxisMiddle() const { return (BasePoint() + EndPoint()) * 0.5; }
 
-bool Opening::SleeveContains(const Point& point) const {
-  return InterferenceItem(this, {Solid()}).Contains(point, kContainTolerance);
-}
+bool Sleeve::SleeveContains(const Point& point) const { return SolidContains(point); }
+bool Sleeve::SleeveContains(const math::PointArray& points) const { return SolidContains(points); }
+Point Sleeve::SleeveCenter() const { return AxisMiddle(); }
 
-bool Opening::SleeveContains(const math::PointArray& points) const {
-  if (points.empty()) return false;
-  const InterferenceItem shape(this, {Solid()});
-  for (const Point& p : points)
-    if (!shape.Contains(p, kContainTolerance)) return false;
-  return true;
-}
+bool Opening::SleeveContains(const Point& point) const { return SolidContains(point); }
+bool Opening::SleeveContains(const math::PointArray& points) const { return SolidContains(points); }
+Point Opening::SleeveCenter() const { return AxisMiddle(); }
 
-Point Opening::SleeveCenter() const { return (BasePoint() + EndPoint()) * 0.5; }
-
-bool BeamPenetrationArea::IsContainInterference(const Point& point) const {
-  return InterferenceItem(this, {Solid()}).Contains(point, kContainTolerance);
-}
+bool BeamPenetrationArea::IsContainInterference(const Point& point) const { return SolidContains(point); }
 
 std::unique_ptr<databases::DbEntity> CreateClashModelEntity(std::string_view typeKey) {
   if (typeKey == Pipe::TypeKey) return std::make_unique<Pipe>();

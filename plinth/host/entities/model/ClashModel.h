@@ -105,6 +105,12 @@ class StraightRun : public CommonEntity {
  protected:
   // The run's own solid, without coverings.
   ClashSolid Solid() const;
+  // Whether the solid holds the point (every point; false for none), within the clash
+  // check's containment tolerance.
+  bool SolidContains(const math::Point& point) const;
+  bool SolidContains(const math::PointArray& points) const;
+  // The middle of the axis.
+  math::Point AxisMiddle() const;
 
  private:
   bool ChangeSize(double& field, double value);
