@@ -115,26 +115,33 @@ PaperRegion PaperRegion::Offset(double delta) const {
   return PaperRegion(ToRings(result));
 }
 
-std::vector<PaperRegion::Ring> PaperRegion::ClipLine(const Ring& line) const {
-  std::vector<Ring> pieces;
-  if (rings_.empty() || line.size() < 2) return pieces;
+namespace {
+
+// The pieces of the open `line` inside `rings`.
+std::vector<PaperRegion::Ring> ClipOpenLine(const std::vector<PaperRegion::Ring>& rings, const PaperRegion::Ring& line) {
+  std::vector<PaperRegion::Ring> pieces;
+  if (rings.empty() || line.size() < 2) return pieces;
   ClipperLib::Path path;
   for (const math::Point2D& p : line) path.push_back({ToGrid(p.X), ToGrid(p.Y)});
   ClipperLib::Clipper clipper;
   clipper.AddPath(path, ClipperLib::ptSubject, false);
-  clipper.AddPaths(ToPaths(rings_), ClipperLib::ptClip, true);
+  clipper.AddPaths(ToPaths(rings), ClipperLib::ptClip, true);
   ClipperLib::PolyTree tree;
   clipper.Execute(ClipperLib::ctIntersection, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
   ClipperLib::Paths open;
   ClipperLib::OpenPathsFromPolyTree(tree, open);
   for (const ClipperLib::Path& piece : open) {
     if (piece.size() < 2) continue;
-    Ring ring;
+    PaperRegion::Ring ring;
     for (const ClipperLib::IntPoint& p : piece) ring.push_back({p.X / kGrid, p.Y / kGrid});
     pieces.push_back(std::move(ring));
   }
   return pieces;
 }
+
+}  // namespace
+
+std::vector<PaperRegion::Ring> PaperRegion::ClipLine(const Ring& line) const { return ClipOpenLine(rings_, line); }
 
 bool PaperRegion::MeetsLine(const Ring& line) const {
   if (rings_.empty() || line.empty()) return false;
@@ -151,7 +158,8 @@ bool PaperRegion::MeetsLine(const Ring& line) const {
   if (!ClipLine(line).empty()) return true;
   // Clipper leaves out a line that only runs along the region's edge: widen the region by
   // one grid step and try again.
-  return !Offset(1.0 / kGrid).ClipLine(line).empty();
+  if (!widened_) widened_ = Offset(1.0 / kGrid).rings_;
+  return !ClipOpenLine(*widened_, line).empty();
 }
 
 bool PaperRegion::MeetsArea(const Ring& outline) const {

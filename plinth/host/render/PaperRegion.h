@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "plinth/host/math/Geometry2D.h"
@@ -55,6 +56,8 @@ class PaperRegion {
   std::vector<Ring> rings_;
   // The extent of the rings, for a quick answer to rectangles far off.
   double minX_ = 0.0, minY_ = 0.0, maxX_ = -1.0, maxY_ = -1.0;
+  // The rings widened by one grid step, made when a line along an edge is first tested.
+  mutable std::optional<std::vector<Ring>> widened_;
 };
 
 }  // namespace plinth::render
