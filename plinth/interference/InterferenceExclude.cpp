@@ -143,9 +143,10 @@ bool InterferenceExclude::NotifyDeletedLinkage(const std::string& linkageName, d
                                                const std::string& parameter1, const std::string& parameter2) {
   if (SystemEntity::NotifyDeletedLinkage(linkageName, sender, parameter1, parameter2)) return true;
   if (!linkageName.starts_with(PrmName::InterferenceTagetPrefix)) return false;
+  // The exclusion goes with its target; unlike a result it answers false (the host does not
+  // act on the answer).
   Delete();
-  // The notice was handled: the answer is the same as a result's.
-  return true;
+  return false;
 }
 
 void InterferenceExclude::ReplacedEntityID(const databases::ReplacedInformation& info) {

@@ -47,7 +47,7 @@ TEST_F(Exclusions, ListedWithLayersAndNamesAndTheCheckLeavesThePairAlone) {
 
 TEST_F(Exclusions, DeletingATargetDeletesTheExclusion) {
   const std::uint32_t id = exclude->ID();
-  EXPECT_TRUE(exclude->NotifyDeletedLinkage(PrmName::InterferenceTagets(pipe2->ID()), pipe2, "", ""));
+  EXPECT_FALSE(exclude->NotifyDeletedLinkage(PrmName::InterferenceTagets(pipe2->ID()), pipe2, "", ""));
   EXPECT_EQ(db.FindEntity(id), nullptr);
   EXPECT_TRUE(panel.Excludes().empty());
   db.Undo();
