@@ -4,6 +4,7 @@
 #include "plinth/frame/EntityRegistry.h"
 #include "plinth/interference/InterferenceEntities.h"
 #include "plinth/host/entities/HostEntityFactory.h"
+#include "plinth/host/entities/Purpose.h"
 #include "plinth/host/store/UnknownEntity.h"
 #include "plinth/layers/Layer.h"
 #include "plinth/layers/LayerEntities.h"
@@ -45,8 +46,11 @@ std::optional<std::vector<std::uint32_t>> RowsNeededBy(const databases::DbEntity
   // single-pen switch, the division) and the parts subset it names (their names).
   if (const auto* layer = dynamic_cast<const Layer*>(&entity))
     return std::vector<std::uint32_t>{layer->PurposeID(), layer->PartsSubSetID()};
-  // A row of a type key no class knows is kept as it was stored and refers to nothing.
-  if (dynamic_cast<const store::UnknownEntity*>(&entity)) return std::vector<std::uint32_t>{};
+  // A row of a type key no class knows is kept as it was stored and refers to nothing; a
+  // purpose and a parts subset publish nothing and read nothing else.
+  if (dynamic_cast<const store::UnknownEntity*>(&entity) || dynamic_cast<const Purpose*>(&entity) ||
+      dynamic_cast<const PartsSubSet*>(&entity))
+    return std::vector<std::uint32_t>{};
   // Every other class reads with the whole drawing: folders, groups and masks share the
   // layer table's records; viewports drop IDs of entities the drawing does not hold when
   // they are added; layouts, settings and markers publish into records (tab order, settings,

@@ -760,21 +760,22 @@ Result OpenDrawingEntity(const std::string& path, Database& db, const EntityFact
   db.Close();
   db.Document().SetHoldsPartOfFile(false);
   std::vector<Database::OpenedEntity> read;
+  // The entity answers only with the whole drawing around it.
+  const auto openWhole = [&]() {
+    read.clear();
+    Result r = LoadRows(file.c, path, db, factory);
+    if (!r) {
+      db.Close();
+      return r;
+    }
+    FinishOpen(path, db, file);
+    return r;
+  };
   try {
     if (auto why = MakeEntitiesOfIDs(file.c, {id}, factory, read)) return Fail(path, *why);
     std::optional<std::vector<std::uint32_t>> further;
     if (!read.empty()) further = needs ? needs(*read.front().second) : std::nullopt;
-    if (!read.empty() && !further) {
-      // This entity answers only with the whole drawing around it.
-      read.clear();
-      Result r = LoadRows(file.c, path, db, factory);
-      if (!r) {
-        db.Close();
-        return r;
-      }
-      FinishOpen(path, db, file);
-      return r;
-    }
+    if (!read.empty() && !further) return openWhole();
     if (further) {
       std::vector<std::uint32_t> ids = *further;
       std::sort(ids.begin(), ids.end());
@@ -782,6 +783,14 @@ Result OpenDrawingEntity(const std::string& path, Database& db, const EntityFact
       ids.erase(std::remove_if(ids.begin(), ids.end(), [id](std::uint32_t other) { return other == 0 || other == id; }),
                 ids.end());
       if (auto why = MakeEntitiesOfIDs(file.c, ids, factory, read)) return Fail(path, *why);
+      // A row read for the entity's sake must itself be readable alone, needing nothing
+      // further: the file may name any row there (a viewport as a layer's purpose), and one
+      // that settles against the drawing when added would be changed by the part it sees.
+      for (std::size_t i = 1; i < read.size(); ++i) {
+        const std::optional<std::vector<std::uint32_t>> its = needs(*read[i].second);
+        if (!its || std::any_of(its->begin(), its->end(), [](std::uint32_t other) { return other != 0; }))
+          return openWhole();
+      }
       std::sort(read.begin(), read.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     }
     // No ID the file holds may be given again to an entity added to this part.
