@@ -41,10 +41,14 @@ std::optional<std::string> Decode(std::string_view text) {
   return out;
 }
 
-// The parts of an address: scheme, authority (user info and hosts), path, query, fragment.
+// The parts of an address: scheme, user info, hosts, path, query.
 struct Parts {
-  std::string_view scheme, authority, path, query;
-  bool hasQuery = false;
+  std::string_view scheme, user, hosts, path, query;
+  bool hasUser = false, hasQuery = false;
+  // The user info and hosts as written ("user@hosts" or "hosts").
+  std::string Authority(std::string_view shownUser) const {
+    return hasUser ? std::string(shownUser) + "@" + std::string(hosts) : std::string(hosts);
+  }
 };
 
 Parts Split(std::string_view text) {
@@ -52,6 +56,14 @@ Parts Split(std::string_view text) {
   const std::size_t schemeLength = SchemeLength(text);
   p.scheme = text.substr(0, schemeLength);
   std::string_view rest = text.substr(schemeLength);
+  // The user info runs to the first '@' before any '/', whatever it holds ('?' and '#'
+  // included): that is how libpq reads it, so a password is found where libpq would use it.
+  const std::size_t userEnd = rest.find_first_of("@/");
+  if (userEnd != std::string_view::npos && rest[userEnd] == '@') {
+    p.user = rest.substr(0, userEnd);
+    p.hasUser = true;
+    rest = rest.substr(userEnd + 1);
+  }
   const std::size_t fragment = rest.find('#');
   if (fragment != std::string_view::npos) rest = rest.substr(0, fragment);
   const std::size_t q = rest.find('?');
@@ -61,7 +73,7 @@ Parts Split(std::string_view text) {
     rest = rest.substr(0, q);
   }
   const std::size_t slash = rest.find('/');
-  p.authority = rest.substr(0, slash);
+  p.hosts = rest.substr(0, slash);
   p.path = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
   return p;
 }
@@ -77,7 +89,14 @@ std::vector<std::string_view> SplitQuery(std::string_view query) {
   return items;
 }
 
-std::string_view KeyOf(std::string_view item) { return item.substr(0, item.find('=')); }
+// The key of a query item as libpq reads it (percent-decoded); "" for one that does not decode.
+std::string KeyOf(std::string_view item) { return Decode(item.substr(0, item.find('='))).value_or(""); }
+
+// What is shown of the user info: the name, and "***" for any password.
+std::string ShownUser(std::string_view user) {
+  const std::size_t colon = user.find(':');
+  return colon == std::string_view::npos ? std::string(user) : std::string(user.substr(0, colon)) + ":***";
+}
 
 }  // namespace
 
@@ -87,15 +106,7 @@ std::string RedactAddress(std::string_view text) {
   if (!IsServerAddress(text)) return std::string(text);
   const Parts p = Split(text);
   std::string out(p.scheme);
-  const std::size_t at = p.authority.rfind('@');
-  if (at != std::string_view::npos) {
-    const std::string_view user = p.authority.substr(0, at);
-    const std::size_t colon = user.find(':');
-    out += colon == std::string_view::npos ? std::string(user) : std::string(user.substr(0, colon)) + ":***";
-    out += p.authority.substr(at);
-  } else {
-    out += p.authority;
-  }
+  out += p.Authority(ShownUser(p.user));
   out += p.path;
   if (p.hasQuery) {
     out += '?';
@@ -117,15 +128,14 @@ std::optional<Address> ParseAddress(std::string_view text, std::string& error) {
   Address a;
   a.Display = RedactAddress(text);
   const Parts p = Split(text);
-  const std::size_t at = p.authority.rfind('@');
-  if (at != std::string_view::npos && p.authority.substr(0, at).find(':') != std::string_view::npos) {
+  if (p.user.find(':') != std::string_view::npos) {
     error = "a password in the address is refused: keep it in the password file (~/.pgpass, "
             "PGPASSFILE) or a service file";
     return std::nullopt;
   }
   std::string query;
   for (std::string_view item : SplitQuery(p.query)) {
-    const std::string_view key = KeyOf(item);
+    const std::string key = KeyOf(item);
     if (key == "password") {
       error = "a password in the address is refused: keep it in the password file (~/.pgpass, "
               "PGPASSFILE) or a service file";
@@ -146,7 +156,7 @@ std::optional<Address> ParseAddress(std::string_view text, std::string& error) {
     if (!query.empty()) query += '&';
     query += item;
   }
-  a.ConnectionURI = std::string(p.scheme) + std::string(p.authority) + std::string(p.path);
+  a.ConnectionURI = std::string(p.scheme) + p.Authority(p.user) + std::string(p.path);
   if (!query.empty()) a.ConnectionURI += "?" + query;
   return a;
 }

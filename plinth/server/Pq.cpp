@@ -77,9 +77,13 @@ void Connection::Close() {
 
 bool Connection::Connect(const std::string& uri, std::string& error) {
   Close();
-  // Keywords before "dbname" are defaults: the URI given may set its own.
-  const char* keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
-  const char* values[] = {"10", "plinth-drawing", uri.c_str(), nullptr};
+  // Keywords before "dbname" are defaults: the URI given may set its own. Over TCP a link
+  // that died without a reset is noticed within about a minute (keepalives while waiting
+  // for an answer, a limit on data left unacknowledged while sending), not after the
+  // kernel's retransmissions give up a quarter of an hour later.
+  const char* keywords[] = {"connect_timeout", "keepalives_idle", "keepalives_interval", "keepalives_count",
+                            "tcp_user_timeout", "application_name", "dbname", nullptr};
+  const char* values[] = {"10", "30", "10", "3", "60000", "plinth-drawing", uri.c_str(), nullptr};
   conn_ = PQconnectdbParams(keywords, values, 1);
   if (!conn_) {
     error = "out of memory";

@@ -592,6 +592,11 @@ TEST(ServerAddress, IsTakenApartWithoutItsDrawingAndNeverWithAPassword) {
       {"postgresql:///plinth?host=/tmp/s", true, "postgresql:///plinth?host=/tmp/s", "", "postgresql:///plinth?host=/tmp/s"},
       {"postgresql://u:secret@h/d?drawing=x", false, "", "", "postgresql://u:***@h/d?drawing=x"},
       {"postgresql://h/d?password=secret&drawing=x", false, "", "", "postgresql://h/d?password=***&drawing=x"},
+      // libpq takes the user info up to the first '@' before any '/', and decodes query keys.
+      {"postgresql://bob:se?cret@h/d?drawing=x", false, "", "", "postgresql://bob:***@h/d?drawing=x"},
+      {"postgresql://bob:pa#secret@h/d", false, "", "", "postgresql://bob:***@h/d"},
+      {"postgresql://h/d?pass%77ord=secret&drawing=x", false, "", "", "postgresql://h/d?password=***&drawing=x"},
+      {"postgresql://h/d?draw%69ng=Level%202", true, "postgresql://h/d", "Level 2", "postgresql://h/d?draw%69ng=Level%202"},
       {"postgresql://h/d?drawing=%zz", false, "", "", "postgresql://h/d?drawing=%zz"},
       {"host=x dbname=y", false, "", "", "host=x dbname=y"},
   };
