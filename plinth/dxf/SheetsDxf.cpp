@@ -347,24 +347,11 @@ class Builder {
     // On top, as the sheets print them: the drawing frame where the frame setting lists the
     // layout, then the layout's own sheet lines and texts, with the default pen where a pen
     // says 0 and the texts' fields filled in.
-    const primitives::PrimitiveList own = render::SheetShapesOf(db_, layout.ID);
-    const bool framed = extras_.Frame && db_.FrameExternalReferenceSetting().IsReference(layout.ID);
-    if (framed || !own.IsEmpty()) {
-      const std::map<std::string, std::string> fields = render::SheetFieldValues(db_, layout.ID, extras_.PlotDate);
-      const auto paper = [](const math::Point& p) { return Point2{p.X, p.Y}; };
-      const auto sheetPen = [](const PenStyle& pen) { return render::SheetPen(pen); };
-      const primitives::PrimitiveList placed =
-          framed ? render::PlaceFrame(*extras_.Frame, layout.Size.Width, layout.Size.Height) : primitives::PrimitiveList{};
-      for (const primitives::PrimitiveList* list : {&placed, &own}) {
-        std::vector<primitives::Primitive> filled;
-        for (primitives::Primitive p : *list) {
-          if (auto* text = std::get_if<primitives::Text>(&p))
-            text->Setting.String = render::FillFields(text->Setting.String, fields);
-          filled.push_back(std::move(p));
-        }
-        AddItems(out.Entities, filled, "0", paper, sheetPen, 1.0, nullptr);
-      }
-    }
+    const render::SheetItems items = render::SheetItemsOf(db_, layout, extras_.Frame, extras_.PlotDate);
+    const auto paper = [](const math::Point& p) { return Point2{p.X, p.Y}; };
+    const auto asGiven = [](const PenStyle& pen) { return pen; };
+    for (const std::vector<primitives::Primitive>* list : {&items.Frame, &items.Own})
+      AddItems(out.Entities, *list, "0", paper, asGiven, 1.0, nullptr);
     doc_.Layouts.push_back(std::move(out));
   }
 

@@ -9,6 +9,7 @@
 #include "plinth/host/drawing/Viewport.h"
 #include "plinth/host/entities/SheetShapes.h"
 #include "plinth/host/math/StringConvert.h"
+#include "plinth/host/render/SheetModel.h"
 #include "plinth/layouts/Layout.h"
 #include "plinth/settings/DocumentSettings.h"
 
@@ -126,6 +127,27 @@ primitives::PrimitiveList SheetShapesOf(const databases::Database& db, std::uint
     if (const auto* line = dynamic_cast<const entities::SheetLine*>(e)) out.Add(line->SheetPrimitives());
     if (const auto* text = dynamic_cast<const entities::SheetText*>(e)) out.Add(text->SheetPrimitives());
   }
+  return out;
+}
+
+SheetItems SheetItemsOf(databases::Database& db, const drawing::Layout& layout, const SheetFrame* frame,
+                        const std::string& plotDate) {
+  SheetItems out;
+  const primitives::PrimitiveList own = SheetShapesOf(db, layout.ID);
+  const bool framed = frame && db.FrameExternalReferenceSetting().IsReference(layout.ID);
+  if (!framed && own.IsEmpty()) return out;
+  const std::map<std::string, std::string> fields = SheetFieldValues(db, layout.ID, plotDate);
+  const auto filled = [&fields](const primitives::PrimitiveList& items) {
+    std::vector<primitives::Primitive> list;
+    for (primitives::Primitive p : items) {
+      std::visit([](auto& item) { item.Pen = SheetPen(item.Pen); }, p);
+      if (auto* text = std::get_if<primitives::Text>(&p)) text->Setting.String = FillFields(text->Setting.String, fields);
+      list.push_back(std::move(p));
+    }
+    return list;
+  };
+  if (framed) out.Frame = filled(PlaceFrame(*frame, layout.Size.Width, layout.Size.Height));
+  out.Own = filled(own);
   return out;
 }
 

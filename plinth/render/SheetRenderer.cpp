@@ -95,18 +95,12 @@ void DrawViewport(databases::Database& db, drawing::Viewport& record, const draw
 }
 
 // Draws sheet items (the drawing frame, or the layout's own lines and texts) as one group of
-// that kind, texts with their fields filled in.
-void DrawSheetItems(const primitives::PrimitiveList& items, const std::map<std::string, std::string>& fields,
-                    const std::string& kind, const drawing::IDrawingSurface& sheet, SheetPainter& painter) {
-  if (items.IsEmpty()) return;
-  std::vector<primitives::Primitive> filled;
-  for (primitives::Primitive p : items) {
-    std::visit([](auto& item) { item.Pen = SheetPen(item.Pen); }, p);
-    if (auto* text = std::get_if<primitives::Text>(&p)) text->Setting.String = FillFields(text->Setting.String, fields);
-    filled.push_back(std::move(p));
-  }
+// that kind.
+void DrawSheetItems(const std::vector<primitives::Primitive>& items, const std::string& kind,
+                    const drawing::IDrawingSurface& sheet, SheetPainter& painter) {
+  if (items.empty()) return;
   const PrintSurface onSheet(sheet);
-  painter.DrawItems(onSheet, filled, kind);
+  painter.DrawItems(onSheet, items, kind);
 }
 
 // The style of a layout's sheet: the drawing's custom patterns, the sheet's height and the
@@ -144,15 +138,9 @@ bool PaintLayoutSheet(databases::Database& db, std::uint32_t layoutID, SheetPain
   MarkPlaces marks;
   for (auto it = records.rbegin(); it != records.rend(); ++it) DrawViewport(db, **it, sheet, painter, marks);
 
-  const primitives::PrimitiveList own = SheetShapesOf(db, layoutID);
-  const bool framed = options.Frame && db.FrameExternalReferenceSetting().IsReference(layoutID);
-  if (framed || !own.IsEmpty()) {
-    const std::map<std::string, std::string> fields = SheetFieldValues(db, layoutID, options.PlotDate);
-    if (framed)
-      DrawSheetItems(PlaceFrame(*options.Frame, layout->Size.Width, layout->Size.Height), fields, "frame", sheet,
-                     painter);
-    DrawSheetItems(own, fields, "sheet", sheet, painter);
-  }
+  const SheetItems items = SheetItemsOf(db, *layout, options.Frame, options.PlotDate);
+  DrawSheetItems(items.Frame, "frame", sheet, painter);
+  DrawSheetItems(items.Own, "sheet", sheet, painter);
   return true;
 }
 
