@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <set>
 #include <type_traits>
 #include <variant>
 
@@ -213,10 +212,6 @@ void SortEntities(const databases::Database& source, std::uint32_t externalID, d
       shows.LeftOut.push_back({id, *reason, externalID});
       continue;
     }
-    if (externalID)
-      shows.ShownExternal.push_back(key);
-    else
-      shows.Shown.push_back(id);
     DrawnEntity out;
     out.Key = key;
     out.SortNo = e->SortNoForExport2D();
@@ -287,7 +282,7 @@ ViewportShows GetViewportShows(databases::Database& db, drawing::Viewport& recor
     // What nearer boxes cover entirely is left out, as the sheet draws nothing of it; so is
     // an entity whose lines left are all off the frame.
     std::vector<DrawnEntity> kept;
-    std::set<tools::EntityKey> covered;
+    bool covered = false;
     for (DrawnEntity& d : shows.Drawn) {
       std::optional<LeftOutReason> reason;
       if (d.Drawn.DrawItems().empty() && d.Drawn.MarkItems().empty()) {
@@ -299,20 +294,25 @@ ViewportShows GetViewportShows(databases::Database& db, drawing::Viewport& recor
         if (!region.Holds(range) && !DrawsIn(d.Drawn, region, d.MarkOffset)) reason = LeftOutReason::HiddenBehind;
       }
       if (reason) {
-        covered.insert(d.Key);
+        covered = true;
         shows.LeftOut.push_back({d.Key.EntityID, *reason, d.Key.ExternalID});
       } else {
         kept.push_back(std::move(d));
       }
     }
     shows.Drawn = std::move(kept);
-    if (!covered.empty()) {
-      std::erase_if(shows.Shown, [&](std::uint32_t id) { return covered.count({0, id}) != 0; });
-      std::erase_if(shows.ShownExternal, [&](const tools::EntityKey& k) { return covered.count(k) != 0; });
+    if (covered) {
       std::sort(shows.LeftOut.begin(), shows.LeftOut.end(), [](const LeftOutEntity& a, const LeftOutEntity& b) {
         return a.ExternalID != b.ExternalID ? a.ExternalID < b.ExternalID : a.ID < b.ID;
       });
     }
+  }
+  // The lists of what is shown name exactly what is drawn, in the same order.
+  for (const DrawnEntity& d : shows.Drawn) {
+    if (d.Key.ExternalID)
+      shows.ShownExternal.push_back(d.Key);
+    else
+      shows.Shown.push_back(d.Key.EntityID);
   }
   return shows;
 }
