@@ -26,15 +26,6 @@ constexpr const char* kDocumentsFolder = "documents/";
 // The kept file of a topic holding the documents.xml entries of the documents it references.
 constexpr const char* kKeptDocumentList = "../documents.xml";
 
-std::string Trim(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
-  const auto last = s.find_last_not_of(" \t\r\n");
-  return s.substr(first, last - first + 1);
-}
-
-bool IsBlank(const std::string& s) { return Trim(s).empty(); }
-
 std::string Lower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

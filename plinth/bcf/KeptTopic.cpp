@@ -12,14 +12,6 @@ namespace plinth::bcf::kept {
 
 namespace {
 
-bool IsBlank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
-
-std::string Trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 XmlElement Leaf(std::string name, std::string text) {
   XmlElement e;
   e.Name = std::move(name);
@@ -120,11 +112,11 @@ XmlElement DocumentReference(XmlElement d, bool v3, const std::string& derivedGu
     if (!d.Attribute("Guid")) d.SetAttribute("Guid", derivedGuid);
     if (XmlElement* r = d.Child("ReferencedDocument")) {
       // An internal document at documents/<guid> is the 3.0 document of that GUID.
-      const std::string path = Trimmed(r->Text);
+      const std::string path = Trim(r->Text);
       const std::optional<std::string> guid =
           path.compare(0, 13, "../documents/") == 0 ? NormalGuid(path.substr(13)) : std::nullopt;
       const std::string* external = d.Attribute("isExternal");
-      if (guid && !(external && Trimmed(*external) == "true")) {
+      if (guid && !(external && Trim(*external) == "true")) {
         r->Name = "DocumentGuid";
         r->Text = *guid;
       } else {
@@ -136,10 +128,10 @@ XmlElement DocumentReference(XmlElement d, bool v3, const std::string& derivedGu
   } else {
     if (XmlElement* u = d.Child("Url")) {
       u->Name = "ReferencedDocument";
-      if (Trimmed(u->Text).compare(0, 3, "../") != 0) d.SetAttribute("isExternal", "true");  // else ours, internal
+      if (Trim(u->Text).compare(0, 3, "../") != 0) d.SetAttribute("isExternal", "true");  // else ours, internal
     } else if (XmlElement* g = d.Child("DocumentGuid")) {
       g->Name = "ReferencedDocument";
-      g->Text = "../documents/" + Trimmed(g->Text);
+      g->Text = "../documents/" + Trim(g->Text);
     }
     Reorder(d, {"ReferencedDocument", "Description"});
   }
@@ -165,9 +157,9 @@ XmlElement StandInCamera() {
 void LowerGuids(XmlElement& e) {
   for (auto& [name, value] : e.Attributes)
     if (name == "Guid")
-      if (auto g = NormalGuid(Trimmed(value))) value = *g;
+      if (auto g = NormalGuid(Trim(value))) value = *g;
   if (e.Name == "DocumentGuid")
-    if (auto g = NormalGuid(Trimmed(e.Text))) e.Text = *g;
+    if (auto g = NormalGuid(Trim(e.Text))) e.Text = *g;
   for (XmlElement& c : e.Children) LowerGuids(c);
 }
 
@@ -310,7 +302,7 @@ std::string MarkupXml(const BcfTopic& t, const BcfTopic& base, BcfVersion versio
   std::map<std::string, const XmlElement*> commentByGuid;
   for (const XmlElement& c : keptComments)
     if (const std::string* g = c.Attribute("Guid"))
-      if (auto n = NormalGuid(Trimmed(*g))) commentByGuid.emplace(*n, &c);
+      if (auto n = NormalGuid(Trim(*g))) commentByGuid.emplace(*n, &c);
   std::map<std::string, const BcfComment*> wasComment;
   for (const BcfComment& c : base.Comments) wasComment.emplace(c.Guid, &c);
   std::vector<XmlElement> comments;
@@ -328,7 +320,7 @@ std::string MarkupXml(const BcfTopic& t, const BcfTopic& base, BcfVersion versio
   std::set<std::string> named;
   for (XmlElement& r : refs) {
     r.Name = v3 ? "ViewPoint" : "Viewpoints";
-    if (const std::string* g = r.Attribute("Guid")) named.insert(NormalGuid(Trimmed(*g)).value_or(*g));
+    if (const std::string* g = r.Attribute("Guid")) named.insert(NormalGuid(Trim(*g)).value_or(*g));
     Reorder(r, {"Viewpoint", "Snapshot", "Index"});
   }
   for (const BcfViewpoint& v : t.Viewpoints)
@@ -434,7 +426,7 @@ std::optional<std::string> VisinfoXml(const std::string& bytes, BcfVersion from,
     XmlElement* format = b.Child(v3 ? "Bitmap" : "Format");
     if (format) {
       format->Name = v3 ? "Format" : "Bitmap";
-      std::string f = Trimmed(format->Text);
+      std::string f = Trim(format->Text);
       for (char& ch : f) ch = v3 ? static_cast<char>(std::tolower(static_cast<unsigned char>(ch)))
                                  : static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
       format->Text = f;
