@@ -200,7 +200,7 @@ class Writer {
 }  // namespace
 
 SvgDrawingSurface::SvgDrawingSurface(const drawing::IDrawingSurface& shown, SvgElement group, const SvgStyle& style)
-    : shown_(shown), group_(group), style_(style) {}
+    : PrintSurface(shown), group_(group), style_(style) {}
 
 void SvgDrawingSurface::Draw(const drawing::DrawEntity& drawEntity, const PenFilter& pens, bool withMarks,
                              std::uint32_t externalID) {
