@@ -300,15 +300,8 @@ class CairoPainter : public SheetPainter {
         break;
     }
     const primitives::TextSetting& s = t.Setting;
-    std::vector<std::string> lines{""};
-    for (char ch : s.String) {
-      if (ch == '\n') lines.emplace_back();
-      else if (ch != '\r') lines.back() += ch;
-    }
     const double size = s.Size;
     if (!(size > 0.0) || !std::isfinite(size)) return;
-    const double height = size * static_cast<double>(lines.size());
-    const double bottom = -height * 0.5 * primitives::VerticalPart(s.Position);
     cairo_save(cr_);
     cairo_translate(cr_, t.Point.X, Y(t.Point.Y));
     if (FormatNumber(angle) != "0") cairo_rotate(cr_, -angle * kPi / 180.0);
@@ -316,13 +309,12 @@ class CairoPainter : public SheetPainter {
     Source(RgbaOf(colors_, pen.Color));
     const std::string families = SheetFamilies(s.FamilyName);
     const int column = primitives::HorizontalPart(s.Position);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (lines[i].empty()) continue;
-      const double baseline = bottom + height - size * static_cast<double>(i + 1);
+    for (const TextLine& line : TextLinesOf(s)) {
+      if (line.Text.empty()) continue;
       cairo_save(cr_);
-      cairo_translate(cr_, 0, -baseline);
+      cairo_translate(cr_, 0, -line.Baseline);
       pango_cairo_update_context(cr_, pango_);
-      ShowLine(XmlSafe(lines[i]), families, size, s.Bold, s.Italic, s.Spacing * size, column);
+      ShowLine(XmlSafe(line.Text), families, size, s.Bold, s.Italic, s.Spacing * size, column);
       cairo_restore(cr_);
     }
     cairo_restore(cr_);

@@ -166,6 +166,20 @@ bool MarkPlaces::Free(const math::Point2D& c, double apart) const {
   return true;
 }
 
+std::vector<TextLine> TextLinesOf(const primitives::TextSetting& setting) {
+  std::vector<TextLine> lines{{}};
+  for (char ch : setting.String) {
+    if (ch == '\n') lines.emplace_back();
+    else if (ch != '\r') lines.back().Text += ch;
+  }
+  const double size = setting.Size;
+  const double height = size * static_cast<double>(lines.size());
+  const double bottom = -height * 0.5 * primitives::VerticalPart(setting.Position);  // of the block
+  // Line i from the top: the block's top less (i + 1) line heights.
+  for (std::size_t i = 0; i < lines.size(); ++i) lines[i].Baseline = bottom + height - size * static_cast<double>(i + 1);
+  return lines;
+}
+
 PlacedMark PlaceMark(const drawing::InterferenceMarkItem& mark, const math::Point2D& centre, const math::Point2D& at) {
   PlacedMark placed;
   placed.Centre = centre;

@@ -29,6 +29,17 @@ primitives::PenStyle PrintedPen(const DrawnEntity& shown, primitives::PenStyle p
 // default pen's values where its pen says 0.
 primitives::PenStyle SheetPen(primitives::PenStyle pen);
 
+// One line of a sheet text as it prints: its characters and its baseline's height in the
+// text's own frame (origin at the anchor, Y up, before the angle and the width ratio).
+struct TextLine {
+  std::string Text;
+  double Baseline = 0.0;
+};
+
+// The lines of a text: its string split at line feeds (carriage returns dropped), one text
+// size apart, the block of them placed on the anchor by the anchor's row.
+std::vector<TextLine> TextLinesOf(const primitives::TextSetting& setting);
+
 // What a viewport switches on besides the model, on paper: its grid (lines at the grid pitch
 // through the grid origin), the floor lines with their names (in a view that shows the
 // model's Z upright) and the plan base point (the model's origin, in a plan). The lines run

@@ -133,14 +133,7 @@ class Writer {
     // Text-local frame: origin at the anchor, X along the writing direction, Y down. The
     // anchor's column picks the text anchor; its row places the first baseline.
     const primitives::TextSetting& s = t.Setting;
-    std::vector<std::string> lines{""};
-    for (char ch : s.String) {
-      if (ch == '\n') lines.emplace_back();
-      else if (ch != '\r') lines.back() += ch;
-    }
     const double size = s.Size;
-    const double height = size * static_cast<double>(lines.size());
-    const double bottom = -height * 0.5 * primitives::VerticalPart(s.Position);  // box bottom, Y up
     std::string transform = "translate(" + At(t.Point) + ")";
     const double angle = t.Angle();
     if (FormatNumber(angle) != "0") transform += " rotate(" + FormatNumber(-angle) + ")";
@@ -155,14 +148,13 @@ class Writer {
     e.Set("text-anchor", kAnchors[primitives::HorizontalPart(s.Position)]);
     if (s.Spacing != 0.0) e.Set("letter-spacing", s.Spacing * size);
     e.Set("fill", Fill(pen.Color));
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      // Baseline of line i (from the top), Y up: the box's top less (i + 1) line heights.
-      const double baseline = bottom + height - size * static_cast<double>(i + 1);
+    const std::vector<TextLine> lines = TextLinesOf(s);
+    for (const TextLine& line : lines) {
       if (lines.size() == 1) {
-        e.Set("y", -baseline);
-        e.AddText(lines[i]);
+        e.Set("y", -line.Baseline);
+        e.AddText(line.Text);
       } else {
-        e.Add("tspan").Set("x", 0.0).Set("y", -baseline).AddText(lines[i]);
+        e.Add("tspan").Set("x", 0.0).Set("y", -line.Baseline).AddText(line.Text);
       }
     }
   }
