@@ -69,6 +69,17 @@ std::vector<XmlElement> Gather(const XmlElement& e, std::string_view outer, std:
   return out;
 }
 
+// `items` added to `e`: in 3.0 inside one `outer` list element, in 2.1 one by one.
+void AddList(XmlElement& e, const char* outer, std::vector<XmlElement> items, bool v3) {
+  if (v3) {
+    XmlElement list = Empty(outer);
+    list.Children = std::move(items);
+    e.Children.push_back(std::move(list));
+  } else {
+    for (XmlElement& i : items) e.Children.push_back(std::move(i));
+  }
+}
+
 const std::set<std::string, std::less<>>& KnownTopicChildren() {
   static const std::set<std::string, std::less<>> names{
       "ReferenceLink", "ReferenceLinks", "Title",       "Priority",   "Index",        "Labels",
@@ -185,13 +196,7 @@ std::string MarkupXml(const BcfTopic& t, const BcfTopic& base, BcfVersion versio
   } else if (!files.empty()) {
     for (XmlElement& f : files) RenameAttribute(f, v3 ? "isExternal" : "IsExternal", v3 ? "IsExternal" : "isExternal");
     XmlElement header = Empty("Header");
-    if (v3) {
-      XmlElement list = Empty("Files");
-      list.Children = std::move(files);
-      header.Children.push_back(std::move(list));
-    } else {
-      header.Children = std::move(files);
-    }
+    AddList(header, "Files", std::move(files), v3);
     markup.Children.push_back(std::move(header));
   }
 
@@ -389,13 +394,7 @@ std::optional<std::string> VisinfoXml(const std::string& bytes, BcfVersion from,
           color.SetAttribute("Color", upper);
         }
         color.Children.clear();
-        if (v3) {
-          XmlElement list = Empty("Components");
-          list.Children = std::move(parts);
-          color.Children.push_back(std::move(list));
-        } else {
-          color.Children = std::move(parts);
-        }
+        AddList(color, "Components", std::move(parts), v3);
         for (XmlElement& o : others) color.Children.push_back(std::move(o));
       }
     Reorder(components, {"ViewSetupHints", "Selection", "Visibility", "Coloring"});
@@ -433,15 +432,8 @@ std::optional<std::string> VisinfoXml(const std::string& bytes, BcfVersion from,
     }
     Reorder(b, {"Format", "Bitmap", "Reference", "Location", "Normal", "Up", "Height"});
   }
-  if (v3) {
-    if (!bitmaps.empty() || (from == to && root.Child("Bitmaps"))) {
-      XmlElement list = Empty("Bitmaps");
-      list.Children = std::move(bitmaps);
-      out.Children.push_back(std::move(list));
-    }
-  } else {
-    for (XmlElement& b : bitmaps) out.Children.push_back(std::move(b));
-  }
+  // An empty 3.0 list stays where the file had one.
+  if (!v3 || !bitmaps.empty() || (from == to && root.Child("Bitmaps"))) AddList(out, "Bitmaps", std::move(bitmaps), v3);
   if (!v3) {  // 2.1 has no empty lists
     if (XmlElement* components = out.Child("Components"))
       std::erase_if(components->Children, [](const XmlElement& c) {
