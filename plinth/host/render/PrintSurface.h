@@ -7,11 +7,11 @@
 
 namespace plinth::render {
 
-// A surface that shows another one for printing: the shown surface's type, IDs and
-// transform, in print mode. Entities make their draw entities on it.
-class PrintSurface : public drawing::IDrawingSurface {
+// A surface that shows another one: the shown surface's type, IDs, transform and mode. A
+// derived surface overrides what it shows differently.
+class ShownSurface : public drawing::IDrawingSurface {
  public:
-  explicit PrintSurface(const drawing::IDrawingSurface& shown) : shown_(shown) {}
+  explicit ShownSurface(const drawing::IDrawingSurface& shown) : shown_(shown) {}
 
   drawing::DrawingSurfaceType Type() const override { return shown_.Type(); }
   std::uint32_t LayoutID() const override { return shown_.LayoutID(); }
@@ -20,11 +20,20 @@ class PrintSurface : public drawing::IDrawingSurface {
   math::Matrix TransformReverseMatrix() const override { return shown_.TransformReverseMatrix(); }
   double TransformScale() const override { return shown_.TransformScale(); }
   math::Point TransformOffset() const override { return shown_.TransformOffset(); }
-  drawing::CreateDrawEntityMode CreateDrawEntityMode() const override { return drawing::CreateDrawEntityMode::Print; }
+  drawing::CreateDrawEntityMode CreateDrawEntityMode() const override { return shown_.CreateDrawEntityMode(); }
   std::optional<double> BaseViewportScale() const override { return shown_.BaseViewportScale(); }
 
  private:
   const drawing::IDrawingSurface& shown_;
+};
+
+// A surface that shows another one for printing: the shown surface's type, IDs and
+// transform, in print mode. Entities make their draw entities on it.
+class PrintSurface : public ShownSurface {
+ public:
+  using ShownSurface::ShownSurface;
+
+  drawing::CreateDrawEntityMode CreateDrawEntityMode() const override { return drawing::CreateDrawEntityMode::Print; }
 };
 
 }  // namespace plinth::render

@@ -13,6 +13,7 @@
 #include "plinth/host/entities/Entity.h"
 #include "plinth/host/entities/MarkerShapes.h"
 #include "plinth/host/render/HiddenLines.h"
+#include "plinth/host/render/PrintSurface.h"
 
 namespace plinth::render {
 
@@ -95,24 +96,15 @@ bool FloorMasked(entities::Entity& e, const LayerRules& rules, const databases::
 
 // The viewport as a surface for the entities of an external reference whose model stands
 // at `basePoint` in the own drawing: the same surface, its offset moved by the base point.
-class PlacedSurface : public drawing::IDrawingSurface {
+class PlacedSurface : public ShownSurface {
  public:
   PlacedSurface(const drawing::IDrawingSurface& shown, const math::Point& basePoint)
-      : shown_(shown),
+      : ShownSurface(shown),
         offset_(shown.TransformOffset() + shown.TransformMatrix().TransformVector(basePoint) * shown.TransformScale()) {}
 
-  drawing::DrawingSurfaceType Type() const override { return shown_.Type(); }
-  std::uint32_t LayoutID() const override { return shown_.LayoutID(); }
-  std::uint32_t ViewportID() const override { return shown_.ViewportID(); }
-  math::Matrix TransformMatrix() const override { return shown_.TransformMatrix(); }
-  math::Matrix TransformReverseMatrix() const override { return shown_.TransformReverseMatrix(); }
-  double TransformScale() const override { return shown_.TransformScale(); }
   math::Point TransformOffset() const override { return offset_; }
-  drawing::CreateDrawEntityMode CreateDrawEntityMode() const override { return shown_.CreateDrawEntityMode(); }
-  std::optional<double> BaseViewportScale() const override { return shown_.BaseViewportScale(); }
 
  private:
-  const drawing::IDrawingSurface& shown_;
   math::Point offset_;
 };
 
