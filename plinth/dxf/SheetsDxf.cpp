@@ -385,12 +385,7 @@ class Builder {
       for (const std::vector<primitives::Primitive>* items : {&aids.Grid, &aids.FloorLines, &aids.PlanBasePoint})
         AddItems(doc_.Model, *items, "0", map, [](const PenStyle& p) { return p; }, record.Scale,
                  holes ? &region : nullptr);
-      std::vector<const render::DrawnEntity*> ordered;
-      for (const render::DrawnEntity& shown : shows.Drawn) ordered.push_back(&shown);
-      std::stable_sort(ordered.begin(), ordered.end(), [](const render::DrawnEntity* a, const render::DrawnEntity* b) {
-        return a->SortNo < b->SortNo;
-      });
-      for (const render::DrawnEntity* shown : ordered) {
+      for (const render::DrawnEntity* shown : render::InDrawingOrder(shows.Drawn)) {
         tag_ = {record.ID, shown->Key.EntityID, shown->Key.ExternalID};
         AddItems(doc_.Model, shown->Drawn.DrawItems(), LayerOf(*shown), map,
                  [shown](const PenStyle& p) { return render::PrintedPen(*shown, p); }, record.Scale, holes ? &region : nullptr);
@@ -458,14 +453,11 @@ class Builder {
       }
     }
     // Clash marks on paper, whole, each moved off the marks placed before it.
-    for (const render::DrawnEntity& shown : shows.Drawn)
-      for (const drawing::InterferenceMarkItem& m : shown.Drawn.MarkItems()) {
-        const math::Point2D at{m.Point.X + shown.MarkOffset.X, m.Point.Y + shown.MarkOffset.Y};
-        if (!region.Meets({static_cast<float>(at.X), static_cast<float>(at.Y), 0.0f, 0.0f})) continue;
-        tag_ = {0, shown.Key.EntityID, shown.Key.ExternalID};
-        AddMark(out.Entities, render::PlaceMark(m, marks.Place(at), at), LayerOf(shown), shown);
-        tag_ = {};
-      }
+    for (const render::ShownMark& m : render::PlaceShownMarks(shows.Drawn, region, marks)) {
+      tag_ = {0, m.Shown->Key.EntityID, m.Shown->Key.ExternalID};
+      AddMark(out.Entities, m.Mark, LayerOf(*m.Shown), *m.Shown);
+      tag_ = {};
+    }
   }
 
   static bool Masks(const drawing::Mask& mask, std::uint32_t layerID) {

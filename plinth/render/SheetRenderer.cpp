@@ -52,14 +52,8 @@ void DrawViewport(databases::Database& db, drawing::Viewport& record, const draw
     painter.PushClip(region, "clip-" + id);
     const PrintSurface surface(record);
     DrawViewportAids(db, record, region, surface, painter);
-    // By export order, then as shown; clash marks are drawn after everything else,
-    // unclipped: see below.
-    std::vector<const DrawnEntity*> ordered;
-    ordered.reserve(shows.Drawn.size());
-    for (const DrawnEntity& shown : shows.Drawn) ordered.push_back(&shown);
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const DrawnEntity* a, const DrawnEntity* b) { return a->SortNo < b->SortNo; });
-    for (const DrawnEntity* shown : ordered)
+    // Clash marks are drawn after everything else, unclipped: see below.
+    for (const DrawnEntity* shown : InDrawingOrder(shows.Drawn))
       painter.Draw(surface, shown->Drawn, PensOf(*shown), false, shown->Key.ExternalID);
     painter.PopClip();
   }
@@ -82,13 +76,8 @@ void DrawViewport(databases::Database& db, drawing::Viewport& record, const draw
   if (!shows.Drawn.empty()) {
     painter.BeginKind("clash-marks");
     const PrintSurface surface(record);
-    for (const DrawnEntity& shown : shows.Drawn)
-      for (const drawing::InterferenceMarkItem& m : shown.Drawn.MarkItems()) {
-        const math::Point2D at{m.Point.X + shown.MarkOffset.X, m.Point.Y + shown.MarkOffset.Y};
-        if (!region.Meets({static_cast<float>(at.X), static_cast<float>(at.Y), 0.0f, 0.0f})) continue;
-        painter.DrawMark(surface, shown.Drawn.ID(), PlaceMark(m, marks.Place(at), at), PensOf(shown),
-                         shown.Key.ExternalID);
-      }
+    for (const ShownMark& m : PlaceShownMarks(shows.Drawn, region, marks))
+      painter.DrawMark(surface, m.Shown->Drawn.ID(), m.Mark, PensOf(*m.Shown), m.Shown->Key.ExternalID);
     painter.EndGroup();
   }
   painter.EndGroup();

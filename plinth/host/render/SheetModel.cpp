@@ -196,4 +196,25 @@ PlacedMark PlaceMark(const drawing::InterferenceMarkItem& mark, const math::Poin
   return placed;
 }
 
+std::vector<const DrawnEntity*> InDrawingOrder(const std::vector<DrawnEntity>& drawn) {
+  std::vector<const DrawnEntity*> ordered;
+  ordered.reserve(drawn.size());
+  for (const DrawnEntity& shown : drawn) ordered.push_back(&shown);
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const DrawnEntity* a, const DrawnEntity* b) { return a->SortNo < b->SortNo; });
+  return ordered;
+}
+
+std::vector<ShownMark> PlaceShownMarks(const std::vector<DrawnEntity>& drawn, const PaperRegion& region,
+                                       MarkPlaces& marks) {
+  std::vector<ShownMark> out;
+  for (const DrawnEntity& shown : drawn)
+    for (const drawing::InterferenceMarkItem& m : shown.Drawn.MarkItems()) {
+      const math::Point2D at{m.Point.X + shown.MarkOffset.X, m.Point.Y + shown.MarkOffset.Y};
+      if (!region.Meets({static_cast<float>(at.X), static_cast<float>(at.Y), 0.0f, 0.0f})) continue;
+      out.push_back({&shown, PlaceMark(m, marks.Place(at), at)});
+    }
+  return out;
+}
+
 }  // namespace plinth::render

@@ -40,6 +40,9 @@ struct TextLine {
 // size apart, the block of them placed on the anchor by the anchor's row.
 std::vector<TextLine> TextLinesOf(const primitives::TextSetting& setting);
 
+// The shown entities in the order a sheet draws them: by their export order, then as shown.
+std::vector<const DrawnEntity*> InDrawingOrder(const std::vector<DrawnEntity>& drawn);
+
 // What a viewport switches on besides the model, on paper: its grid (lines at the grid pitch
 // through the grid origin), the floor lines with their names (in a view that shows the
 // model's Z upright) and the plan base point (the model's origin, in a plan). The lines run
@@ -88,5 +91,16 @@ struct PlacedMark {
   math::Point2D NumberAt;    // the number's baseline, centred
 };
 PlacedMark PlaceMark(const drawing::InterferenceMarkItem& mark, const math::Point2D& centre, const math::Point2D& at);
+
+// One clash mark of a shown entity, placed on the sheet.
+struct ShownMark {
+  const DrawnEntity* Shown = nullptr;
+  PlacedMark Mark;
+};
+
+// The clash marks of the shown entities whose points (moved by the entity's mark offset) lie
+// in the region, in the order shown, each placed off the marks placed before it in `marks`.
+std::vector<ShownMark> PlaceShownMarks(const std::vector<DrawnEntity>& drawn, const PaperRegion& region,
+                                       MarkPlaces& marks);
 
 }  // namespace plinth::render
