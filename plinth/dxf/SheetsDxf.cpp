@@ -21,7 +21,7 @@
 #include "plinth/host/render/SheetModel.h"
 #include "plinth/host/render/ViewportShows.h"
 #include "plinth/render/SheetFrame.h"
-#include "plinth/viewports/Viewport.h"
+#include "plinth/render/ViewportFrame.h"
 
 namespace plinth::dxf {
 
@@ -439,18 +439,11 @@ class Builder {
     // clip polygon prints as the outline of what it shows.
     const auto paper = [](const math::Point& p) { return Point2{p.X, p.Y}; };
     const auto asGiven = [](const PenStyle& p) { return p; };
-    if (auto* viewport = dynamic_cast<entities::drawing::Viewport*>(db_.FindEntity(record.ID))) {
-      if (std::optional<drawing::DrawEntity> frameEntity = viewport->CreateDrawEntity(sheet)) {
-        const std::string layer = LayerOfID(frameEntity->DrawLayer());
-        tag_ = {0, record.ID, 0};
-        if (viewport->EnablePrint() && render::FrameIsCut(record) && !frameEntity->DrawItems().empty()) {
-          AddItems(out.Entities, render::CutFrameItems(region, frameEntity->DrawItems()), layer, paper, asGiven, 1.0,
-                   nullptr);
-        } else {
-          AddItems(out.Entities, frameEntity->DrawItems(), layer, paper, asGiven, 1.0, nullptr);
-        }
-        tag_ = {};
-      }
+    if (const std::optional<drawing::DrawEntity> frameEntity = render::PrintedViewportFrame(db_, record, sheet, region)) {
+      tag_ = {0, record.ID, 0};
+      AddItems(out.Entities, frameEntity->DrawItems(), LayerOfID(frameEntity->DrawLayer()), paper, asGiven, 1.0,
+               nullptr);
+      tag_ = {};
     }
     // Clash marks on paper, whole, each moved off the marks placed before it.
     for (const render::ShownMark& m : render::PlaceShownMarks(shows.Drawn, region, marks)) {

@@ -18,7 +18,7 @@
 #include "plinth/host/render/SvgSheetPainter.h"
 #include "plinth/host/render/ViewportShows.h"
 #include "plinth/render/SheetFrame.h"
-#include "plinth/viewports/Viewport.h"
+#include "plinth/render/ViewportFrame.h"
 
 namespace plinth::render {
 
@@ -59,18 +59,8 @@ void DrawViewport(databases::Database& db, drawing::Viewport& record, const draw
   }
   // The frame and the label print on the sheet, outside the clipping. Where hollow ranges
   // or a clip polygon cut the frame, the frame prints as the outline of what it shows.
-  if (auto* viewport = dynamic_cast<entities::drawing::Viewport*>(db.FindEntity(record.ID))) {
-    const PrintSurface onSheet(sheet);
-    if (std::optional<drawing::DrawEntity> frame = viewport->CreateDrawEntity(onSheet)) {
-      if (viewport->EnablePrint() && FrameIsCut(record) && !frame->DrawItems().empty()) {
-        drawing::DrawEntity exact(frame->ID(), frame->Entity(), frame->DrawLayer());
-        for (primitives::Primitive& item : CutFrameItems(region, frame->DrawItems())) exact.AddDrawItem(std::move(item));
-        painter.Draw(onSheet, exact);
-      } else {
-        painter.Draw(onSheet, *frame);
-      }
-    }
-  }
+  if (const std::optional<drawing::DrawEntity> frame = PrintedViewportFrame(db, record, sheet, region))
+    painter.Draw(PrintSurface(sheet), *frame);
   // Clash marks on top of the frame and the label, whole even at the edge of a hollow
   // range, each moved off the marks already placed on the sheet.
   if (!shows.Drawn.empty()) {
