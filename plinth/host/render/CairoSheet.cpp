@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <vector>
 
 #include "plinth/host/application/Application.h"
@@ -199,21 +198,13 @@ class CairoPainter : public SheetPainter {
   }
   // The distinct edges of the cube as seen on paper, as the SVG surface picks them.
   void Item(const primitives::Cube& c) {
-    const auto corners = c.Corners();
-    auto key = [&](const math::Point& p) { return FormatNumber(p.X) + "," + FormatNumber(Y(p.Y)); };
-    std::set<std::pair<std::string, std::string>> seen;
+    const auto edges = SheetCubeEdges(c, style_.SheetHeight);
     cairo_new_path(cr_);
-    bool any = false;
-    for (const auto& edge : primitives::Cube::Edges) {
-      std::string a = key(corners[edge[0]]), b = key(corners[edge[1]]);
-      if (a == b) continue;
-      if (b < a) std::swap(a, b);
-      if (!seen.insert({a, b}).second) continue;
-      MoveTo(corners[edge[0]]);
-      LineTo(corners[edge[1]]);
-      any = true;
+    for (const auto& [a, b] : edges) {
+      MoveTo(a);
+      LineTo(b);
     }
-    if (any) Stroke(c.Pen);
+    if (!edges.empty()) Stroke(c.Pen);
     cairo_new_path(cr_);
   }
 

@@ -4,11 +4,13 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <variant>
 
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/drawing/Layer.h"
 #include "plinth/host/drawing/Viewport.h"
+#include "plinth/host/render/SvgNumber.h"
 #include "plinth/host/render/ViewportShows.h"
 
 namespace plinth::render {
@@ -194,6 +196,21 @@ PlacedMark PlaceMark(const drawing::InterferenceMarkItem& mark, const math::Poin
   placed.Number = std::to_string(mark.Number);
   placed.NumberAt = {centre.X, centre.Y - 1.0};
   return placed;
+}
+
+std::vector<std::pair<math::Point, math::Point>> SheetCubeEdges(const primitives::Cube& cube, double sheetHeight) {
+  const auto corners = cube.Corners();
+  const auto key = [&](const math::Point& p) { return FormatNumber(p.X) + "," + FormatNumber(sheetHeight - p.Y); };
+  std::set<std::pair<std::string, std::string>> seen;
+  std::vector<std::pair<math::Point, math::Point>> out;
+  for (const auto& edge : primitives::Cube::Edges) {
+    std::string a = key(corners[edge[0]]), b = key(corners[edge[1]]);
+    if (a == b) continue;
+    if (b < a) std::swap(a, b);
+    if (!seen.insert({a, b}).second) continue;
+    out.emplace_back(corners[edge[0]], corners[edge[1]]);
+  }
+  return out;
 }
 
 std::vector<const DrawnEntity*> InDrawingOrder(const std::vector<DrawnEntity>& drawn) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plinth/host/drawing/DrawEntity.h"
@@ -39,6 +40,11 @@ struct TextLine {
 // The lines of a text: its string split at line feeds (carriage returns dropped), one text
 // size apart, the block of them placed on the anchor by the anchor's row.
 std::vector<TextLine> TextLinesOf(const primitives::TextSetting& setting);
+
+// The edges of the cube that a sheet of that height draws, as pairs of paper points, in
+// corner order: an edge that the view collapses into a point, or lays onto an edge already
+// listed, is left out (ends told apart as the SVG text writes them).
+std::vector<std::pair<math::Point, math::Point>> SheetCubeEdges(const primitives::Cube& cube, double sheetHeight);
 
 // The shown entities in the order a sheet draws them: by their export order, then as shown.
 std::vector<const DrawnEntity*> InDrawingOrder(const std::vector<DrawnEntity>& drawn);

@@ -1,7 +1,6 @@
 #include "plinth/host/render/SvgDrawingSurface.h"
 
 #include <cmath>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -73,16 +72,8 @@ class Writer {
   // The distinct edges of the cube as seen on paper, in corner order; edges that the view
   // collapses into a point, or lays onto an edge already drawn, are left out.
   void Draw(const SvgElement& g, const primitives::Cube& c) const {
-    const auto corners = c.Corners();
-    std::set<std::pair<std::string, std::string>> seen;
     std::string d;
-    for (const auto& edge : primitives::Cube::Edges) {
-      std::string a = At(corners[edge[0]]), b = At(corners[edge[1]]);
-      if (a == b) continue;
-      if (b < a) std::swap(a, b);
-      if (!seen.insert({a, b}).second) continue;
-      d += (d.empty() ? "M" : " M") + At(corners[edge[0]]) + " L" + At(corners[edge[1]]);
-    }
+    for (const auto& [a, b] : SheetCubeEdges(c, style_.SheetHeight)) d += (d.empty() ? "M" : " M") + At(a) + " L" + At(b);
     if (d.empty()) return;
     const SvgElement e = g.Add("path");
     e.Set("d", d).Set("fill", "none");
