@@ -35,12 +35,6 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-// The record named by an ID or a name, by the rule of FindNamedRecord.
-template <class Record>
-Record* FindRecord(const std::vector<Record*>& records, const std::string& text, const char* what) {
-  return FindNamedRecord(records, text, what);
-}
-
 std::string Quoted(const fs::path& p) { return QuoteText(p.string()); }
 
 // The sheet formats: SVG text, PNG image, PDF document.
@@ -370,7 +364,7 @@ void Render(Session& s, const Invocation& inv, std::ostream& out) {
   }
   SheetRequest request;
   RequestOf(s, inv, true, request);
-  const drawing::Layout* layout = FindRecord(s.db.Layouts().Records(), inv.Value("--layout"), "layout");
+  const drawing::Layout* layout = FindNamedRecord(s.db.Layouts().Records(), inv.Value("--layout"), "layout");
   const std::string target = inv.Value("-o");
   if (!inv.Has("-o") || target == "-") {
     if (request.format != Format::Svg)
@@ -401,7 +395,7 @@ void Plot(Session& s, const Invocation& inv, std::ostream& out) {
     if (ids.empty()) throw Failure("the drawing has no layout with a paper size to plot");
   } else {
     for (const std::string& text : named) {
-      const drawing::Layout* l = FindRecord(s.db.Layouts().Records(), text, "layout");
+      const drawing::Layout* l = FindNamedRecord(s.db.Layouts().Records(), text, "layout");
       if (l->Size.IsEmpty()) throw Failure(NameOf(*l) + " has no paper size");
       if (std::find(ids.begin(), ids.end(), l->ID) != ids.end()) throw Failure(NameOf(*l) + " is named twice");
       ids.push_back(l->ID);
@@ -452,7 +446,7 @@ void Frame(Session& s, const Invocation& inv, std::ostream& out) {
       const std::size_t comma = std::min(list.find(',', start), list.size());
       const std::string name = list.substr(start, comma - start);
       if (name.empty()) throw UsageError("frame: --layouts takes names or IDs separated by commas");
-      ids.push_back(FindRecord(s.db.Layouts().Records(), name, "layout")->ID);
+      ids.push_back(FindNamedRecord(s.db.Layouts().Records(), name, "layout")->ID);
       start = comma + 1;
     }
   } else {
@@ -483,7 +477,7 @@ std::string Entry(const databases::DbEntity& e) {
 }
 
 void Shows(Session& s, const Invocation& inv, std::ostream& out) {
-  drawing::Viewport* record = FindRecord(s.db.Viewports().Records(), inv.args.at(0), "viewport");
+  drawing::Viewport* record = FindNamedRecord(s.db.Viewports().Records(), inv.args.at(0), "viewport");
   const render::ViewportShows shows = render::GetViewportShows(s.db, *record);
   if (inv.Has("--json")) {
     Json j;

@@ -476,22 +476,6 @@ struct PinPlace {
   double Height = 0.0;
 };
 
-std::optional<PinPlace> PlaceOfCamera(const databases::Database& db, const BcfCamera& c) {
-  const double length = std::sqrt(c.Direction.X * c.Direction.X + c.Direction.Y * c.Direction.Y +
-                                  c.Direction.Z * c.Direction.Z);
-  if (!c.Orthogonal || length <= 0.0 || c.Direction.Z / length > -0.9999) return std::nullopt;
-  PinPlace p;
-  const double z = c.ViewPoint.Z * kMillimetresPerMetre;
-  p.BasePoint = {c.ViewPoint.X * kMillimetresPerMetre, c.ViewPoint.Y * kMillimetresPerMetre, 0.0};
-  // The highest floor whose level is at or below the point.
-  const tools::FloorHeightSetting::Item* floor = nullptr;
-  for (const auto& f : db.FloorHeightSetting().Floors())
-    if (f.Level <= z + 1e-6 && (!floor || f.Level > floor->Level)) floor = &f;
-  p.Floor = floor ? floor->Name : "";
-  p.Height = z - (floor ? floor->Level : 0.0);
-  return p;
-}
-
 // A model point (millimetres) as a pin place on the highest floor at or below it.
 PinPlace AtLevel(const databases::Database& db, const math::Point& p) {
   PinPlace place;
@@ -502,6 +486,14 @@ PinPlace AtLevel(const databases::Database& db, const math::Point& p) {
   place.Floor = floor ? floor->Name : "";
   place.Height = p.Z - (floor ? floor->Level : 0.0);
   return place;
+}
+
+std::optional<PinPlace> PlaceOfCamera(const databases::Database& db, const BcfCamera& c) {
+  const double length = std::sqrt(c.Direction.X * c.Direction.X + c.Direction.Y * c.Direction.Y +
+                                  c.Direction.Z * c.Direction.Z);
+  if (!c.Orthogonal || length <= 0.0 || c.Direction.Z / length > -0.9999) return std::nullopt;
+  return AtLevel(db, {c.ViewPoint.X * kMillimetresPerMetre, c.ViewPoint.Y * kMillimetresPerMetre,
+                      c.ViewPoint.Z * kMillimetresPerMetre});
 }
 
 // Where a perspective view's ray meets the level of the floor the eye stands on (the datum

@@ -26,15 +26,6 @@ constexpr const char* kDocumentsFolder = "documents/";
 // The kept file of a topic holding the documents.xml entries of the documents it references.
 constexpr const char* kKeptDocumentList = "../documents.xml";
 
-std::string Trim(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
-  const auto last = s.find_last_not_of(" \t\r\n");
-  return s.substr(first, last - first + 1);
-}
-
-bool IsBlank(const std::string& s) { return Trim(s).empty(); }
-
 std::string Lower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -456,14 +447,16 @@ struct Documents {
   std::map<std::string, std::string> Files;  // GUID -> entry name
 };
 
+// The document entries of a documents.xml, by GUID, where `documents` has none yet.
+void AddDocumentEntries(const XmlDocument& doc, std::map<std::string, XmlElement>& documents) {
+  if (const auto list = doc.Root().Child("Documents"))
+    for (const XmlNode& n : list->Children("Document"))
+      if (const auto guid = NormalGuid(n.Attribute("Guid").value_or(""))) documents.emplace(*guid, ToElement(n));
+}
+
 Documents ReadDocuments(const ContainerEntries& entries, std::string& error) {
   Documents d;
-  if (std::optional<XmlDocument> doc = ParseEntry(entries, kDocuments30, error)) {
-    if (const auto list = doc->Root().Child("Documents"))
-      for (const XmlNode& n : list->Children("Document"))
-        if (const auto guid = NormalGuid(n.Attribute("Guid").value_or("")))
-          d.Entries.emplace(*guid, ToElement(n));
-  }
+  if (std::optional<XmlDocument> doc = ParseEntry(entries, kDocuments30, error)) AddDocumentEntries(*doc, d.Entries);
   const std::string prefix = kDocumentsFolder;
   for (auto it = entries.lower_bound(prefix); it != entries.end() && it->first.compare(0, prefix.size(), prefix) == 0;
        ++it)
@@ -592,21 +585,6 @@ std::optional<BcfVersion> ParseVersion(const std::string& text) {
   return std::nullopt;
 }
 
-namespace {
-
-// The document entries of a kept documents.xml, by GUID, where `documents` has none yet.
-void AddDocumentEntries(const std::string& bytes, std::map<std::string, XmlElement>& documents) {
-  std::string why;
-  const std::optional<XmlDocument> doc = XmlDocument::Parse(bytes, why);
-  const auto list = doc ? doc->Root().Child("Documents") : std::nullopt;
-  if (!list) return;
-  for (const XmlNode& n : list->Children("Document"))
-    if (const auto guid = NormalGuid(n.Attribute("Guid").value_or("")))
-      documents.emplace(*guid, ToElement(n));
-}
-
-}  // namespace
-
 ContainerEntries WriteBcfFile(const BcfFile& file) {
   ContainerEntries entries;
   entries[kVersionEntry] = VersionXml(file.Version);
@@ -626,7 +604,8 @@ ContainerEntries WriteBcfFile(const BcfFile& file) {
       for (const BcfViewpoint& v : base.Viewpoints) named.insert(v.Guid);
       for (const auto& [name, bytes] : t.Kept->Files) {
         if (name == kKeptDocumentList) {
-          if (file.Version == BcfVersion::V3_0) AddDocumentEntries(bytes, documents);
+          if (file.Version == BcfVersion::V3_0)
+            if (const std::optional<XmlDocument> doc = XmlDocument::Parse(bytes, why)) AddDocumentEntries(*doc, documents);
           continue;
         }
         if (name.compare(0, 3, "../") == 0) {  // a file of the container root

@@ -12,14 +12,6 @@ namespace plinth::bcf::kept {
 
 namespace {
 
-bool IsBlank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
-
-std::string Trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 XmlElement Leaf(std::string name, std::string text) {
   XmlElement e;
   e.Name = std::move(name);
@@ -77,6 +69,17 @@ std::vector<XmlElement> Gather(const XmlElement& e, std::string_view outer, std:
   return out;
 }
 
+// `items` added to `e`: in 3.0 inside one `outer` list element, in 2.1 one by one.
+void AddList(XmlElement& e, const char* outer, std::vector<XmlElement> items, bool v3) {
+  if (v3) {
+    XmlElement list = Empty(outer);
+    list.Children = std::move(items);
+    e.Children.push_back(std::move(list));
+  } else {
+    for (XmlElement& i : items) e.Children.push_back(std::move(i));
+  }
+}
+
 const std::set<std::string, std::less<>>& KnownTopicChildren() {
   static const std::set<std::string, std::less<>> names{
       "ReferenceLink", "ReferenceLinks", "Title",       "Priority",   "Index",        "Labels",
@@ -120,11 +123,11 @@ XmlElement DocumentReference(XmlElement d, bool v3, const std::string& derivedGu
     if (!d.Attribute("Guid")) d.SetAttribute("Guid", derivedGuid);
     if (XmlElement* r = d.Child("ReferencedDocument")) {
       // An internal document at documents/<guid> is the 3.0 document of that GUID.
-      const std::string path = Trimmed(r->Text);
+      const std::string path = Trim(r->Text);
       const std::optional<std::string> guid =
           path.compare(0, 13, "../documents/") == 0 ? NormalGuid(path.substr(13)) : std::nullopt;
       const std::string* external = d.Attribute("isExternal");
-      if (guid && !(external && Trimmed(*external) == "true")) {
+      if (guid && !(external && Trim(*external) == "true")) {
         r->Name = "DocumentGuid";
         r->Text = *guid;
       } else {
@@ -136,10 +139,10 @@ XmlElement DocumentReference(XmlElement d, bool v3, const std::string& derivedGu
   } else {
     if (XmlElement* u = d.Child("Url")) {
       u->Name = "ReferencedDocument";
-      if (Trimmed(u->Text).compare(0, 3, "../") != 0) d.SetAttribute("isExternal", "true");  // else ours, internal
+      if (Trim(u->Text).compare(0, 3, "../") != 0) d.SetAttribute("isExternal", "true");  // else ours, internal
     } else if (XmlElement* g = d.Child("DocumentGuid")) {
       g->Name = "ReferencedDocument";
-      g->Text = "../documents/" + Trimmed(g->Text);
+      g->Text = "../documents/" + Trim(g->Text);
     }
     Reorder(d, {"ReferencedDocument", "Description"});
   }
@@ -165,9 +168,9 @@ XmlElement StandInCamera() {
 void LowerGuids(XmlElement& e) {
   for (auto& [name, value] : e.Attributes)
     if (name == "Guid")
-      if (auto g = NormalGuid(Trimmed(value))) value = *g;
+      if (auto g = NormalGuid(Trim(value))) value = *g;
   if (e.Name == "DocumentGuid")
-    if (auto g = NormalGuid(Trimmed(e.Text))) e.Text = *g;
+    if (auto g = NormalGuid(Trim(e.Text))) e.Text = *g;
   for (XmlElement& c : e.Children) LowerGuids(c);
 }
 
@@ -193,13 +196,7 @@ std::string MarkupXml(const BcfTopic& t, const BcfTopic& base, BcfVersion versio
   } else if (!files.empty()) {
     for (XmlElement& f : files) RenameAttribute(f, v3 ? "isExternal" : "IsExternal", v3 ? "IsExternal" : "isExternal");
     XmlElement header = Empty("Header");
-    if (v3) {
-      XmlElement list = Empty("Files");
-      list.Children = std::move(files);
-      header.Children.push_back(std::move(list));
-    } else {
-      header.Children = std::move(files);
-    }
+    AddList(header, "Files", std::move(files), v3);
     markup.Children.push_back(std::move(header));
   }
 
@@ -310,7 +307,7 @@ std::string MarkupXml(const BcfTopic& t, const BcfTopic& base, BcfVersion versio
   std::map<std::string, const XmlElement*> commentByGuid;
   for (const XmlElement& c : keptComments)
     if (const std::string* g = c.Attribute("Guid"))
-      if (auto n = NormalGuid(Trimmed(*g))) commentByGuid.emplace(*n, &c);
+      if (auto n = NormalGuid(Trim(*g))) commentByGuid.emplace(*n, &c);
   std::map<std::string, const BcfComment*> wasComment;
   for (const BcfComment& c : base.Comments) wasComment.emplace(c.Guid, &c);
   std::vector<XmlElement> comments;
@@ -328,7 +325,7 @@ std::string MarkupXml(const BcfTopic& t, const BcfTopic& base, BcfVersion versio
   std::set<std::string> named;
   for (XmlElement& r : refs) {
     r.Name = v3 ? "ViewPoint" : "Viewpoints";
-    if (const std::string* g = r.Attribute("Guid")) named.insert(NormalGuid(Trimmed(*g)).value_or(*g));
+    if (const std::string* g = r.Attribute("Guid")) named.insert(NormalGuid(Trim(*g)).value_or(*g));
     Reorder(r, {"Viewpoint", "Snapshot", "Index"});
   }
   for (const BcfViewpoint& v : t.Viewpoints)
@@ -397,13 +394,7 @@ std::optional<std::string> VisinfoXml(const std::string& bytes, BcfVersion from,
           color.SetAttribute("Color", upper);
         }
         color.Children.clear();
-        if (v3) {
-          XmlElement list = Empty("Components");
-          list.Children = std::move(parts);
-          color.Children.push_back(std::move(list));
-        } else {
-          color.Children = std::move(parts);
-        }
+        AddList(color, "Components", std::move(parts), v3);
         for (XmlElement& o : others) color.Children.push_back(std::move(o));
       }
     Reorder(components, {"ViewSetupHints", "Selection", "Visibility", "Coloring"});
@@ -434,22 +425,15 @@ std::optional<std::string> VisinfoXml(const std::string& bytes, BcfVersion from,
     XmlElement* format = b.Child(v3 ? "Bitmap" : "Format");
     if (format) {
       format->Name = v3 ? "Format" : "Bitmap";
-      std::string f = Trimmed(format->Text);
+      std::string f = Trim(format->Text);
       for (char& ch : f) ch = v3 ? static_cast<char>(std::tolower(static_cast<unsigned char>(ch)))
                                  : static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
       format->Text = f;
     }
     Reorder(b, {"Format", "Bitmap", "Reference", "Location", "Normal", "Up", "Height"});
   }
-  if (v3) {
-    if (!bitmaps.empty() || (from == to && root.Child("Bitmaps"))) {
-      XmlElement list = Empty("Bitmaps");
-      list.Children = std::move(bitmaps);
-      out.Children.push_back(std::move(list));
-    }
-  } else {
-    for (XmlElement& b : bitmaps) out.Children.push_back(std::move(b));
-  }
+  // An empty 3.0 list stays where the file had one.
+  if (!v3 || !bitmaps.empty() || (from == to && root.Child("Bitmaps"))) AddList(out, "Bitmaps", std::move(bitmaps), v3);
   if (!v3) {  // 2.1 has no empty lists
     if (XmlElement* components = out.Child("Components"))
       std::erase_if(components->Children, [](const XmlElement& c) {

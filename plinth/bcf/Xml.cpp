@@ -281,6 +281,14 @@ std::string WriteElement(const XmlElement& root) {
   return w.Finish();
 }
 
+std::string Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return "";
+  return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
+}
+
+bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
 // --- schema validation ------------------------------------------------------------------------
 
 namespace {

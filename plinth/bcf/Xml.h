@@ -99,6 +99,11 @@ XmlElement ToElement(const XmlNode& node);
 // `root` as a UTF-8 XML document, written as XmlWriter writes.
 std::string WriteElement(const XmlElement& root);
 
+// `text` without the XML white space (space, tab, CR, LF) at either end.
+std::string Trim(std::string_view text);
+// Whether `text` is empty or XML white space only.
+bool IsBlank(std::string_view text);
+
 // Validates `document` against the XML schema in the file `schemaPath` (which may include or
 // redefine other schemas next to it). Answers "" when valid, else the first messages.
 std::string ValidateAgainstSchema(std::string_view document, const std::string& schemaPath);

@@ -21,7 +21,7 @@
 #include "plinth/host/render/SheetModel.h"
 #include "plinth/host/render/ViewportShows.h"
 #include "plinth/render/SheetFrame.h"
-#include "plinth/viewports/Viewport.h"
+#include "plinth/render/ViewportFrame.h"
 
 namespace plinth::dxf {
 
@@ -347,24 +347,11 @@ class Builder {
     // On top, as the sheets print them: the drawing frame where the frame setting lists the
     // layout, then the layout's own sheet lines and texts, with the default pen where a pen
     // says 0 and the texts' fields filled in.
-    const primitives::PrimitiveList own = render::SheetShapesOf(db_, layout.ID);
-    const bool framed = extras_.Frame && db_.FrameExternalReferenceSetting().IsReference(layout.ID);
-    if (framed || !own.IsEmpty()) {
-      const std::map<std::string, std::string> fields = render::SheetFieldValues(db_, layout.ID, extras_.PlotDate);
-      const auto paper = [](const math::Point& p) { return Point2{p.X, p.Y}; };
-      const auto sheetPen = [](const PenStyle& pen) { return render::SheetPen(pen); };
-      const primitives::PrimitiveList placed =
-          framed ? render::PlaceFrame(*extras_.Frame, layout.Size.Width, layout.Size.Height) : primitives::PrimitiveList{};
-      for (const primitives::PrimitiveList* list : {&placed, &own}) {
-        std::vector<primitives::Primitive> filled;
-        for (primitives::Primitive p : *list) {
-          if (auto* text = std::get_if<primitives::Text>(&p))
-            text->Setting.String = render::FillFields(text->Setting.String, fields);
-          filled.push_back(std::move(p));
-        }
-        AddItems(out.Entities, filled, "0", paper, sheetPen, 1.0, nullptr);
-      }
-    }
+    const render::SheetItems items = render::SheetItemsOf(db_, layout, extras_.Frame, extras_.PlotDate);
+    const auto paper = [](const math::Point& p) { return Point2{p.X, p.Y}; };
+    const auto asGiven = [](const PenStyle& pen) { return pen; };
+    for (const std::vector<primitives::Primitive>* list : {&items.Frame, &items.Own})
+      AddItems(out.Entities, *list, "0", paper, asGiven, 1.0, nullptr);
     doc_.Layouts.push_back(std::move(out));
   }
 
@@ -398,12 +385,7 @@ class Builder {
       for (const std::vector<primitives::Primitive>* items : {&aids.Grid, &aids.FloorLines, &aids.PlanBasePoint})
         AddItems(doc_.Model, *items, "0", map, [](const PenStyle& p) { return p; }, record.Scale,
                  holes ? &region : nullptr);
-      std::vector<const render::DrawnEntity*> ordered;
-      for (const render::DrawnEntity& shown : shows.Drawn) ordered.push_back(&shown);
-      std::stable_sort(ordered.begin(), ordered.end(), [](const render::DrawnEntity* a, const render::DrawnEntity* b) {
-        return a->SortNo < b->SortNo;
-      });
-      for (const render::DrawnEntity* shown : ordered) {
+      for (const render::DrawnEntity* shown : render::InDrawingOrder(shows.Drawn)) {
         tag_ = {record.ID, shown->Key.EntityID, shown->Key.ExternalID};
         AddItems(doc_.Model, shown->Drawn.DrawItems(), LayerOf(*shown), map,
                  [shown](const PenStyle& p) { return render::PrintedPen(*shown, p); }, record.Scale, holes ? &region : nullptr);
@@ -457,28 +439,18 @@ class Builder {
     // clip polygon prints as the outline of what it shows.
     const auto paper = [](const math::Point& p) { return Point2{p.X, p.Y}; };
     const auto asGiven = [](const PenStyle& p) { return p; };
-    if (auto* viewport = dynamic_cast<entities::drawing::Viewport*>(db_.FindEntity(record.ID))) {
-      if (std::optional<drawing::DrawEntity> frameEntity = viewport->CreateDrawEntity(sheet)) {
-        const std::string layer = LayerOfID(frameEntity->DrawLayer());
-        tag_ = {0, record.ID, 0};
-        if (viewport->EnablePrint() && render::FrameIsCut(record) && !frameEntity->DrawItems().empty()) {
-          AddItems(out.Entities, render::CutFrameItems(region, frameEntity->DrawItems()), layer, paper, asGiven, 1.0,
-                   nullptr);
-        } else {
-          AddItems(out.Entities, frameEntity->DrawItems(), layer, paper, asGiven, 1.0, nullptr);
-        }
-        tag_ = {};
-      }
+    if (const std::optional<drawing::DrawEntity> frameEntity = render::PrintedViewportFrame(db_, record, sheet, region)) {
+      tag_ = {0, record.ID, 0};
+      AddItems(out.Entities, frameEntity->DrawItems(), LayerOfID(frameEntity->DrawLayer()), paper, asGiven, 1.0,
+               nullptr);
+      tag_ = {};
     }
     // Clash marks on paper, whole, each moved off the marks placed before it.
-    for (const render::DrawnEntity& shown : shows.Drawn)
-      for (const drawing::InterferenceMarkItem& m : shown.Drawn.MarkItems()) {
-        const math::Point2D at{m.Point.X + shown.MarkOffset.X, m.Point.Y + shown.MarkOffset.Y};
-        if (!region.Meets({static_cast<float>(at.X), static_cast<float>(at.Y), 0.0f, 0.0f})) continue;
-        tag_ = {0, shown.Key.EntityID, shown.Key.ExternalID};
-        AddMark(out.Entities, render::PlaceMark(m, marks.Place(at), at), LayerOf(shown), shown);
-        tag_ = {};
-      }
+    for (const render::ShownMark& m : render::PlaceShownMarks(shows.Drawn, region, marks)) {
+      tag_ = {0, m.Shown->Key.EntityID, m.Shown->Key.ExternalID};
+      AddMark(out.Entities, m.Mark, LayerOf(*m.Shown), *m.Shown);
+      tag_ = {};
+    }
   }
 
   static bool Masks(const drawing::Mask& mask, std::uint32_t layerID) {

@@ -9,28 +9,13 @@
 #include "plinth/host/drawing/Viewport.h"
 #include "plinth/host/entities/SheetShapes.h"
 #include "plinth/host/math/StringConvert.h"
+#include "plinth/host/render/SheetModel.h"
 #include "plinth/layouts/Layout.h"
 #include "plinth/settings/DocumentSettings.h"
 
 namespace plinth::render {
 
 namespace {
-
-// All sheet lines and texts of a layout, by ID.
-primitives::PrimitiveList ShapesOn(const databases::Database& db, std::uint32_t layoutID) {
-  std::vector<const databases::DbEntity*> shapes;
-  for (const entities::SheetLine* e : db.FindEntities<entities::SheetLine>())
-    if (e->LayoutID() == layoutID) shapes.push_back(e);
-  for (const entities::SheetText* e : db.FindEntities<entities::SheetText>())
-    if (e->LayoutID() == layoutID) shapes.push_back(e);
-  std::sort(shapes.begin(), shapes.end(), [](auto* a, auto* b) { return a->ID() < b->ID(); });
-  primitives::PrimitiveList out;
-  for (const databases::DbEntity* e : shapes) {
-    if (const auto* line = dynamic_cast<const entities::SheetLine*>(e)) out.Add(line->SheetPrimitives());
-    if (const auto* text = dynamic_cast<const entities::SheetText*>(e)) out.Add(text->SheetPrimitives());
-  }
-  return out;
-}
 
 math::Point Stretched(const math::Point& p, const SheetFrame& frame, double width, double height) {
   math::Point q = p;
@@ -62,7 +47,7 @@ std::vector<std::uint32_t> SheetOrder(const databases::Database& db) {
 
 std::optional<SheetFrame> FrameOfDrawing(const databases::Database& frameDrawing, std::string& error) {
   for (std::uint32_t id : SheetOrder(frameDrawing)) {
-    primitives::PrimitiveList items = ShapesOn(frameDrawing, id);
+    primitives::PrimitiveList items = SheetShapesOf(frameDrawing, id);
     if (items.IsEmpty()) continue;
     const drawing::Layout* layout = frameDrawing.Layouts()[id];
     return SheetFrame{layout->Size.Width, layout->Size.Height, std::move(items)};
@@ -131,7 +116,39 @@ std::string FillFields(const std::string& text, const std::map<std::string, std:
 }
 
 primitives::PrimitiveList SheetShapesOf(const databases::Database& db, std::uint32_t layoutID) {
-  return ShapesOn(db, layoutID);
+  std::vector<const databases::DbEntity*> shapes;
+  for (const entities::SheetLine* e : db.FindEntities<entities::SheetLine>())
+    if (e->LayoutID() == layoutID) shapes.push_back(e);
+  for (const entities::SheetText* e : db.FindEntities<entities::SheetText>())
+    if (e->LayoutID() == layoutID) shapes.push_back(e);
+  std::sort(shapes.begin(), shapes.end(), [](auto* a, auto* b) { return a->ID() < b->ID(); });
+  primitives::PrimitiveList out;
+  for (const databases::DbEntity* e : shapes) {
+    if (const auto* line = dynamic_cast<const entities::SheetLine*>(e)) out.Add(line->SheetPrimitives());
+    if (const auto* text = dynamic_cast<const entities::SheetText*>(e)) out.Add(text->SheetPrimitives());
+  }
+  return out;
+}
+
+SheetItems SheetItemsOf(databases::Database& db, const drawing::Layout& layout, const SheetFrame* frame,
+                        const std::string& plotDate) {
+  SheetItems out;
+  const primitives::PrimitiveList own = SheetShapesOf(db, layout.ID);
+  const bool framed = frame && db.FrameExternalReferenceSetting().IsReference(layout.ID);
+  if (!framed && own.IsEmpty()) return out;
+  const std::map<std::string, std::string> fields = SheetFieldValues(db, layout.ID, plotDate);
+  const auto filled = [&fields](const primitives::PrimitiveList& items) {
+    std::vector<primitives::Primitive> list;
+    for (primitives::Primitive p : items) {
+      std::visit([](auto& item) { item.Pen = SheetPen(item.Pen); }, p);
+      if (auto* text = std::get_if<primitives::Text>(&p)) text->Setting.String = FillFields(text->Setting.String, fields);
+      list.push_back(std::move(p));
+    }
+    return list;
+  };
+  if (framed) out.Frame = filled(PlaceFrame(*frame, layout.Size.Width, layout.Size.Height));
+  out.Own = filled(own);
+  return out;
 }
 
 }  // namespace plinth::render

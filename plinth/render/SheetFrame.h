@@ -11,6 +11,9 @@
 namespace plinth::databases {
 class Database;
 }
+namespace plinth::drawing {
+class Layout;
+}
 
 namespace plinth::render {
 
@@ -55,6 +58,18 @@ std::string FillFields(const std::string& text, const std::map<std::string, std:
 
 // The sheet lines and texts that lie on the layout, by ID, as primitives in its millimetres.
 primitives::PrimitiveList SheetShapesOf(const databases::Database& db, std::uint32_t layoutID);
+
+// What a sheet prints on top of its viewports, as every output draws it: the drawing frame
+// (where `frame` is given and the frame setting lists the layout) placed on the sheet, and the
+// layout's own sheet lines and texts; each with the default pen where a pen says 0 and the
+// texts' fields filled in (SheetFieldValues with `plotDate`). A list is empty when there is
+// nothing of it to print.
+struct SheetItems {
+  std::vector<primitives::Primitive> Frame;
+  std::vector<primitives::Primitive> Own;
+};
+SheetItems SheetItemsOf(databases::Database& db, const drawing::Layout& layout, const SheetFrame* frame,
+                        const std::string& plotDate);
 
 // The layouts that are the drawing's sheets: every layout with a paper size, in tab order,
 // then those without a tab by ID.

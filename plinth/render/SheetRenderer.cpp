@@ -18,7 +18,7 @@
 #include "plinth/host/render/SvgSheetPainter.h"
 #include "plinth/host/render/ViewportShows.h"
 #include "plinth/render/SheetFrame.h"
-#include "plinth/viewports/Viewport.h"
+#include "plinth/render/ViewportFrame.h"
 
 namespace plinth::render {
 
@@ -52,61 +52,34 @@ void DrawViewport(databases::Database& db, drawing::Viewport& record, const draw
     painter.PushClip(region, "clip-" + id);
     const PrintSurface surface(record);
     DrawViewportAids(db, record, region, surface, painter);
-    // By export order, then as shown; clash marks are drawn after everything else,
-    // unclipped: see below.
-    std::vector<const DrawnEntity*> ordered;
-    ordered.reserve(shows.Drawn.size());
-    for (const DrawnEntity& shown : shows.Drawn) ordered.push_back(&shown);
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const DrawnEntity* a, const DrawnEntity* b) { return a->SortNo < b->SortNo; });
-    for (const DrawnEntity* shown : ordered)
+    // Clash marks are drawn after everything else, unclipped: see below.
+    for (const DrawnEntity* shown : InDrawingOrder(shows.Drawn))
       painter.Draw(surface, shown->Drawn, PensOf(*shown), false, shown->Key.ExternalID);
     painter.PopClip();
   }
   // The frame and the label print on the sheet, outside the clipping. Where hollow ranges
   // or a clip polygon cut the frame, the frame prints as the outline of what it shows.
-  if (auto* viewport = dynamic_cast<entities::drawing::Viewport*>(db.FindEntity(record.ID))) {
-    const PrintSurface onSheet(sheet);
-    if (std::optional<drawing::DrawEntity> frame = viewport->CreateDrawEntity(onSheet)) {
-      if (viewport->EnablePrint() && FrameIsCut(record) && !frame->DrawItems().empty()) {
-        drawing::DrawEntity exact(frame->ID(), frame->Entity(), frame->DrawLayer());
-        for (primitives::Primitive& item : CutFrameItems(region, frame->DrawItems())) exact.AddDrawItem(std::move(item));
-        painter.Draw(onSheet, exact);
-      } else {
-        painter.Draw(onSheet, *frame);
-      }
-    }
-  }
+  if (const std::optional<drawing::DrawEntity> frame = PrintedViewportFrame(db, record, sheet, region))
+    painter.Draw(PrintSurface(sheet), *frame);
   // Clash marks on top of the frame and the label, whole even at the edge of a hollow
   // range, each moved off the marks already placed on the sheet.
   if (!shows.Drawn.empty()) {
     painter.BeginKind("clash-marks");
     const PrintSurface surface(record);
-    for (const DrawnEntity& shown : shows.Drawn)
-      for (const drawing::InterferenceMarkItem& m : shown.Drawn.MarkItems()) {
-        const math::Point2D at{m.Point.X + shown.MarkOffset.X, m.Point.Y + shown.MarkOffset.Y};
-        if (!region.Meets({static_cast<float>(at.X), static_cast<float>(at.Y), 0.0f, 0.0f})) continue;
-        painter.DrawMark(surface, shown.Drawn.ID(), PlaceMark(m, marks.Place(at), at), PensOf(shown),
-                         shown.Key.ExternalID);
-      }
+    for (const ShownMark& m : PlaceShownMarks(shows.Drawn, region, marks))
+      painter.DrawMark(surface, m.Shown->Drawn.ID(), m.Mark, PensOf(*m.Shown), m.Shown->Key.ExternalID);
     painter.EndGroup();
   }
   painter.EndGroup();
 }
 
 // Draws sheet items (the drawing frame, or the layout's own lines and texts) as one group of
-// that kind, texts with their fields filled in.
-void DrawSheetItems(const primitives::PrimitiveList& items, const std::map<std::string, std::string>& fields,
-                    const std::string& kind, const drawing::IDrawingSurface& sheet, SheetPainter& painter) {
-  if (items.IsEmpty()) return;
-  std::vector<primitives::Primitive> filled;
-  for (primitives::Primitive p : items) {
-    std::visit([](auto& item) { item.Pen = SheetPen(item.Pen); }, p);
-    if (auto* text = std::get_if<primitives::Text>(&p)) text->Setting.String = FillFields(text->Setting.String, fields);
-    filled.push_back(std::move(p));
-  }
+// that kind.
+void DrawSheetItems(const std::vector<primitives::Primitive>& items, const std::string& kind,
+                    const drawing::IDrawingSurface& sheet, SheetPainter& painter) {
+  if (items.empty()) return;
   const PrintSurface onSheet(sheet);
-  painter.DrawItems(onSheet, filled, kind);
+  painter.DrawItems(onSheet, items, kind);
 }
 
 // The style of a layout's sheet: the drawing's custom patterns, the sheet's height and the
@@ -144,15 +117,9 @@ bool PaintLayoutSheet(databases::Database& db, std::uint32_t layoutID, SheetPain
   MarkPlaces marks;
   for (auto it = records.rbegin(); it != records.rend(); ++it) DrawViewport(db, **it, sheet, painter, marks);
 
-  const primitives::PrimitiveList own = SheetShapesOf(db, layoutID);
-  const bool framed = options.Frame && db.FrameExternalReferenceSetting().IsReference(layoutID);
-  if (framed || !own.IsEmpty()) {
-    const std::map<std::string, std::string> fields = SheetFieldValues(db, layoutID, options.PlotDate);
-    if (framed)
-      DrawSheetItems(PlaceFrame(*options.Frame, layout->Size.Width, layout->Size.Height), fields, "frame", sheet,
-                     painter);
-    DrawSheetItems(own, fields, "sheet", sheet, painter);
-  }
+  const SheetItems items = SheetItemsOf(db, *layout, options.Frame, options.PlotDate);
+  DrawSheetItems(items.Frame, "frame", sheet, painter);
+  DrawSheetItems(items.Own, "sheet", sheet, painter);
   return true;
 }
 

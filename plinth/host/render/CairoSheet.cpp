@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <vector>
 
 #include "plinth/host/application/Application.h"
@@ -199,21 +198,13 @@ class CairoPainter : public SheetPainter {
   }
   // The distinct edges of the cube as seen on paper, as the SVG surface picks them.
   void Item(const primitives::Cube& c) {
-    const auto corners = c.Corners();
-    auto key = [&](const math::Point& p) { return FormatNumber(p.X) + "," + FormatNumber(Y(p.Y)); };
-    std::set<std::pair<std::string, std::string>> seen;
+    const auto edges = SheetCubeEdges(c, style_.SheetHeight);
     cairo_new_path(cr_);
-    bool any = false;
-    for (const auto& edge : primitives::Cube::Edges) {
-      std::string a = key(corners[edge[0]]), b = key(corners[edge[1]]);
-      if (a == b) continue;
-      if (b < a) std::swap(a, b);
-      if (!seen.insert({a, b}).second) continue;
-      MoveTo(corners[edge[0]]);
-      LineTo(corners[edge[1]]);
-      any = true;
+    for (const auto& [a, b] : edges) {
+      MoveTo(a);
+      LineTo(b);
     }
-    if (any) Stroke(c.Pen);
+    if (!edges.empty()) Stroke(c.Pen);
     cairo_new_path(cr_);
   }
 
@@ -300,15 +291,8 @@ class CairoPainter : public SheetPainter {
         break;
     }
     const primitives::TextSetting& s = t.Setting;
-    std::vector<std::string> lines{""};
-    for (char ch : s.String) {
-      if (ch == '\n') lines.emplace_back();
-      else if (ch != '\r') lines.back() += ch;
-    }
     const double size = s.Size;
     if (!(size > 0.0) || !std::isfinite(size)) return;
-    const double height = size * static_cast<double>(lines.size());
-    const double bottom = -height * 0.5 * primitives::VerticalPart(s.Position);
     cairo_save(cr_);
     cairo_translate(cr_, t.Point.X, Y(t.Point.Y));
     if (FormatNumber(angle) != "0") cairo_rotate(cr_, -angle * kPi / 180.0);
@@ -316,13 +300,12 @@ class CairoPainter : public SheetPainter {
     Source(RgbaOf(colors_, pen.Color));
     const std::string families = SheetFamilies(s.FamilyName);
     const int column = primitives::HorizontalPart(s.Position);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (lines[i].empty()) continue;
-      const double baseline = bottom + height - size * static_cast<double>(i + 1);
+    for (const TextLine& line : TextLinesOf(s)) {
+      if (line.Text.empty()) continue;
       cairo_save(cr_);
-      cairo_translate(cr_, 0, -baseline);
+      cairo_translate(cr_, 0, -line.Baseline);
       pango_cairo_update_context(cr_, pango_);
-      ShowLine(XmlSafe(lines[i]), families, size, s.Bold, s.Italic, s.Spacing * size, column);
+      ShowLine(XmlSafe(line.Text), families, size, s.Bold, s.Italic, s.Spacing * size, column);
       cairo_restore(cr_);
     }
     cairo_restore(cr_);

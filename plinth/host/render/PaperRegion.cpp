@@ -23,10 +23,11 @@ ClipperLib::Paths ToPaths(const std::vector<PaperRegion::Ring>& rings) {
   return paths;
 }
 
-std::vector<PaperRegion::Ring> ToRings(const ClipperLib::Paths& paths) {
+// The paths back on paper; those of fewer than `least` points (a ring needs three) left out.
+std::vector<PaperRegion::Ring> ToRings(const ClipperLib::Paths& paths, std::size_t least = 3) {
   std::vector<PaperRegion::Ring> rings;
   for (const ClipperLib::Path& path : paths) {
-    if (path.size() < 3) continue;
+    if (path.size() < least) continue;
     PaperRegion::Ring ring;
     for (const ClipperLib::IntPoint& p : path) ring.push_back({p.X / kGrid, p.Y / kGrid});
     rings.push_back(std::move(ring));
@@ -119,8 +120,7 @@ namespace {
 
 // The pieces of the open `line` inside `rings`.
 std::vector<PaperRegion::Ring> ClipOpenLine(const std::vector<PaperRegion::Ring>& rings, const PaperRegion::Ring& line) {
-  std::vector<PaperRegion::Ring> pieces;
-  if (rings.empty() || line.size() < 2) return pieces;
+  if (rings.empty() || line.size() < 2) return {};
   ClipperLib::Path path;
   for (const math::Point2D& p : line) path.push_back({ToGrid(p.X), ToGrid(p.Y)});
   ClipperLib::Clipper clipper;
@@ -130,13 +130,7 @@ std::vector<PaperRegion::Ring> ClipOpenLine(const std::vector<PaperRegion::Ring>
   clipper.Execute(ClipperLib::ctIntersection, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
   ClipperLib::Paths open;
   ClipperLib::OpenPathsFromPolyTree(tree, open);
-  for (const ClipperLib::Path& piece : open) {
-    if (piece.size() < 2) continue;
-    PaperRegion::Ring ring;
-    for (const ClipperLib::IntPoint& p : piece) ring.push_back({p.X / kGrid, p.Y / kGrid});
-    pieces.push_back(std::move(ring));
-  }
-  return pieces;
+  return ToRings(open, 2);
 }
 
 }  // namespace

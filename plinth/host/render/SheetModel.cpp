@@ -4,11 +4,13 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <variant>
 
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/drawing/Layer.h"
 #include "plinth/host/drawing/Viewport.h"
+#include "plinth/host/render/SvgNumber.h"
 #include "plinth/host/render/ViewportShows.h"
 
 namespace plinth::render {
@@ -166,6 +168,20 @@ bool MarkPlaces::Free(const math::Point2D& c, double apart) const {
   return true;
 }
 
+std::vector<TextLine> TextLinesOf(const primitives::TextSetting& setting) {
+  std::vector<TextLine> lines{{}};
+  for (char ch : setting.String) {
+    if (ch == '\n') lines.emplace_back();
+    else if (ch != '\r') lines.back().Text += ch;
+  }
+  const double size = setting.Size;
+  const double height = size * static_cast<double>(lines.size());
+  const double bottom = -height * 0.5 * primitives::VerticalPart(setting.Position);  // of the block
+  // Line i from the top: the block's top less (i + 1) line heights.
+  for (std::size_t i = 0; i < lines.size(); ++i) lines[i].Baseline = bottom + height - size * static_cast<double>(i + 1);
+  return lines;
+}
+
 PlacedMark PlaceMark(const drawing::InterferenceMarkItem& mark, const math::Point2D& centre, const math::Point2D& at) {
   PlacedMark placed;
   placed.Centre = centre;
@@ -180,6 +196,42 @@ PlacedMark PlaceMark(const drawing::InterferenceMarkItem& mark, const math::Poin
   placed.Number = std::to_string(mark.Number);
   placed.NumberAt = {centre.X, centre.Y - 1.0};
   return placed;
+}
+
+std::vector<std::pair<math::Point, math::Point>> SheetCubeEdges(const primitives::Cube& cube, double sheetHeight) {
+  const auto corners = cube.Corners();
+  const auto key = [&](const math::Point& p) { return FormatNumber(p.X) + "," + FormatNumber(sheetHeight - p.Y); };
+  std::set<std::pair<std::string, std::string>> seen;
+  std::vector<std::pair<math::Point, math::Point>> out;
+  for (const auto& edge : primitives::Cube::Edges) {
+    std::string a = key(corners[edge[0]]), b = key(corners[edge[1]]);
+    if (a == b) continue;
+    if (b < a) std::swap(a, b);
+    if (!seen.insert({a, b}).second) continue;
+    out.emplace_back(corners[edge[0]], corners[edge[1]]);
+  }
+  return out;
+}
+
+std::vector<const DrawnEntity*> InDrawingOrder(const std::vector<DrawnEntity>& drawn) {
+  std::vector<const DrawnEntity*> ordered;
+  ordered.reserve(drawn.size());
+  for (const DrawnEntity& shown : drawn) ordered.push_back(&shown);
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const DrawnEntity* a, const DrawnEntity* b) { return a->SortNo < b->SortNo; });
+  return ordered;
+}
+
+std::vector<ShownMark> PlaceShownMarks(const std::vector<DrawnEntity>& drawn, const PaperRegion& region,
+                                       MarkPlaces& marks) {
+  std::vector<ShownMark> out;
+  for (const DrawnEntity& shown : drawn)
+    for (const drawing::InterferenceMarkItem& m : shown.Drawn.MarkItems()) {
+      const math::Point2D at{m.Point.X + shown.MarkOffset.X, m.Point.Y + shown.MarkOffset.Y};
+      if (!region.Meets({static_cast<float>(at.X), static_cast<float>(at.Y), 0.0f, 0.0f})) continue;
+      out.push_back({&shown, PlaceMark(m, marks.Place(at), at)});
+    }
+  return out;
 }
 
 }  // namespace plinth::render

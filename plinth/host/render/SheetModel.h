@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plinth/host/drawing/DrawEntity.h"
@@ -28,6 +29,25 @@ primitives::PenStyle PrintedPen(const DrawnEntity& shown, primitives::PenStyle p
 // How a sheet item (the drawing frame, the layout's own lines and texts) prints: the
 // default pen's values where its pen says 0.
 primitives::PenStyle SheetPen(primitives::PenStyle pen);
+
+// One line of a sheet text as it prints: its characters and its baseline's height in the
+// text's own frame (origin at the anchor, Y up, before the angle and the width ratio).
+struct TextLine {
+  std::string Text;
+  double Baseline = 0.0;
+};
+
+// The lines of a text: its string split at line feeds (carriage returns dropped), one text
+// size apart, the block of them placed on the anchor by the anchor's row.
+std::vector<TextLine> TextLinesOf(const primitives::TextSetting& setting);
+
+// The edges of the cube that a sheet of that height draws, as pairs of paper points, in
+// corner order: an edge that the view collapses into a point, or lays onto an edge already
+// listed, is left out (ends told apart as the SVG text writes them).
+std::vector<std::pair<math::Point, math::Point>> SheetCubeEdges(const primitives::Cube& cube, double sheetHeight);
+
+// The shown entities in the order a sheet draws them: by their export order, then as shown.
+std::vector<const DrawnEntity*> InDrawingOrder(const std::vector<DrawnEntity>& drawn);
 
 // What a viewport switches on besides the model, on paper: its grid (lines at the grid pitch
 // through the grid origin), the floor lines with their names (in a view that shows the
@@ -77,5 +97,16 @@ struct PlacedMark {
   math::Point2D NumberAt;    // the number's baseline, centred
 };
 PlacedMark PlaceMark(const drawing::InterferenceMarkItem& mark, const math::Point2D& centre, const math::Point2D& at);
+
+// One clash mark of a shown entity, placed on the sheet.
+struct ShownMark {
+  const DrawnEntity* Shown = nullptr;
+  PlacedMark Mark;
+};
+
+// The clash marks of the shown entities whose points (moved by the entity's mark offset) lie
+// in the region, in the order shown, each placed off the marks placed before it in `marks`.
+std::vector<ShownMark> PlaceShownMarks(const std::vector<DrawnEntity>& drawn, const PaperRegion& region,
+                                       MarkPlaces& marks);
 
 }  // namespace plinth::render

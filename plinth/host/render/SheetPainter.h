@@ -5,6 +5,7 @@
 #include "plinth/host/drawing/DrawEntity.h"
 #include "plinth/host/drawing/DrawingSurface.h"
 #include "plinth/host/render/PaperRegion.h"
+#include "plinth/host/render/PrintSurface.h"
 #include "plinth/host/render/SheetModel.h"
 #include "plinth/host/render/SvgDrawingSurface.h"
 
@@ -13,26 +14,6 @@ namespace plinth::render {
 // What every sheet output draws with (colour table, pen tables, custom patterns, sheet
 // height): the SVG surface's style, shared by the cairo outputs.
 using SheetStyle = SvgStyle;
-
-// A surface that shows another one for printing: the shown surface's type, IDs and
-// transform, in print mode. Entities make their draw entities on it.
-class PrintSurface : public drawing::IDrawingSurface {
- public:
-  explicit PrintSurface(const drawing::IDrawingSurface& shown) : shown_(shown) {}
-
-  drawing::DrawingSurfaceType Type() const override { return shown_.Type(); }
-  std::uint32_t LayoutID() const override { return shown_.LayoutID(); }
-  std::uint32_t ViewportID() const override { return shown_.ViewportID(); }
-  math::Matrix TransformMatrix() const override { return shown_.TransformMatrix(); }
-  math::Matrix TransformReverseMatrix() const override { return shown_.TransformReverseMatrix(); }
-  double TransformScale() const override { return shown_.TransformScale(); }
-  math::Point TransformOffset() const override { return shown_.TransformOffset(); }
-  drawing::CreateDrawEntityMode CreateDrawEntityMode() const override { return drawing::CreateDrawEntityMode::Print; }
-  std::optional<double> BaseViewportScale() const override { return shown_.BaseViewportScale(); }
-
- private:
-  const drawing::IDrawingSurface& shown_;
-};
 
 // Where the sheet renderer paints one sheet: SVG, or PDF and PNG through cairo. Calls come in
 // painting order (later items on top); groups and clips nest.

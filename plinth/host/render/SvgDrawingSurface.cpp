@@ -1,7 +1,6 @@
 #include "plinth/host/render/SvgDrawingSurface.h"
 
 #include <cmath>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -73,16 +72,8 @@ class Writer {
   // The distinct edges of the cube as seen on paper, in corner order; edges that the view
   // collapses into a point, or lays onto an edge already drawn, are left out.
   void Draw(const SvgElement& g, const primitives::Cube& c) const {
-    const auto corners = c.Corners();
-    std::set<std::pair<std::string, std::string>> seen;
     std::string d;
-    for (const auto& edge : primitives::Cube::Edges) {
-      std::string a = At(corners[edge[0]]), b = At(corners[edge[1]]);
-      if (a == b) continue;
-      if (b < a) std::swap(a, b);
-      if (!seen.insert({a, b}).second) continue;
-      d += (d.empty() ? "M" : " M") + At(corners[edge[0]]) + " L" + At(corners[edge[1]]);
-    }
+    for (const auto& [a, b] : SheetCubeEdges(c, style_.SheetHeight)) d += (d.empty() ? "M" : " M") + At(a) + " L" + At(b);
     if (d.empty()) return;
     const SvgElement e = g.Add("path");
     e.Set("d", d).Set("fill", "none");
@@ -133,14 +124,7 @@ class Writer {
     // Text-local frame: origin at the anchor, X along the writing direction, Y down. The
     // anchor's column picks the text anchor; its row places the first baseline.
     const primitives::TextSetting& s = t.Setting;
-    std::vector<std::string> lines{""};
-    for (char ch : s.String) {
-      if (ch == '\n') lines.emplace_back();
-      else if (ch != '\r') lines.back() += ch;
-    }
     const double size = s.Size;
-    const double height = size * static_cast<double>(lines.size());
-    const double bottom = -height * 0.5 * primitives::VerticalPart(s.Position);  // box bottom, Y up
     std::string transform = "translate(" + At(t.Point) + ")";
     const double angle = t.Angle();
     if (FormatNumber(angle) != "0") transform += " rotate(" + FormatNumber(-angle) + ")";
@@ -155,14 +139,13 @@ class Writer {
     e.Set("text-anchor", kAnchors[primitives::HorizontalPart(s.Position)]);
     if (s.Spacing != 0.0) e.Set("letter-spacing", s.Spacing * size);
     e.Set("fill", Fill(pen.Color));
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      // Baseline of line i (from the top), Y up: the box's top less (i + 1) line heights.
-      const double baseline = bottom + height - size * static_cast<double>(i + 1);
+    const std::vector<TextLine> lines = TextLinesOf(s);
+    for (const TextLine& line : lines) {
       if (lines.size() == 1) {
-        e.Set("y", -baseline);
-        e.AddText(lines[i]);
+        e.Set("y", -line.Baseline);
+        e.AddText(line.Text);
       } else {
-        e.Add("tspan").Set("x", 0.0).Set("y", -baseline).AddText(lines[i]);
+        e.Add("tspan").Set("x", 0.0).Set("y", -line.Baseline).AddText(line.Text);
       }
     }
   }
@@ -200,7 +183,7 @@ class Writer {
 }  // namespace
 
 SvgDrawingSurface::SvgDrawingSurface(const drawing::IDrawingSurface& shown, SvgElement group, const SvgStyle& style)
-    : shown_(shown), group_(group), style_(style) {}
+    : PrintSurface(shown), group_(group), style_(style) {}
 
 void SvgDrawingSurface::Draw(const drawing::DrawEntity& drawEntity, const PenFilter& pens, bool withMarks,
                              std::uint32_t externalID) {

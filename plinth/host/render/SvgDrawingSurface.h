@@ -9,6 +9,7 @@
 #include "plinth/host/drawing/DrawEntity.h"
 #include "plinth/host/drawing/DrawingSurface.h"
 #include "plinth/host/render/PenTables.h"
+#include "plinth/host/render/PrintSurface.h"
 #include "plinth/host/render/SheetModel.h"
 #include "plinth/host/render/SvgDocument.h"
 
@@ -40,22 +41,12 @@ struct SvgStyle {
 // // box, rounded box, the circle through the box's corners, or underline), clash marks as a
 // numbered circle (dashed for a lack of separation) at their point moved by the surface's
 // offset, or where DrawMark places them. Hidden pick points are not drawn.
-class SvgDrawingSurface : public drawing::IDrawingSurface {
+class SvgDrawingSurface : public PrintSurface {
  public:
   // Changes the pen of one draw item before it is stroked (layer pens, print designs).
   using PenFilter = std::function<primitives::PenStyle(const primitives::PenStyle&)>;
 
   SvgDrawingSurface(const drawing::IDrawingSurface& shown, SvgElement group, const SvgStyle& style);
-
-  drawing::DrawingSurfaceType Type() const override { return shown_.Type(); }
-  std::uint32_t LayoutID() const override { return shown_.LayoutID(); }
-  std::uint32_t ViewportID() const override { return shown_.ViewportID(); }
-  math::Matrix TransformMatrix() const override { return shown_.TransformMatrix(); }
-  math::Matrix TransformReverseMatrix() const override { return shown_.TransformReverseMatrix(); }
-  double TransformScale() const override { return shown_.TransformScale(); }
-  math::Point TransformOffset() const override { return shown_.TransformOffset(); }
-  drawing::CreateDrawEntityMode CreateDrawEntityMode() const override { return drawing::CreateDrawEntityMode::Print; }
-  std::optional<double> BaseViewportScale() const override { return shown_.BaseViewportScale(); }
 
   // Writes the draw entity's items as one group (with a data-entity attribute naming its
   // ID, and for an entity of an external reference a data-external attribute naming that)
@@ -72,7 +63,6 @@ class SvgDrawingSurface : public drawing::IDrawingSurface {
                 std::uint32_t externalID = 0);
 
  private:
-  const drawing::IDrawingSurface& shown_;
   SvgElement group_;
   const SvgStyle& style_;
 };

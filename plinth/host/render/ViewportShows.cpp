@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <set>
 #include <type_traits>
 #include <variant>
 
@@ -14,6 +13,7 @@
 #include "plinth/host/entities/Entity.h"
 #include "plinth/host/entities/MarkerShapes.h"
 #include "plinth/host/render/HiddenLines.h"
+#include "plinth/host/render/PrintSurface.h"
 
 namespace plinth::render {
 
@@ -96,24 +96,15 @@ bool FloorMasked(entities::Entity& e, const LayerRules& rules, const databases::
 
 // The viewport as a surface for the entities of an external reference whose model stands
 // at `basePoint` in the own drawing: the same surface, its offset moved by the base point.
-class PlacedSurface : public drawing::IDrawingSurface {
+class PlacedSurface : public ShownSurface {
  public:
   PlacedSurface(const drawing::IDrawingSurface& shown, const math::Point& basePoint)
-      : shown_(shown),
+      : ShownSurface(shown),
         offset_(shown.TransformOffset() + shown.TransformMatrix().TransformVector(basePoint) * shown.TransformScale()) {}
 
-  drawing::DrawingSurfaceType Type() const override { return shown_.Type(); }
-  std::uint32_t LayoutID() const override { return shown_.LayoutID(); }
-  std::uint32_t ViewportID() const override { return shown_.ViewportID(); }
-  math::Matrix TransformMatrix() const override { return shown_.TransformMatrix(); }
-  math::Matrix TransformReverseMatrix() const override { return shown_.TransformReverseMatrix(); }
-  double TransformScale() const override { return shown_.TransformScale(); }
   math::Point TransformOffset() const override { return offset_; }
-  drawing::CreateDrawEntityMode CreateDrawEntityMode() const override { return shown_.CreateDrawEntityMode(); }
-  std::optional<double> BaseViewportScale() const override { return shown_.BaseViewportScale(); }
 
  private:
-  const drawing::IDrawingSurface& shown_;
   math::Point offset_;
 };
 
@@ -213,10 +204,6 @@ void SortEntities(const databases::Database& source, std::uint32_t externalID, d
       shows.LeftOut.push_back({id, *reason, externalID});
       continue;
     }
-    if (externalID)
-      shows.ShownExternal.push_back(key);
-    else
-      shows.Shown.push_back(id);
     DrawnEntity out;
     out.Key = key;
     out.SortNo = e->SortNoForExport2D();
@@ -287,7 +274,7 @@ ViewportShows GetViewportShows(databases::Database& db, drawing::Viewport& recor
     // What nearer boxes cover entirely is left out, as the sheet draws nothing of it; so is
     // an entity whose lines left are all off the frame.
     std::vector<DrawnEntity> kept;
-    std::set<tools::EntityKey> covered;
+    bool covered = false;
     for (DrawnEntity& d : shows.Drawn) {
       std::optional<LeftOutReason> reason;
       if (d.Drawn.DrawItems().empty() && d.Drawn.MarkItems().empty()) {
@@ -299,20 +286,25 @@ ViewportShows GetViewportShows(databases::Database& db, drawing::Viewport& recor
         if (!region.Holds(range) && !DrawsIn(d.Drawn, region, d.MarkOffset)) reason = LeftOutReason::HiddenBehind;
       }
       if (reason) {
-        covered.insert(d.Key);
+        covered = true;
         shows.LeftOut.push_back({d.Key.EntityID, *reason, d.Key.ExternalID});
       } else {
         kept.push_back(std::move(d));
       }
     }
     shows.Drawn = std::move(kept);
-    if (!covered.empty()) {
-      std::erase_if(shows.Shown, [&](std::uint32_t id) { return covered.count({0, id}) != 0; });
-      std::erase_if(shows.ShownExternal, [&](const tools::EntityKey& k) { return covered.count(k) != 0; });
+    if (covered) {
       std::sort(shows.LeftOut.begin(), shows.LeftOut.end(), [](const LeftOutEntity& a, const LeftOutEntity& b) {
         return a.ExternalID != b.ExternalID ? a.ExternalID < b.ExternalID : a.ID < b.ID;
       });
     }
+  }
+  // The lists of what is shown name exactly what is drawn, in the same order.
+  for (const DrawnEntity& d : shows.Drawn) {
+    if (d.Key.ExternalID)
+      shows.ShownExternal.push_back(d.Key);
+    else
+      shows.Shown.push_back(d.Key.EntityID);
   }
   return shows;
 }
