@@ -87,15 +87,10 @@ const ParameterTable<Layout> &Layout::Parameters() {
     paperName.Set = [](Layout &l, const std::string &text) {
       return l.SetPaperName(text);
     };
-    // An empty name is refused: the tab would show nothing, and CheckParameters refuses it.
+    // An empty name is taken as the setter takes it; CheckParameters reports it (and the
+    // tool's set refuses what the check reports).
     Parameter<Layout> name = MakeParameter<std::string, Layout>(
         "Name", kCategory, &Layout::Name, &Layout::SetName);
-    name.Set = [](Layout &l, const std::string &text) {
-      if (text.empty())
-        return false;
-      l.SetName(text);
-      return true;
-    };
     return ParameterTable<Layout>{
         name,
         paperName,
@@ -329,11 +324,12 @@ void Layout::RestoreToDatabaseEvent(databases::DatabaseEventArg e) {
   ResetDatabaseLayout(e);
 }
 
-void Layout::RemoveToDatabaseEvent(databases::DatabaseEventArg) {
+void Layout::RemoveToDatabaseEvent(databases::DatabaseEventArg e) {
   databases::Database *db = GetDatabase();
   if (!db)
     return;
-  if (db->Layouts().Remove(ID()))
+  // Closing the drawing refreshes no panel.
+  if (db->Layouts().Remove(ID()) && e.Code != databases::DatabaseEventArg::RemoveClosing)
     db->InvalidateTabPanel();
 }
 

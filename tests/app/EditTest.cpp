@@ -162,7 +162,7 @@ TEST_F(Cli, SetRefusesAnEmptyLayoutNameAndNonFiniteNumbers) {
     std::string id, name, value, message;
   };
   for (const Refused& r : std::vector<Refused>{
-           {layout, "Name", "", "\"\" is not a valid value for Name"},
+           {layout, "Name", "", "refused, the drawing is unchanged: Name cannot be specified empty character string"},
            {duct, "Width", "nan", "\"nan\" is not a valid value for Width (not a number)"},
            {duct, "Width", "-inf", "\"-inf\" is not a valid value for Width (out of range)"},
            {duct, "Width", "1e400", "\"1e400\" is not a valid value for Width (out of range)"},

@@ -60,6 +60,14 @@ TEST_F(LayoutTest, AddingPublishesTheRecordAndRemovingWithdrawsIt) {
   ASSERT_TRUE(db.Delete(id));
   EXPECT_EQ(db.Layouts()[id], nullptr);
   EXPECT_EQ(db.TabPanel().Find(id), nullptr);
+  EXPECT_EQ(db.RequestCount("InvalidateTabPanel"), 2u);
+  // Closing the drawing withdraws the record and asks for no panel refresh.
+  db.Undo();
+  ASSERT_NE(db.Layouts()[id], nullptr);
+  const std::size_t beforeClose = db.RequestCount("InvalidateTabPanel");
+  db.Close();
+  EXPECT_EQ(db.Layouts()[id], nullptr);
+  EXPECT_EQ(db.RequestCount("InvalidateTabPanel"), beforeClose);
 }
 
 struct SizeCase {
@@ -116,14 +124,15 @@ TEST_F(LayoutTest, PaperNamesSetTheSizeAndUnknownNamesAreRefused) {
   EXPECT_FALSE(l.SetParameter("PaperHeight", "tall"));
 }
 
-// The check refuses an empty name, so the parameter does not take one.
-TEST_F(LayoutTest, AnEmptyNameIsRefusedAsAParameter) {
+// The parameter takes an empty name as the setter does; the check reports it.
+TEST_F(LayoutTest, AnEmptyNameIsTakenAsAParameterAndReportedByTheCheck) {
   auto &l = Add(Sheet());
-  EXPECT_EQ(Snapshots([&] { EXPECT_FALSE(l.SetParameter("Name", "")); }), 0u);
-  EXPECT_EQ(l.Name(), "Plan");
-  EXPECT_TRUE(l.CheckParameters(nullptr));
+  EXPECT_EQ(Snapshots([&] { EXPECT_TRUE(l.SetParameter("Name", "")); }), 1u);
+  EXPECT_EQ(l.Name(), "");
+  EXPECT_FALSE(l.CheckParameters(nullptr));
   EXPECT_TRUE(l.SetParameter("Name", "Plan 2"));
   EXPECT_EQ(l.Name(), "Plan 2");
+  EXPECT_TRUE(l.CheckParameters(nullptr));
 }
 
 TEST_F(LayoutTest, TabSettingsReachTheRecordAndTheTabPanel) {
