@@ -442,11 +442,14 @@ void Layer::InitDesign(std::int16_t penColorValue, std::int16_t penWidthValue,
     r->SinglePenPattern = singlePenPattern;
     r->CGColor = cgColor;
   }
+  // No snapshot, but the row must still be saved.
+  MarkChanged();
 }
 
 void Layer::InitSearchPoint(bool value) {
   searchPoint = value;
   if (HostLayer* r = HostRecord()) r->SearchPoint = searchPoint;
+  MarkChanged();
 }
 
 void Layer::CopyLayer(const Layer& layer) {
@@ -472,6 +475,7 @@ void Layer::CopyLayer(const Layer& layer) {
     FillRecord(*r);
     FillRecordTail(*r);
   }
+  MarkChanged();
 }
 
 tools::LayerInfo Layer::GetLayerInfo() const {

@@ -43,9 +43,12 @@ Parameter<Self> Param(std::string name, std::string category, Getter get, Setter
 template <class V, class Getter, class Setter>
 Parameter<Self> SavingOffset(std::string name, std::string category, Getter get, Setter set, StateRule state) {
   Parameter<Self> p = Param<V>(std::move(name), std::move(category), get, set, std::move(state));
-  p.Set = [apply = p.Set](Self& v, const std::string& text) {
+  // Only a change remembers the scrolled position: the current value given again changes
+  // nothing and takes no snapshot.
+  p.Set = [apply = p.Set, get = p.Get](Self& v, const std::string& text) {
+    const std::string before = get(v);
     if (!apply(v, text)) return false;
-    v.SaveOffsetByCurrentScrollPosition();
+    if (get(v) != before) v.SaveOffsetByCurrentScrollPosition();
     return true;
   };
   return p;

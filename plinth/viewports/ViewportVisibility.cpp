@@ -344,9 +344,9 @@ void Viewport::SetSectionViewMarkIDs(const tools::UInt32Collection* ids) {
 }
 
 void Viewport::SetClip(const pd::ViewportClip* clip) {
-  // Presence counts: a stored empty clip box equals no clip box in value, but removing it
-  // is still a change.
-  if (clip ? (d.clip && d.clip->Equals(*clip)) : !d.clip) return;
+  // An empty clip box given where there is none equals it and changes nothing; removing a
+  // stored one (empty or not) is a change all the same.
+  if (clip ? pd::ViewportClip::Equals(clip, d.clip ? &*d.clip : nullptr) : !d.clip) return;
   UpdateMember();
   Backup();
   d.clip = clip ? std::optional<pd::ViewportClip>(clip->Clone()) : std::nullopt;
@@ -391,8 +391,10 @@ void Viewport::SetHideShowEntities(const tools::UInt32Collection* hideIDs, tools
   databases::Database& db = *Db();
   tools::UInt32Collection newHide;
   tools::UInt32Collection newShow;
+  // The hide list is walked as it came: it may be the show list itself.
+  const tools::UInt32Collection hide = hideIDs ? *hideIDs : tools::UInt32Collection{};
   if (hideIDs)
-    for (std::uint32_t id : *hideIDs) {
+    for (std::uint32_t id : hide) {
       while (show.Remove(id)) {
       }
       entities::Entity* e = DrawableEntity(db, id);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "plinth/host/drawing/LayerTable.h"
 #include "plinth/host/entities/FindEntitiesByGroupID.h"
 #include "plinth/host/entities/Purpose.h"
@@ -493,6 +495,23 @@ TEST_F(LayerTest, LayerInfoCarriesTheSettingsBetweenLayers) {
   // The division is neither stored nor copied.
   EXPECT_FALSE(ReadBack<ed::Layer>(Written(t))->Division().has_value());
   EXPECT_FALSE(dynamic_cast<ed::Layer&>(*t.Clone()).Division().has_value());
+}
+
+// The operations that change a layer without a snapshot still mark it for the next save.
+TEST_F(LayerTest, ChangesWithoutSnapshotReachTheNextSave) {
+  ed::Layer source;
+  source.SetName("Pipe");
+  const std::vector<std::pair<const char*, std::function<void(ed::Layer&)>>> changes{
+      {"InitDesign", [](ed::Layer& l) { l.InitDesign(3, 2, 1, 0, 0, 9); }},
+      {"InitSearchPoint", [](ed::Layer& l) { l.InitSearchPoint(true); }},
+      {"CopyLayer", [&](ed::Layer& l) { l.CopyLayer(source); }},
+  };
+  for (const auto& [name, change] : changes) {
+    auto& l = Add(std::make_unique<ed::Layer>());
+    db.MarkSaved();
+    change(l);
+    EXPECT_EQ(db.Changes().Changed.count(l.ID()), 1u) << name;
+  }
 }
 
 TEST_F(LayerTest, CopyLayerTakesOverAllButOldNameWithoutSnapshot) {

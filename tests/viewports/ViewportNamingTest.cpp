@@ -125,6 +125,11 @@ TEST_F(ViewportFixture, CopiesHaveHiddenLineSettingsAndUndoKeepsTheKeySet) {
 TEST_F(ViewportFixture, AStoredEmptyClipBoxCanBeRemoved) {
   ed::Viewport& v = Add();
   const drawing::ViewportClip empty;
+  // An empty box where there is none changes nothing; over a box it is stored.
+  v.SetClip(&empty);
+  ASSERT_FALSE(v.Cliping());
+  const drawing::ViewportClip box(math::Box({0, 0, 0}, {10, 10, 10}));
+  v.SetClip(&box);
   v.SetClip(&empty);
   ASSERT_TRUE(v.Cliping());
   const std::size_t backups = db.BackupCount();

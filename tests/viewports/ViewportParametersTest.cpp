@@ -138,6 +138,24 @@ TEST_F(ViewportFixture, ViewAndScaleParametersRememberTheScrollPosition) {
   EXPECT_FALSE(loose->HasSavedOffset());
 }
 
+// The current value given again is no change: nothing is remembered and no snapshot taken.
+TEST_F(ViewportFixture, TheCurrentValueOfAScrollSavingParameterTakesNoSnapshot) {
+  ed::Viewport& v = Add();
+  RecordOf(v).ScrollOffset = {3, 4, 0};
+  const std::size_t backups = db.BackupCount();
+  for (const char* name : {"Lock", "ScaleDenominator", "Rotate", "ViewName"}) {
+    const std::optional<std::string> current = [&] {
+      std::optional<std::string> value;
+      v.GetParameter(name, value);
+      return value;
+    }();
+    ASSERT_TRUE(current) << name;
+    EXPECT_TRUE(v.SetParameter(name, *current)) << name;
+  }
+  EXPECT_EQ(db.BackupCount(), backups);
+  EXPECT_FALSE(v.HasSavedOffset());
+}
+
 TEST(ViewportParameters, ValidationMessages) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const struct {

@@ -113,6 +113,24 @@ TEST_F(ViewportFixture, HideAndShowKeepOnlyEntriesThatMatter) {
   v.AddHideEntities(&more);
   EXPECT_EQ(v.HideEntityIDs(), tools::UInt32Collection{outside});
   EXPECT_TRUE(v.ShowEntityIDs().IsEmpty());
+
+  // One list given as both: every ID is hidden, and the list (the show argument) empties.
+  tools::UInt32Collection both{inside, outside};
+  v.SetHideShowEntities(&both, &both);
+  EXPECT_EQ(v.HideEntityIDs(), (tools::UInt32Collection{inside, outside}));
+  EXPECT_TRUE(both.IsEmpty());
+}
+
+TEST_F(ViewportFixture, AnEmptyClipBoxWhereThereIsNoneChangesNothing) {
+  ed::Viewport& v = Add();
+  const std::size_t backups = db.BackupCount();
+  const int hiddenLineNo = v.HiddenLineNo();
+  const drawing::ViewportClip empty;
+  ASSERT_TRUE(empty.IsEmpty());
+  v.SetClip(&empty);
+  EXPECT_EQ(db.BackupCount(), backups);
+  EXPECT_FALSE(v.Data().clip.has_value());
+  EXPECT_EQ(v.HiddenLineNo(), hiddenLineNo);
 }
 
 TEST(ViewportVisibility, ReplaceEntityIDsMapsAndOptionallyKeepsUnmapped) {
