@@ -102,8 +102,9 @@ void DropDownViewportNames::OnClosed() {
   if (closed) return;
   closed = true;
   if (escape || !eventHandler) return;
-  std::vector<std::string> names = checkedListBox.CheckedTexts();
-  names.insert(names.end(), notOffered.begin(), notOffered.end());
+  // Only what the list offers can be committed: a selected name that is not among the items
+  // was never shown and is dropped.
+  const std::vector<std::string> names = checkedListBox.CheckedTexts();
   // The handler is called from a copy: it may open the next drop-down or drop this one.
   const forms::ValueChangedEventHandler handler = eventHandler;
   handler(math::StringConvert::GetCsvString(names));

@@ -38,8 +38,8 @@ class DropDownViewportNames : public forms::Window {
   const forms::CheckedListBox& List() const { return checkedListBox; }
   bool Escaped() const { return escape; }
   bool Delivered() const { return closed; }
-  // Selected names of the value that are not among the items. They are kept at the end of
-  // the committed value, so that opening and closing the window loses no name.
+  // Selected names of the value that are not among the items: not shown, and dropped from
+  // the committed value.
   const std::vector<std::string>& NamesNotOffered() const { return notOffered; }
 
  protected:

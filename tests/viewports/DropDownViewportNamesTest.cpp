@@ -93,15 +93,16 @@ TEST_F(DropDownFixture, EnterCommitsTheTicksInListOrderAndEscapeCancels) {
   EXPECT_EQ(delivered.back(), "");
 }
 
-TEST_F(DropDownFixture, NamesNotOfferedSurviveAnOpenAndClose) {
+TEST_F(DropDownFixture, NamesNotOfferedAreDroppedWhenTheWindowCommits) {
   editor.Items = {"1F", "2F"};
   ed::DropDownViewportNames& w = Open("Roof,2F,\"Sec A,B\"");
   EXPECT_EQ(w.NamesNotOffered(), (std::vector<std::string>{"Roof", "Sec A,B"}));
+  EXPECT_EQ(w.List().CheckedTexts(), std::vector<std::string>{"2F"});
   w.Close();
-  EXPECT_EQ(delivered, std::vector<std::string>{"2F,Roof,\"Sec A,B\""});
-  // A value that is no CSV record is kept whole.
+  EXPECT_EQ(delivered, std::vector<std::string>{"2F"});
+  // A value that is no CSV record names nothing the list offers.
   Open("\"1F").Close();
-  EXPECT_EQ(math::StringConvert::SplitCsvString(delivered.back()), std::vector<std::string>{"\"1F"});
+  EXPECT_EQ(delivered.back(), "");
 }
 
 TEST_F(DropDownFixture, OpeningAnotherCommitsTheOneBeforeAndDisposingDeliversNothing) {

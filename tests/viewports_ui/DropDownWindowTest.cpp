@@ -142,7 +142,7 @@ TEST_F(DropDownWindow, ClosedByTheApplicationItCommitsOnce) {
   application::FormManager::Current().CloseDropDowns();
   EXPECT_FALSE(platform.ViewOf(w)->isVisible());
   w.Close();
-  EXPECT_EQ(delivered, std::vector<std::string>{"1F,2F,Roof"});
+  EXPECT_EQ(delivered, std::vector<std::string>{"1F,2F"});  // "Roof" is not offered
 }
 
 // A handler that opens the next drop-down at once replaces the window whose key is still
