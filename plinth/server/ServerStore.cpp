@@ -570,7 +570,10 @@ Result ServerStore::SaveChanges(Database& db) {
   std::string recovered;
   pq::Result commit = connection_.Exec("COMMIT");
   if (!commit.Ok()) {
-    if (!connection_.IsBroken()) return Fail("cannot save: " + commit.Message() + "; nothing was saved");
+    // Only the server's own answer says for sure that the COMMIT failed; an error of the
+    // client's side (a read that failed, a connection lost) leaves it unknown.
+    if (!connection_.IsBroken() && !commit.SqlState().empty())
+      return Fail("cannot save: " + commit.Message() + "; nothing was saved");
     // The COMMIT may or may not have reached the server: once the server process of the
     // lost connection has ended (its transaction committed or rolled back), ask by the save ID.
     std::string error;

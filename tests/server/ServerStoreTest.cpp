@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +27,7 @@
 #include "plinth/host/tools/Dictionary.h"
 #include "plinth/library/Registration.h"
 #include "plinth/server/Address.h"
+#include "plinth/server/Pq.h"
 #include "plinth/server/ServerStore.h"
 
 namespace plinth::server::test {
@@ -297,16 +302,137 @@ TEST_F(ServerStoreTest, AReadOnlyRoleOrALostConnectionSavesNothingAndTheClientGo
   EXPECT_NE(readOnly.Message.find("permission denied"), std::string::npos) << readOnly.Message;
   EXPECT_TRUE(readOnly.Message.ends_with("; nothing was saved")) << readOnly.Message;
   EXPECT_EQ(readOnly.Message.find('\n'), std::string::npos);
-  // The server ends bob's connection (a restart, an administrator): the save fails whole.
-  Psql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = 'bob'", "plinth", "postgres");
-  const store::Result lost = bob->store->SaveChanges(bob->db);
-  ASSERT_FALSE(lost);
-  EXPECT_NE(lost.Message.find("nothing was saved"), std::string::npos) << lost.Message;
   EXPECT_EQ(LayerNameOnServer("faults", kLayer), "alice 1");
-  // The next save connects again and goes in.
+  // The server ends bob's connection while he is idle (an administrator): the next save
+  // connects again and goes in.
+  Psql("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE usename = 'bob'", "plinth", "postgres");
   const store::Result saved = bob->store->SaveChanges(bob->db);
   ASSERT_TRUE(saved) << saved.Message;
   EXPECT_EQ(LayerNameOnServer("faults", kLayer), "bob 2");
+}
+
+// Clears the statement hook when a test ends, run or not.
+struct HookCleared {
+  ~HookCleared() { pq::SetStatementHookForTests("", pq::HookAt::BeforeSending, {}); }
+};
+
+std::string SavesOnServer(const std::string& drawing) {
+  return Psql("SELECT d.revision || ' ' || count(r.*) FROM plinth.drawings d LEFT JOIN plinth.revisions r ON "
+              "r.drawing = d.id WHERE d.name = '" + drawing + "' GROUP BY d.revision");
+}
+
+// The connection is lost while the COMMIT is on its way: before it reached the server, or
+// once the server committed (seen as the end of the connection, or as a read that fails).
+// The client waits for the old server process to end, looks its save ID up, says which it
+// was, and goes on.
+TEST_F(ServerStoreTest, ALostCommitIsLookedUpAndReportedAsSavedOrNotSaved) {
+  PutSample("lost");
+  auto bob = OpenAs("bob", "lost");
+  ASSERT_TRUE(bob);
+  const HookCleared cleared;
+  const std::string address = AddressOf("bob", "lost");
+  struct Case {
+    pq::HookAt at;
+    pq::Connection::Drop how;
+    const char* name;
+    std::string message, layer, saves;
+    bool saved;
+  };
+  const Case cases[] = {
+      {pq::HookAt::BeforeSending, pq::Connection::Drop::Closed, "Never sent",
+       address + ": the connection was lost while saving; not saved", "alice 1", "1 1", false},
+      {pq::HookAt::AnswerArrived, pq::Connection::Drop::Closed, "Answer lost",
+       "the connection was lost while saving; saved as revision 2", "bob 2", "2 2", true},
+      {pq::HookAt::AnswerArrived, pq::Connection::Drop::ReadFails, "Read failed",
+       "the connection was lost while saving; saved as revision 3", "bob 3", "3 3", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetName(bob->db, kLayer, c.name);
+    pq::SetStatementHookForTests("COMMIT", c.at, [how = c.how](pq::Connection& connection) {
+      connection.DropForTests(how);
+    });
+    const store::Result r = bob->store->SaveChanges(bob->db);
+    EXPECT_EQ(static_cast<bool>(r), c.saved);
+    EXPECT_EQ(r.Message, c.message);
+    EXPECT_EQ(LayerNameOnServer("lost", kLayer), c.layer);
+    EXPECT_EQ(SavesOnServer("lost"), c.saves);
+    EXPECT_EQ(bob->db.Changes().IsEmpty(), c.saved);
+  }
+  // The client goes on where it was: the next save is checked against what went in.
+  SetName(bob->db, kLayer, "After");
+  const store::Result next = bob->store->SaveChanges(bob->db);
+  ASSERT_TRUE(next) << next.Message;
+  EXPECT_EQ(next.Message, "");
+  EXPECT_EQ(LayerNameOnServer("lost", kLayer), "bob 4");
+}
+
+// A client killed (SIGKILL) while its large save is on the server, every row sent and the
+// COMMIT not yet: the server keeps nothing of it, and the next client saves as usual.
+TEST_F(ServerStoreTest, AClientKilledInTheMiddleOfALargeSaveLeavesNothing) {
+  PutSample("killed");
+  const std::string rows = "SELECT count(*) || ' ' || md5(string_agg(id || ':' || version || ':' || "
+                           "md5(coalesce(data, '')), ',' ORDER BY id)) FROM plinth.entities";
+  const std::string before = Psql(rows), saves = SavesOnServer("killed");
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Its own connection, made after the fork; it never returns to the test.
+    pq::SetStatementHookForTests("COMMIT", pq::HookAt::BeforeSending, [](pq::Connection&) { ::raise(SIGKILL); });
+    std::unique_ptr<Client> c = OpenAs("bob", "killed");
+    if (!c) ::_exit(2);
+    databases::DbEntity* layer = c->db.FindEntity(kLayer);
+    c->db.BeginStep("many layers");
+    for (int i = 0; i < 2000; ++i) c->db.Add(layer->Clone());
+    layer->SetParameter("Name", "Killed");
+    c->db.EndStep();
+    c->store->SaveChanges(c->db);
+    ::_exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended with " << status;
+  EXPECT_EQ(Psql(rows), before);
+  EXPECT_EQ(SavesOnServer("killed"), saves);
+  // The dead client's transaction holds no lock: the drawing row is free again.
+  auto alice = OpenAs("alice", "killed");
+  ASSERT_TRUE(alice);
+  SetName(alice->db, kLayer, "Alive");
+  const store::Result saved = alice->store->SaveChanges(alice->db);
+  ASSERT_TRUE(saved) << saved.Message;
+  EXPECT_EQ(LayerNameOnServer("killed", kLayer), "alice 2");
+}
+
+// A server restart while the client is idle costs nothing (the next save connects again);
+// one in the middle of a save leaves nothing of it, says so in one line, and the client's
+// changes go in with its next save.
+TEST_F(ServerStoreTest, AServerRestartLosesNoSaveAndTheClientGoesOn) {
+  const char* restart = std::getenv("PLINTH_PG_RESTART");
+  if (!restart) GTEST_SKIP() << "no restart program (run through tests/server/pg-cluster.sh)";
+  PutSample("restart");
+  auto bob = OpenAs("bob", "restart");
+  ASSERT_TRUE(bob);
+  const HookCleared cleared;
+  SetName(bob->db, kLayer, "Idle");
+  ASSERT_EQ(std::system(restart), 0);
+  store::Result r = bob->store->SaveChanges(bob->db);
+  ASSERT_TRUE(r) << r.Message;
+  EXPECT_EQ(LayerNameOnServer("restart", kLayer), "bob 2");
+
+  SetName(bob->db, kLayer, "Busy");
+  int restarted = -1;
+  pq::SetStatementHookForTests("COMMIT", pq::HookAt::BeforeSending,
+                               [&](pq::Connection&) { restarted = std::system(restart); });
+  r = bob->store->SaveChanges(bob->db);
+  EXPECT_EQ(restarted, 0);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.Message, AddressOf("bob", "restart") + ": the connection was lost while saving; not saved");
+  EXPECT_EQ(LayerNameOnServer("restart", kLayer), "bob 2");
+  EXPECT_EQ(SavesOnServer("restart"), "2 2");
+  r = bob->store->SaveChanges(bob->db);
+  ASSERT_TRUE(r) << r.Message;
+  EXPECT_EQ(LayerNameOnServer("restart", kLayer), "bob 3");
 }
 
 TEST_F(ServerStoreTest, InitMakesTheReadWriteAndReadOnlyRolesWhereTheCallerMay) {
