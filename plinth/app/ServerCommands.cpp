@@ -127,6 +127,8 @@ void CatchUpCommand(Session& s, const Invocation& inv, std::ostream& out) {
   const std::string keep = inv.Has("--keep") ? inv.Value("--keep") : "mine";
   if (keep != "mine" && keep != "theirs") throw UsageError("--keep takes mine or theirs");
   s.db.EndStep();
+  const auto steps = [&s] { return s.db.History().UndoDepth() + s.db.History().RedoDepth(); };
+  const std::size_t stepsBefore = steps();
   std::vector<std::string> both;
   std::size_t taken = 0;
   const store::Result r = server->CatchUp(
@@ -139,6 +141,10 @@ void CatchUpCommand(Session& s, const Invocation& inv, std::ostream& out) {
   if (!r) throw Failure(r.Message);
   out << "took " << taken << (taken == 1 ? " row" : " rows") << " from the server\n";
   for (const std::string& line : both) out << "  " << line << (keep == "mine" ? ": kept mine" : ": took theirs") << "\n";
+  // Undoing or redoing those would write an old state over someone else's row.
+  if (const std::size_t forgotten = stepsBefore - steps())
+    out << "forgot " << forgotten << (forgotten == 1 ? " undo step" : " undo steps")
+        << " that touched rows changed on the server\n";
 #else
   (void)s;
   (void)inv;

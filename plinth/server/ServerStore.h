@@ -53,12 +53,15 @@ class ServerStore final : public store::RowStore {
     std::uint32_t ID = 0;
     std::string Line;  // "#12 Drawing.Layer.Layer "M-Duct": changed here and by bob at 10:42:07"
   };
-  // Takes in what others saved since this client read the drawing: their rows replace the
-  // entities this client did not change, and this client's changes stay for the next save.
-  // For each entity both changed, `keepMine` decides: true keeps this client's change (the
-  // next save then writes it over theirs), false takes the server's. The undo history
-  // starts again. `taken` counts the rows taken from the server. On failure `db` is as it
-  // was, unless the rows read could not be added (then it is left empty).
+  // Takes in what others saved since this client last read the drawing (the rows of later
+  // revisions): their rows replace the entities this client did not change, in place, and
+  // this client's changes stay for the next save. For each entity both changed, `keepMine`
+  // decides: true keeps this client's change (the next save then writes it over theirs),
+  // false takes the server's. The undo history stays, but for the steps that touch an
+  // entity someone else changed (undoing one would write an old state over theirs) and the
+  // earlier steps that share an entity with those; undoing a step kept is an ordinary
+  // change, whose save is refused if someone changes the row meanwhile. `taken` counts the
+  // rows taken from the server. On failure `db` is as it was.
   store::Result CatchUp(databases::Database& db, const databases::EntityFactory& factory,
                         const std::function<bool(const BothChanged&)>& keepMine, std::size_t& taken);
 
@@ -89,6 +92,9 @@ class ServerStore final : public store::RowStore {
   pq::Connection connection_;
   std::int64_t drawingID_ = 0;
   std::int64_t revision_ = 0;
+  // The revision up to which this client has read every row (when it opened the drawing or
+  // last caught up); the rows of later revisions are what a catch-up reads.
+  std::int64_t seen_ = 0;
   std::unordered_map<std::uint32_t, Base> base_;
   // Deletes of this client's kept through a catch-up, for the next save.
   std::vector<std::uint32_t> pendingRemoves_;

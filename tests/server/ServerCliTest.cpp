@@ -144,7 +144,9 @@ TEST_F(ServerCli, AScriptCatchesUpAndThenSaves) {
   EXPECT_NE(r.out.find("took 1 row from the server\n  #11 Drawing.Layer.Layer \"Mine\": changed here and changed by alice at "),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find(": took theirs\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(": took theirs\nforgot 1 undo step that touched rows changed on the server\n"),
+            std::string::npos)
+      << r.out;
   EXPECT_EQ(Cli({"get", a, "11", "Name"}).out, "Theirs\n");
   EXPECT_EQ(Cli({"get", a, "10", "Name"}).out, "Later\n");
 }

@@ -290,6 +290,81 @@ TEST_F(ServerStoreTest, CatchingUpTakesOthersRowsKeepsOwnChangesAndAsksWhereBoth
             "9:alice:2,10:alice:2,11:bob:3,12:bob:2");
 }
 
+// Catching up takes others' rows in place and keeps this client's undo steps, but for those
+// that touch a row someone else changed and the earlier ones that share an entity with them;
+// undoing a kept step is an ordinary change, refused at save when someone changed the row.
+TEST_F(ServerStoreTest, CatchingUpKeepsTheUndoStepsThatTouchNoRowSomeoneElseChanged) {
+  PutSample("undo");
+  auto alice = OpenAs("alice", "undo"), bob = OpenAs("bob", "undo");
+  ASSERT_TRUE(alice && bob);
+  const auto name = [&](std::uint32_t id) {
+    std::optional<std::string> v;
+    databases::DbEntity* e = bob->db.FindEntity(id);
+    if (e) e->GetParameter("Name", v);
+    return e ? v.value_or("") : "(none)";
+  };
+  databases::DbEntity* duct = bob->db.FindEntity(kLayer);
+  SetName(bob->db, 9, "B-General");  // kept: nobody else touched #9
+  SetName(bob->db, 12, "B-Folder");  // forgotten: shares #12 with the next step
+  bob->db.BeginStep("two");          // forgotten: alice changed #11
+  ASSERT_TRUE(bob->db.FindEntity(kLayer)->SetParameter("Name", "B-Duct"));
+  ASSERT_TRUE(bob->db.FindEntity(12)->SetParameter("Name", "B-Folder 2"));
+  bob->db.EndStep();
+  SetName(bob->db, 12, "B-Folder 3");  // kept: after the forgotten step, on what it left
+  // Alice renames #11, deletes #10 and adds a layer.
+  SetName(alice->db, kLayer, "A-Duct");
+  alice->db.BeginStep("edit");
+  ASSERT_TRUE(alice->db.Delete(kOtherLayer));
+  const std::uint32_t added = alice->db.Add(alice->db.FindEntity(9)->Clone());
+  alice->db.EndStep();
+  ASSERT_NE(added, 0u);
+  ASSERT_TRUE(alice->store->SaveChanges(alice->db));
+
+  std::size_t taken = 0;
+  const store::Result r = bob->store->CatchUp(
+      bob->db, entities::drawing::Registry().Factory(), [](const ServerStore::BothChanged&) { return false; }, taken);
+  ASSERT_TRUE(r) << r.Message;
+  EXPECT_EQ(taken, 3u);
+  EXPECT_EQ(bob->db.FindEntity(kLayer), duct);  // taken in place
+  EXPECT_EQ(name(kLayer), "A-Duct");
+  EXPECT_EQ(name(kOtherLayer), "(none)");
+  EXPECT_EQ(name(added), "General");
+  EXPECT_EQ(bob->db.History().UndoDepth(), 2u);
+  EXPECT_EQ(bob->db.History().RedoDepth(), 0u);
+  EXPECT_TRUE(bob->db.Changes().Changed.count(9) && bob->db.Changes().Changed.count(12));
+  EXPECT_FALSE(bob->db.Changes().Changed.count(kLayer) || bob->db.Changes().Added.count(added));
+
+  // Bob saves; then alice (anew) renames #9 over his save.
+  ASSERT_TRUE(bob->store->SaveChanges(bob->db));
+  auto carol = OpenAs("alice", "undo");
+  ASSERT_TRUE(carol);
+  SetName(carol->db, 9, "A-General");
+  ASSERT_TRUE(carol->store->SaveChanges(carol->db));
+  // Undoing his two kept steps is a change like any other: the save of #9 is refused.
+  ASSERT_TRUE(bob->db.Undo());
+  EXPECT_EQ(name(12), "B-Folder 2");
+  ASSERT_TRUE(bob->db.Undo());
+  EXPECT_EQ(name(9), "General");
+  EXPECT_FALSE(bob->db.Undo());
+  EXPECT_EQ(name(kLayer), "A-Duct");
+  const store::Result refused = bob->store->SaveChanges(bob->db);
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.Message.starts_with("#9 Drawing.Layer.Layer \"General\" was changed by alice at "))
+      << refused.Message;
+  // He takes hers for #9, and the rest of his undo goes in.
+  ASSERT_TRUE(bob->store->CatchUp(
+      bob->db, entities::drawing::Registry().Factory(), [](const ServerStore::BothChanged&) { return false; }, taken));
+  EXPECT_EQ(taken, 1u);
+  EXPECT_EQ(name(9), "A-General");
+  EXPECT_EQ(bob->db.History().RedoDepth(), 1u);  // the step that touched #9 is forgotten
+  const store::Result saved = bob->store->SaveChanges(bob->db);
+  ASSERT_TRUE(saved) << saved.Message;
+  EXPECT_EQ(Psql("SELECT string_agg(e.id || ':' || changed_by || ':' || version, ',' ORDER BY e.id) FROM "
+                 "plinth.entities e JOIN plinth.drawings d ON d.id = e.drawing WHERE d.name = 'undo' AND "
+                 "e.id BETWEEN 9 AND 12"),
+            "9:alice:3,10:alice:2,11:alice:2,12:bob:3");
+}
+
 TEST_F(ServerStoreTest, AReadOnlyRoleOrALostConnectionSavesNothingAndTheClientGoesOn) {
   PutSample("faults");
   auto bob = OpenAs("bob", "faults");
