@@ -159,6 +159,21 @@ bool IsAddress(const std::string& text) {
   return text.rfind("postgresql://", 0) == 0 || text.rfind("postgres://", 0) == 0;
 }
 
+std::filesystem::path DrawingFolder(const Session& s) {
+  if (IsAddress(s.path)) return {};
+  return std::filesystem::path(s.path).parent_path();
+}
+
+std::string DrawingTitle(const Session& s) {
+  if (!IsAddress(s.path)) return std::filesystem::path(s.path).stem().string();
+#ifdef PLINTH_HAVE_SERVER
+  std::string error;
+  if (const std::optional<server::Address> address = server::ParseAddress(s.path, error))
+    if (!address->Drawing.empty()) return address->Drawing;
+#endif
+  return "drawing";
+}
+
 void OpenFromServer(Session& s, const std::string& address) {
 #ifdef PLINTH_HAVE_SERVER
   const std::string shown = server::RedactAddress(address);
