@@ -411,7 +411,6 @@ Result ServerStore::SaveChanges(Database& db) {
   };
   std::vector<Change> changes;
   std::vector<std::uint32_t> toSave = store::IDsToSave(db);
-  toSave.insert(toSave.end(), pendingRemoves_.begin(), pendingRemoves_.end());
   std::sort(toSave.begin(), toSave.end());
   toSave.erase(std::unique(toSave.begin(), toSave.end()), toSave.end());
   for (const std::uint32_t id : toSave) {
@@ -432,7 +431,6 @@ Result ServerStore::SaveChanges(Database& db) {
     changes.push_back(std::move(c));
   }
   if (changes.empty()) {
-    pendingRemoves_.clear();
     db.MarkSaved();
     return Result::Success();
   }
@@ -618,7 +616,6 @@ Result ServerStore::SaveChanges(Database& db) {
     b.Data = c.remove ? std::string() : c.row.Data;
   }
   revision_ = saved;
-  pendingRemoves_.clear();
   db.MarkSaved();
   // A save that went in after all says so.
   return Result{true, recovered};
@@ -632,7 +629,6 @@ Result ServerStore::CatchUp(Database& db, const databases::EntityFactory& factor
   // This client's own changes: a row, or nullopt for a delete.
   std::map<std::uint32_t, std::optional<store::StoredRow>> mine;
   std::vector<std::uint32_t> ids = store::IDsToSave(db);
-  ids.insert(ids.end(), pendingRemoves_.begin(), pendingRemoves_.end());
   for (const std::uint32_t id : ids) {
     const auto known = base_.find(id);
     const Base* b = known == base_.end() ? nullptr : &known->second;

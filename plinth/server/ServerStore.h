@@ -96,8 +96,6 @@ class ServerStore final : public store::RowStore {
   // last caught up); the rows of later revisions are what a catch-up reads.
   std::int64_t seen_ = 0;
   std::unordered_map<std::uint32_t, Base> base_;
-  // Deletes of this client's kept through a catch-up, for the next save.
-  std::vector<std::uint32_t> pendingRemoves_;
 };
 
 }  // namespace plinth::server

@@ -255,7 +255,11 @@ TEST_F(ServerStoreTest, CatchingUpTakesOthersRowsKeepsOwnChangesAndAsksWhereBoth
   SetName(alice->db, kOtherLayer, "A-Wall");
   SetName(alice->db, kLayer, "A-Duct");
   ASSERT_TRUE(alice->store->SaveChanges(alice->db));
-  // Bob changed #12 alone, and #10 and #11 as alice did: he keeps his #11, takes her #10.
+  // Bob changed #12 alone, and #10 and #11 as alice did, and deleted #9 that she changed:
+  // he keeps his #11 and his delete, takes her #10.
+  bob->db.BeginStep("delete");
+  ASSERT_TRUE(bob->db.Delete(9));
+  bob->db.EndStep();
   SetName(bob->db, 12, "B-Folder");
   SetName(bob->db, kOtherLayer, "B-Wall");
   SetName(bob->db, kLayer, "B-Duct");
@@ -265,20 +269,21 @@ TEST_F(ServerStoreTest, CatchingUpTakesOthersRowsKeepsOwnChangesAndAsksWhereBoth
       bob->db, entities::drawing::Registry().Factory(),
       [&](const ServerStore::BothChanged& both) {
         asked.push_back(both.Line);
-        return both.ID == kLayer;
+        return both.ID == kLayer || both.ID == 9;
       },
       taken);
   ASSERT_TRUE(r) << r.Message;
-  ASSERT_EQ(asked.size(), 2u);
-  EXPECT_TRUE(asked[0].starts_with("#10 Drawing.Layer.Layer \"B-Wall\": changed here and changed by alice at ")) << asked[0];
-  EXPECT_TRUE(asked[1].starts_with("#11 Drawing.Layer.Layer \"B-Duct\"")) << asked[1];
-  EXPECT_EQ(taken, 2u);  // #9 and #10
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_TRUE(asked[0].starts_with("#9 Drawing.Layer.Layer \"General\": changed here and changed by alice at ")) << asked[0];
+  EXPECT_TRUE(asked[1].starts_with("#10 Drawing.Layer.Layer \"B-Wall\": changed here and changed by alice at ")) << asked[1];
+  EXPECT_TRUE(asked[2].starts_with("#11 Drawing.Layer.Layer \"B-Duct\"")) << asked[2];
+  EXPECT_EQ(taken, 1u);  // #10
   const auto name = [&](std::uint32_t id) {
     std::optional<std::string> v;
     bob->db.FindEntity(id)->GetParameter("Name", v);
     return v.value_or("");
   };
-  EXPECT_EQ(name(9), "A-General");
+  EXPECT_EQ(bob->db.FindEntity(9), nullptr);
   EXPECT_EQ(name(kOtherLayer), "A-Wall");
   EXPECT_EQ(name(kLayer), "B-Duct");
   EXPECT_EQ(name(12), "B-Folder");
@@ -287,7 +292,7 @@ TEST_F(ServerStoreTest, CatchingUpTakesOthersRowsKeepsOwnChangesAndAsksWhereBoth
   EXPECT_EQ(Psql("SELECT string_agg(e.id || ':' || changed_by || ':' || version, ',' ORDER BY e.id) FROM "
                  "plinth.entities e JOIN plinth.drawings d ON d.id = e.drawing WHERE d.name = 'catchup' AND "
                  "e.id BETWEEN 9 AND 12"),
-            "9:alice:2,10:alice:2,11:bob:3,12:bob:2");
+            "9:bob:3,10:alice:2,11:bob:3,12:bob:2");
 }
 
 // Catching up takes others' rows in place and keeps this client's undo steps, but for those
