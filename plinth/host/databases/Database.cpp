@@ -169,8 +169,9 @@ bool Database::TakeInFromElsewhere(std::vector<OpenedEntity> incoming, const std
   heard.reserve(incoming.size());
   for (OpenedEntity& in : incoming) {
     DbEntity* e = FindEntity(in.first);
-    if (e && typeid(*e) == typeid(*in.second)) {
-      e->Copy(*in.second);
+    const DbEntity& fresh = *in.second;
+    if (e && typeid(*e) == typeid(fresh)) {
+      e->Copy(fresh);
       IndexLinks(*e);
       heard.emplace_back(in.first, true);
       continue;
