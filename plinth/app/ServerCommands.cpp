@@ -139,6 +139,7 @@ void CatchUpCommand(Session& s, const Invocation& inv, std::ostream& out) {
       },
       taken);
   if (!r) throw Failure(r.Message);
+  if (!r.Message.empty() && s.notes) *s.notes << "plinth-drawing: " << r.Message << "\n";
   out << "took " << taken << (taken == 1 ? " row" : " rows") << " from the server\n";
   for (const std::string& line : both) out << "  " << line << (keep == "mine" ? ": kept mine" : ": took theirs") << "\n";
   // Undoing or redoing those would write an old state over someone else's row.

@@ -404,6 +404,64 @@ Result ServerStore::Open(Database& db, const databases::EntityFactory& factory) 
 
 Result ServerStore::SaveChanges(Database& db) {
   if (drawingID_ == 0) return Fail("cannot save: the drawing was not opened from the server");
+  std::string earlier;
+  if (Result r = SettleLostSave(earlier); !r) return Result::Failure(r.Message + "; nothing was saved");
+  Result r = WriteChanges(db);
+  if (!earlier.empty()) r.Message = earlier + (r.Message.empty() ? "" : "\n" + r.Message);
+  return r;
+}
+
+Result ServerStore::SettleLostSave(std::string& earlier) {
+  if (!lost_) return Result::Success();
+  std::string why;
+  const std::optional<std::int64_t> outcome = OutcomeOfLostSave(lost_->Backend, lost_->SaveID, why);
+  if (!outcome)
+    return Fail("whether the save whose connection was lost went in is still unknown (" + why + ")");
+  // The rows of a save that went in are this client's base now.
+  if (*outcome > 0) {
+    for (auto& [id, b] : lost_->Rows) base_[id] = std::move(b);
+    revision_ = std::max(revision_, *outcome);
+    earlier = "the save whose connection was lost went in as revision " + std::to_string(*outcome);
+  } else {
+    earlier = "the save whose connection was lost did not go in";
+  }
+  lost_.reset();
+  return Result::Success();
+}
+
+std::optional<std::int64_t> ServerStore::OutcomeOfLostSave(int backend, const std::string& saveID, std::string& why) {
+  pq::Connection again;
+  if (!again.Connect(address_.ConnectionURI, why)) return std::nullopt;
+  SetTimeouts(again);
+  const std::string pid = std::to_string(backend);
+  bool ended = false;
+  for (int attempt = 0; attempt < 100 && !ended; ++attempt) {
+    pq::Result alive = again.Exec("SELECT 1 FROM pg_stat_activity WHERE pid = $1", {Param::Text(pid)});
+    if (!alive.Ok()) {
+      why = alive.Message();
+      return std::nullopt;
+    }
+    ended = alive.Rows() == 0;
+    if (!ended) {
+      if (attempt == 50) again.Exec("SELECT pg_terminate_backend($1)", {Param::Text(pid)});
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  if (!ended) {
+    why = "the server still runs the save";
+    return std::nullopt;
+  }
+  pq::Result found = again.Exec("SELECT revision FROM plinth.revisions WHERE save_id = $1", {Param::Text(saveID)});
+  if (!found.Ok()) {
+    why = found.Message();
+    return std::nullopt;
+  }
+  connection_.Swap(again);
+  if (found.Rows() == 0) return 0;
+  return std::max<std::int64_t>(1, std::atoll(std::string(found.Value(0, 0)).c_str()));
+}
+
+Result ServerStore::WriteChanges(Database& db) {
   struct Change {
     store::StoredRow row;
     bool remove = false;
@@ -580,32 +638,19 @@ Result ServerStore::SaveChanges(Database& db) {
       return Fail("cannot save: " + commit.Message() + "; nothing was saved");
     // The COMMIT may or may not have reached the server: once the server process of the
     // lost connection has ended (its transaction committed or rolled back), ask by the save ID.
-    std::string error;
-    pq::Connection again;
-    const auto unknown = [&](const std::string& why) {
+    std::string why;
+    const std::optional<std::int64_t> outcome = OutcomeOfLostSave(backend, saveID, why);
+    if (!outcome) {
+      // Asked again before the next save.
+      lost_ = LostSave{saveID, backend, {}};
+      for (const Change& c : changes)
+        lost_->Rows.emplace_back(c.row.ID, Base{c.baseVersion + 1, c.remove, c.row.TypeKey,
+                                                c.remove ? std::string() : c.row.Data});
       return Fail("the connection was lost while saving (" + why +
-                  "); whether the save went in is unknown: open the drawing again to see");
-    };
-    if (!again.Connect(address_.ConnectionURI, error)) return unknown(error);
-    SetTimeouts(again);
-    const std::string pid = std::to_string(backend);
-    bool ended = false;
-    for (int attempt = 0; attempt < 100 && !ended; ++attempt) {
-      pq::Result alive = again.Exec("SELECT 1 FROM pg_stat_activity WHERE pid = $1", {Param::Text(pid)});
-      if (!alive.Ok()) return unknown(alive.Message());
-      ended = alive.Rows() == 0;
-      if (!ended) {
-        if (attempt == 50) again.Exec("SELECT pg_terminate_backend($1)", {Param::Text(pid)});
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
+                  "); whether the save went in is unknown: the next save looks it up first");
     }
-    if (!ended) return unknown("the server still runs the save");
-    pq::Result found = again.Exec("SELECT revision FROM plinth.revisions WHERE save_id = $1",
-                                  {Param::Text(saveID)});
-    if (!found.Ok()) return unknown(found.Message());
-    connection_.Swap(again);
-    if (found.Rows() == 0) return Fail("the connection was lost while saving; not saved");
-    recovered = "the connection was lost while saving; saved as revision " + std::string(found.Value(0, 0));
+    if (*outcome == 0) return Fail("the connection was lost while saving; not saved");
+    recovered = "the connection was lost while saving; saved as revision " + std::to_string(*outcome);
   }
   const std::int64_t saved = std::atoll(revisionText.c_str());
   for (const Change& c : changes) {
@@ -625,6 +670,8 @@ Result ServerStore::CatchUp(Database& db, const databases::EntityFactory& factor
                             const std::function<bool(const BothChanged&)>& keepMine, std::size_t& taken) {
   taken = 0;
   if (drawingID_ == 0) return Fail("cannot catch up: the drawing was not opened from the server");
+  std::string earlier;
+  if (Result r = SettleLostSave(earlier); !r) return r;
   db.EndStep();
   // This client's own changes: a row, or nullopt for a delete.
   std::map<std::uint32_t, std::optional<store::StoredRow>> mine;
@@ -714,7 +761,7 @@ Result ServerStore::CatchUp(Database& db, const databases::EntityFactory& factor
   taken = elsewhere.size() - kept.size();
   // Undoing a step that touches a row someone else changed would write an old state over it.
   db.History().ForgetStepsTouching(std::unordered_set<std::uint32_t>(elsewhere.begin(), elsewhere.end()));
-  return Result::Success();
+  return Result{true, earlier};
 }
 
 Result ServerStore::ReadRows(store::DrawingRows& rows) {

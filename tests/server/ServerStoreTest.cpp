@@ -439,12 +439,29 @@ TEST_F(ServerStoreTest, ALostCommitIsLookedUpAndReportedAsSavedOrNotSaved) {
     EXPECT_EQ(SavesOnServer("lost"), c.saves);
     EXPECT_EQ(bob->db.Changes().IsEmpty(), c.saved);
   }
+  // The server cannot be asked at once (bob may not log in for a moment): the outcome stays
+  // unknown, and the next save looks it up before anything else.
+  SetName(bob->db, kLayer, "Unknown");
+  pq::SetStatementHookForTests("COMMIT", pq::HookAt::AnswerArrived, [](pq::Connection& connection) {
+    connection.DropForTests();
+    Psql("ALTER ROLE bob NOLOGIN", "plinth", "postgres");
+  });
+  const store::Result unknown = bob->store->SaveChanges(bob->db);
+  Psql("ALTER ROLE bob LOGIN", "plinth", "postgres");
+  EXPECT_FALSE(unknown);
+  EXPECT_TRUE(unknown.Message.ends_with("; whether the save went in is unknown: the next save looks it up first"))
+      << unknown.Message;
+  EXPECT_EQ(LayerNameOnServer("lost", kLayer), "bob 4");
+  const store::Result settled = bob->store->SaveChanges(bob->db);
+  ASSERT_TRUE(settled) << settled.Message;
+  EXPECT_EQ(settled.Message, "the save whose connection was lost went in as revision 4");
+  EXPECT_EQ(SavesOnServer("lost"), "4 4");
   // The client goes on where it was: the next save is checked against what went in.
   SetName(bob->db, kLayer, "After");
   const store::Result next = bob->store->SaveChanges(bob->db);
   ASSERT_TRUE(next) << next.Message;
   EXPECT_EQ(next.Message, "");
-  EXPECT_EQ(LayerNameOnServer("lost", kLayer), "bob 4");
+  EXPECT_EQ(LayerNameOnServer("lost", kLayer), "bob 5");
 }
 
 // A client killed (SIGKILL) while its large save is on the server, every row sent and the
