@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -401,6 +402,17 @@ std::string SavesOnServer(const std::string& drawing) {
               "r.drawing = d.id WHERE d.name = '" + drawing + "' GROUP BY d.revision");
 }
 
+// Waits (a few seconds at most) until others see the drawing at `revision`: the COMMIT of
+// the save that takes it has gone through.
+void WaitForRevision(const std::string& drawing, int revision) {
+  for (int i = 0; i < 500; ++i) {
+    if (Psql("SELECT revision >= " + std::to_string(revision) + " FROM plinth.drawings WHERE name = '" + drawing +
+             "'") == "t")
+      return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 // The connection is lost while the COMMIT is on its way: before it reached the server, or
 // once the server committed (seen as the end of the connection, or as a read that fails).
 // The client waits for the old server process to end, looks its save ID up, says which it
@@ -429,8 +441,9 @@ TEST_F(ServerStoreTest, ALostCommitIsLookedUpAndReportedAsSavedOrNotSaved) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetName(bob->db, kLayer, c.name);
-    pq::SetStatementHookForTests("COMMIT", c.at, [how = c.how](pq::Connection& connection) {
-      connection.DropForTests(how);
+    pq::SetStatementHookForTests("COMMIT", c.at, [&c](pq::Connection& connection) {
+      if (c.saved) WaitForRevision("lost", c.saves[0] - '0');
+      connection.DropForTests(c.how);
     });
     const store::Result r = bob->store->SaveChanges(bob->db);
     EXPECT_EQ(static_cast<bool>(r), c.saved);
@@ -443,6 +456,7 @@ TEST_F(ServerStoreTest, ALostCommitIsLookedUpAndReportedAsSavedOrNotSaved) {
   // unknown, and the next save looks it up before anything else.
   SetName(bob->db, kLayer, "Unknown");
   pq::SetStatementHookForTests("COMMIT", pq::HookAt::AnswerArrived, [](pq::Connection& connection) {
+    WaitForRevision("lost", 4);
     connection.DropForTests();
     Psql("ALTER ROLE bob NOLOGIN", "plinth", "postgres");
   });
