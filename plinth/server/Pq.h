@@ -116,10 +116,10 @@ class Connection {
 std::string OneLine(std::string_view message);
 
 // For tests of faults only; off unless a test sets it. The next time a fixed statement of
-// exactly the text `sql` is run by Exec, `what` is called once with the connection: just
-// before the statement is sent (BeforeSending), or once the server's answer has arrived but
-// before it is read (AnswerArrived; the statement has then run on the server). One setting
-// for the process; an empty `what` clears it.
+// exactly the text `sql` is run, `what` is called once with the connection: just before the
+// statement is sent, every statement sent before it (in a batch, too) having gone out
+// (BeforeSending), or once the server's answer has begun to arrive but before it is read
+// (AnswerArrived). One setting for the process; an empty `what` clears it.
 enum class HookAt { BeforeSending, AnswerArrived };
 void SetStatementHookForTests(std::string sql, HookAt when, std::function<void(Connection&)> what);
 
