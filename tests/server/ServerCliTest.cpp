@@ -201,6 +201,29 @@ TEST_F(ServerCli, PlotOfAnAddressFindsTheFrameInTheWorkingFolderAndIsTitledByThe
   EXPECT_NE(bytes.find("/Title (plotted)"), std::string::npos);
 }
 
+// The undo history kept between commands belongs to drawing files: on an address undo, redo
+// and history say so, and nothing is written at a path made of the address.
+TEST_F(ServerCli, UndoBetweenCommandsIsRefusedOnAnAddress) {
+  const std::string file = PathOf("h.plinth"), a = AddressOf("alice", "history");
+  ASSERT_EQ(Cli({"new", file, "--empty"}).code, 0);
+  ASSERT_EQ(Cli({"server-init", AddressOf("alice", "")}).code, 0);
+  ASSERT_EQ(Cli({"copy", file, a}).code, 0);
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  std::filesystem::create_directories("postgresql:/plinth?host=" + Socket());  // where the address would lead
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"undo", a}, {"redo", a}, {"history", a}, {"history", a, "--clear"}}) {
+    const Outcome r = Cli(args);
+    EXPECT_EQ(r.code, 1) << args[0];
+    EXPECT_NE(r.err.find(args[0] + ": a drawing on a server keeps no undo history between commands"), std::string::npos)
+        << r.err;
+  }
+  std::size_t written = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator("postgresql:")) written += entry.is_regular_file();
+  std::filesystem::current_path(before);
+  EXPECT_EQ(written, 0u);
+}
+
 TEST_F(ServerCli, APasswordInAnAddressIsRefusedAndNeverEchoed) {
   const Outcome r = Cli({"info", "postgresql://alice:hunter2@localhost/plinth?drawing=x"});
   EXPECT_EQ(r.code, 1);
