@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "plinth/app/TextEscape.h"
+#include "plinth/app/internal/Handlers.h"
 #include "plinth/bcf/BcfExchange.h"
 #include "plinth/bcf/ClashTopics.h"
 
@@ -33,7 +34,7 @@ void Export(Session& s, const Invocation& inv, std::ostream& out) {
     throw Failure(EscapeControls(path) + ": is the drawing itself; choose another file");
   bcf::ExportOptions options;
   options.Version = VersionOf(inv);
-  options.ProjectName = std::filesystem::path(s.path).stem().string();
+  options.ProjectName = DrawingTitle(s);
   if (const char* user = std::getenv("USER"); user && *user) options.DefaultAuthor = user;
   options.Now = math::DateTime::Now();
   options.Clashes = inv.Has(kClashesOption);

@@ -271,8 +271,17 @@ void DeleteEntity(Session& s, const Invocation& inv, std::ostream& out) {
   out << "deleted " << what << "\n";
 }
 
+// The undo history kept between commands lives in a drawing file; a drawing on a server
+// keeps none (its address is no path to write one beside).
+static void RefuseFileStepsOnServer(const Session& s, const char* command) {
+  if (s.server || IsAddress(s.path))
+    throw Failure(std::string(command) +
+                  ": a drawing on a server keeps no undo history between commands; undo and redo work within a run script");
+}
+
 void UndoCommand(Session& s, const Invocation&, std::ostream& out) {
   if (!s.inScript) {
+    RefuseFileStepsOnServer(s, "undo");
     std::string name;
     if (const store::Result r = store::UndoFileStep(s.path, name); !r) throw Failure(r.Message);
     out << "undone: " << EscapeText(name) << "\n";
@@ -285,6 +294,7 @@ void UndoCommand(Session& s, const Invocation&, std::ostream& out) {
 
 void RedoCommand(Session& s, const Invocation&, std::ostream& out) {
   if (!s.inScript) {
+    RefuseFileStepsOnServer(s, "redo");
     std::string name;
     if (const store::Result r = store::RedoFileStep(s.path, name); !r) throw Failure(r.Message);
     out << "redone: " << EscapeText(name) << "\n";
@@ -295,6 +305,7 @@ void RedoCommand(Session& s, const Invocation&, std::ostream& out) {
 }
 
 void HistoryCommand(Session& s, const Invocation& inv, std::ostream& out) {
+  RefuseFileStepsOnServer(s, "history");
   if (inv.Has("--clear")) {
     if (const store::Result r = store::ClearFileSteps(s.path); !r) throw Failure(r.Message);
     out << "history of " << EscapeText(s.path) << " cleared\n";

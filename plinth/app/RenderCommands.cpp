@@ -93,7 +93,7 @@ void WriteFile(const fs::path& target, const std::string& text) {
 // same bytes; the Unix epoch for a drawing that has no file.
 std::time_t PlotTime(const Session& s) {
   struct stat st {};
-  if (s.path.empty() || ::stat(s.path.c_str(), &st) != 0) return 0;
+  if (s.path.empty() || IsAddress(s.path) || ::stat(s.path.c_str(), &st) != 0) return 0;
   return st.st_mtime;
 }
 
@@ -116,18 +116,18 @@ render::PdfMetadata PlotMetadata(Session& s) {
     m.Subject = settings->Settings().GetString("PlotStamp").value_or("");
     break;
   }
-  if (m.Title.empty()) m.Title = fs::path(s.path).stem().string();
+  if (m.Title.empty()) m.Title = DrawingTitle(s);
   return m;
 }
 
 std::string IsoDate(std::time_t t) { return IsoTime(t).substr(0, 10); }
 
 // Where the frame drawing named by the drawing lies: a relative path from the drawing's
-// folder.
+// folder (the working folder for a drawing on a server).
 fs::path FramePathOf(const Session& s, const std::string& stored) {
   const fs::path p(stored);
   if (p.is_absolute()) return p;
-  return fs::path(s.path).parent_path() / p;
+  return DrawingFolder(s) / p;
 }
 
 // Opens a frame drawing and takes its frame; throws Failure with the reason.
@@ -452,12 +452,14 @@ void Frame(Session& s, const Invocation& inv, std::ostream& out) {
   } else {
     for (const drawing::Layout* l : s.db.Layouts().Records()) ids.push_back(l->ID);
   }
-  // Kept relative to the drawing's folder when it can be, so that both move together.
+  // Kept relative to the drawing file's folder when it can be, so that both move together;
+  // a drawing on a server keeps the whole path (its users work in folders of their own).
   std::error_code ec;
-  const fs::path parent = fs::path(s.path).parent_path();
+  const fs::path parent = DrawingFolder(s);
   const fs::path folder = fs::absolute(parent.empty() ? fs::path(".") : parent, ec).lexically_normal();
   fs::path stored = fs::absolute(from, ec).lexically_normal();
-  if (const fs::path relative = stored.lexically_relative(folder); !relative.empty()) stored = relative;
+  if (const fs::path relative = stored.lexically_relative(folder); !relative.empty() && !IsAddress(s.path))
+    stored = relative;
   if (!reference) {
     auto owned = std::make_unique<entities::FrameReference>();
     reference = owned.get();

@@ -127,6 +127,8 @@ void CatchUpCommand(Session& s, const Invocation& inv, std::ostream& out) {
   const std::string keep = inv.Has("--keep") ? inv.Value("--keep") : "mine";
   if (keep != "mine" && keep != "theirs") throw UsageError("--keep takes mine or theirs");
   s.db.EndStep();
+  const auto steps = [&s] { return s.db.History().UndoDepth() + s.db.History().RedoDepth(); };
+  const std::size_t stepsBefore = steps();
   std::vector<std::string> both;
   std::size_t taken = 0;
   const store::Result r = server->CatchUp(
@@ -137,8 +139,13 @@ void CatchUpCommand(Session& s, const Invocation& inv, std::ostream& out) {
       },
       taken);
   if (!r) throw Failure(r.Message);
+  if (!r.Message.empty() && s.notes) *s.notes << "plinth-drawing: " << r.Message << "\n";
   out << "took " << taken << (taken == 1 ? " row" : " rows") << " from the server\n";
   for (const std::string& line : both) out << "  " << line << (keep == "mine" ? ": kept mine" : ": took theirs") << "\n";
+  // Undoing or redoing those would write an old state over someone else's row.
+  if (const std::size_t forgotten = stepsBefore - steps())
+    out << "forgot " << forgotten << (forgotten == 1 ? " undo step" : " undo steps")
+        << " that touched rows changed on the server\n";
 #else
   (void)s;
   (void)inv;
@@ -151,6 +158,21 @@ void CatchUpCommand(Session& s, const Invocation& inv, std::ostream& out) {
 
 bool IsAddress(const std::string& text) {
   return text.rfind("postgresql://", 0) == 0 || text.rfind("postgres://", 0) == 0;
+}
+
+std::filesystem::path DrawingFolder(const Session& s) {
+  if (IsAddress(s.path)) return {};
+  return std::filesystem::path(s.path).parent_path();
+}
+
+std::string DrawingTitle(const Session& s) {
+  if (!IsAddress(s.path)) return std::filesystem::path(s.path).stem().string();
+#ifdef PLINTH_HAVE_SERVER
+  std::string error;
+  if (const std::optional<server::Address> address = server::ParseAddress(s.path, error))
+    if (!address->Drawing.empty()) return address->Drawing;
+#endif
+  return "drawing";
 }
 
 void OpenFromServer(Session& s, const std::string& address) {

@@ -2,9 +2,13 @@
 
 #include <libpq-fe.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace plinth::server::pq {
@@ -16,6 +20,38 @@ std::string OneLine(std::string_view message) {
   if (end != std::string_view::npos) message = message.substr(0, end);
   while (!message.empty() && (message.back() == ' ' || message.back() == '\r')) message.remove_suffix(1);
   return std::string(message);
+}
+
+namespace {
+
+// The statement hook of the fault tests: armed by one test at a time, taken by the first
+// matching statement.
+struct StatementHook {
+  std::string sql;
+  HookAt when = HookAt::BeforeSending;
+  std::function<void(Connection&)> what;
+};
+std::mutex hookMutex;
+StatementHook hook;
+std::atomic<bool> hookArmed{false};
+
+std::function<void(Connection&)> TakeHook(const char* sql, HookAt& when) {
+  if (!hookArmed.load(std::memory_order_acquire)) return {};
+  const std::lock_guard<std::mutex> lock(hookMutex);
+  if (!hook.what || hook.sql != sql) return {};
+  when = hook.when;
+  std::function<void(Connection&)> what = std::move(hook.what);
+  hook = {};
+  hookArmed.store(false, std::memory_order_release);
+  return what;
+}
+
+}  // namespace
+
+void SetStatementHookForTests(std::string sql, HookAt when, std::function<void(Connection&)> what) {
+  const std::lock_guard<std::mutex> lock(hookMutex);
+  hook = {std::move(sql), when, std::move(what)};
+  hookArmed.store(static_cast<bool>(hook.what), std::memory_order_release);
 }
 
 Result::~Result() {
@@ -99,7 +135,34 @@ bool Connection::Connect(const std::string& uri, std::string& error) {
 
 int Connection::BackendPID() const { return conn_ ? PQbackendPID(conn_) : 0; }
 
-bool Connection::IsBroken() const { return !conn_ || PQstatus(conn_) != CONNECTION_OK; }
+bool Connection::IsBroken() {
+  if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return true;
+  // What the server sent meanwhile, read without waiting: a server that ended this
+  // connection (a restart, an administrator) said so, or closed it.
+  // A read that brought data ends there, so a second one sees whether the end came after it.
+  if (PQisBusy(conn_) == 0)
+    for (int read = 0; read < 2; ++read)
+      if (PQconsumeInput(conn_) == 0) return true;
+  return PQstatus(conn_) != CONNECTION_OK;
+}
+
+void Connection::DropForTests(Drop how) {
+  if (!conn_) return;
+  const int fd = PQsocket(conn_);
+  if (fd < 0) return;
+  // The socket is replaced, so the server's side of the connection ends: by one whose other
+  // end is closed (reads see the end), or by one never connected (reads fail).
+  int pair[2] = {-1, -1};
+  if (how == Drop::Closed) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair) != 0) return;
+  } else {
+    pair[0] = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (pair[0] < 0) return;
+  }
+  ::dup2(pair[0], fd);
+  ::close(pair[0]);
+  if (pair[1] >= 0) ::close(pair[1]);
+}
 
 Result Connection::Exec(const char* sql, const std::vector<Param>& params, bool binaryResult) {
   if (!conn_) return Result();
@@ -118,8 +181,30 @@ Result Connection::Exec(const char* sql, const std::vector<Param>& params, bool 
       texts.emplace_back(*params[i].Bytes);
       values[i] = texts.back().c_str();
     }
-  return Result(PQexecParams(conn_, sql, static_cast<int>(params.size()), nullptr, values.data(),
-                             lengths.data(), formats.data(), binaryResult ? 1 : 0));
+  HookAt when = HookAt::BeforeSending;
+  const std::function<void(Connection&)> hooked = TakeHook(sql, when);
+  if (hooked && when == HookAt::BeforeSending) hooked(*this);
+  if (!hooked || when == HookAt::BeforeSending || !conn_)
+    return Result(PQexecParams(conn_, sql, static_cast<int>(params.size()), nullptr, values.data(),
+                               lengths.data(), formats.data(), binaryResult ? 1 : 0));
+  // Sent whole (the connection blocks), then the hook runs once the answer is there.
+  if (PQsendQueryParams(conn_, sql, static_cast<int>(params.size()), nullptr, values.data(), lengths.data(),
+                        formats.data(), binaryResult ? 1 : 0) != 1)
+    return Result();
+  pollfd fd{PQsocket(conn_), POLLIN, 0};
+  ::poll(&fd, 1, 10000);
+  hooked(*this);
+  // The first failure, else the last result.
+  PGresult* kept = nullptr;
+  while (PGresult* r = PQgetResult(conn_)) {
+    if (kept && PQresultStatus(kept) == PGRES_FATAL_ERROR) {
+      PQclear(r);
+      continue;
+    }
+    if (kept) PQclear(kept);
+    kept = r;
+  }
+  return Result(kept);
 }
 
 namespace {

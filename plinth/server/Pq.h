@@ -74,8 +74,14 @@ class Connection {
   bool IsOpen() const { return conn_ != nullptr; }
   // The server process serving this connection (0 when not connected).
   int BackendPID() const;
-  // Whether the connection is lost (the server went away, or the network).
-  bool IsBroken() const;
+  // Whether the connection is lost (the server went away, or the network), as far as the
+  // connection knows and what the server sent meanwhile tells; never waits.
+  bool IsBroken();
+  // Cuts the connection as a lost network would, for tests of faults: the server sees it
+  // closed; this side learns it at its next read, as the end of the connection (Closed) or
+  // as a failing read (ReadFails, as a network timeout shows itself).
+  enum class Drop { Closed, ReadFails };
+  void DropForTests(Drop how = Drop::Closed);
 
   // Runs a fixed statement with parameters; `binaryResult` asks for every column in binary.
   Result Exec(const char* sql, const std::vector<Param>& params = {}, bool binaryResult = false);
@@ -108,5 +114,13 @@ class Connection {
 
 // The first line of a libpq message, without its "ERROR:  " prefix and trailing blanks.
 std::string OneLine(std::string_view message);
+
+// For tests of faults only; off unless a test sets it. The next time a fixed statement of
+// exactly the text `sql` is run, `what` is called once with the connection: just before the
+// statement is sent, every statement sent before it (in a batch, too) having gone out
+// (BeforeSending), or once the server's answer has begun to arrive but before it is read
+// (AnswerArrived). One setting for the process; an empty `what` clears it.
+enum class HookAt { BeforeSending, AnswerArrived };
+void SetStatementHookForTests(std::string sql, HookAt when, std::function<void(Connection&)> what);
 
 }  // namespace plinth::server::pq

@@ -315,13 +315,18 @@ namespace {
 
 // Reads the drawing's rows (binary results: id, type, data, version, deleted) into `rows`
 // and `base`; rows from the server are checked like a file's.
+// With `after` above 0, only the rows that revisions after it changed.
 std::optional<std::string> ReadEntityRows(pq::Connection& c, std::int64_t drawing,
                                           std::vector<store::StoredRow>& rows,
                                           const std::function<void(std::uint32_t, std::int64_t, bool,
-                                                                   const store::StoredRow&)>& seen) {
-  pq::Result r = c.Exec(
-      "SELECT id, type, data, version, deleted FROM plinth.entities WHERE drawing = $1 ORDER BY id",
-      {Param::Text(Decimal(drawing))}, true);
+                                                                   const store::StoredRow&)>& seen,
+                                          std::int64_t after = 0) {
+  pq::Result r =
+      after > 0 ? c.Exec("SELECT id, type, data, version, deleted FROM plinth.entities "
+                         "WHERE drawing = $1 AND revision > $2 ORDER BY id",
+                         {Param::Text(Decimal(drawing)), Param::Text(Decimal(after))}, true)
+                : c.Exec("SELECT id, type, data, version, deleted FROM plinth.entities WHERE drawing = $1 ORDER BY id",
+                         {Param::Text(Decimal(drawing))}, true);
   if (!r.Ok()) return "cannot read: " + r.Message();
   rows.clear();
   for (int i = 0; i < r.Rows(); ++i) {
@@ -389,6 +394,7 @@ Result ServerStore::Open(Database& db, const databases::EntityFactory& factory) 
     db.RaiseNextID(static_cast<std::uint64_t>(std::max<std::int64_t>(
         1, std::atoll(std::string(block.Value(0, 0)).c_str()))));
   base_ = std::move(base);
+  seen_ = revision_;
   const std::unordered_set<std::uint32_t> changedByOpening = db.Changes().Changed;
   db.Document().SetFileName(address_.Display);
   db.MarkSaved();
@@ -398,6 +404,64 @@ Result ServerStore::Open(Database& db, const databases::EntityFactory& factory) 
 
 Result ServerStore::SaveChanges(Database& db) {
   if (drawingID_ == 0) return Fail("cannot save: the drawing was not opened from the server");
+  std::string earlier;
+  if (Result r = SettleLostSave(earlier); !r) return Result::Failure(r.Message + "; nothing was saved");
+  Result r = WriteChanges(db);
+  if (!earlier.empty()) r.Message = earlier + (r.Message.empty() ? "" : "\n" + r.Message);
+  return r;
+}
+
+Result ServerStore::SettleLostSave(std::string& earlier) {
+  if (!lost_) return Result::Success();
+  std::string why;
+  const std::optional<std::int64_t> outcome = OutcomeOfLostSave(lost_->Backend, lost_->SaveID, why);
+  if (!outcome)
+    return Fail("whether the save whose connection was lost went in is still unknown (" + why + ")");
+  // The rows of a save that went in are this client's base now.
+  if (*outcome > 0) {
+    for (auto& [id, b] : lost_->Rows) base_[id] = std::move(b);
+    revision_ = std::max(revision_, *outcome);
+    earlier = "the save whose connection was lost went in as revision " + std::to_string(*outcome);
+  } else {
+    earlier = "the save whose connection was lost did not go in";
+  }
+  lost_.reset();
+  return Result::Success();
+}
+
+std::optional<std::int64_t> ServerStore::OutcomeOfLostSave(int backend, const std::string& saveID, std::string& why) {
+  pq::Connection again;
+  if (!again.Connect(address_.ConnectionURI, why)) return std::nullopt;
+  SetTimeouts(again);
+  const std::string pid = std::to_string(backend);
+  bool ended = false;
+  for (int attempt = 0; attempt < 100 && !ended; ++attempt) {
+    pq::Result alive = again.Exec("SELECT 1 FROM pg_stat_activity WHERE pid = $1", {Param::Text(pid)});
+    if (!alive.Ok()) {
+      why = alive.Message();
+      return std::nullopt;
+    }
+    ended = alive.Rows() == 0;
+    if (!ended) {
+      if (attempt == 50) again.Exec("SELECT pg_terminate_backend($1)", {Param::Text(pid)});
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  if (!ended) {
+    why = "the server still runs the save";
+    return std::nullopt;
+  }
+  pq::Result found = again.Exec("SELECT revision FROM plinth.revisions WHERE save_id = $1", {Param::Text(saveID)});
+  if (!found.Ok()) {
+    why = found.Message();
+    return std::nullopt;
+  }
+  connection_.Swap(again);
+  if (found.Rows() == 0) return 0;
+  return std::max<std::int64_t>(1, std::atoll(std::string(found.Value(0, 0)).c_str()));
+}
+
+Result ServerStore::WriteChanges(Database& db) {
   struct Change {
     store::StoredRow row;
     bool remove = false;
@@ -405,7 +469,6 @@ Result ServerStore::SaveChanges(Database& db) {
   };
   std::vector<Change> changes;
   std::vector<std::uint32_t> toSave = store::IDsToSave(db);
-  toSave.insert(toSave.end(), pendingRemoves_.begin(), pendingRemoves_.end());
   std::sort(toSave.begin(), toSave.end());
   toSave.erase(std::unique(toSave.begin(), toSave.end()), toSave.end());
   for (const std::uint32_t id : toSave) {
@@ -426,7 +489,6 @@ Result ServerStore::SaveChanges(Database& db) {
     changes.push_back(std::move(c));
   }
   if (changes.empty()) {
-    pendingRemoves_.clear();
     db.MarkSaved();
     return Result::Success();
   }
@@ -570,35 +632,25 @@ Result ServerStore::SaveChanges(Database& db) {
   std::string recovered;
   pq::Result commit = connection_.Exec("COMMIT");
   if (!commit.Ok()) {
-    if (!connection_.IsBroken()) return Fail("cannot save: " + commit.Message() + "; nothing was saved");
+    // Only the server's own answer says for sure that the COMMIT failed; an error of the
+    // client's side (a read that failed, a connection lost) leaves it unknown.
+    if (!connection_.IsBroken() && !commit.SqlState().empty())
+      return Fail("cannot save: " + commit.Message() + "; nothing was saved");
     // The COMMIT may or may not have reached the server: once the server process of the
     // lost connection has ended (its transaction committed or rolled back), ask by the save ID.
-    std::string error;
-    pq::Connection again;
-    const auto unknown = [&](const std::string& why) {
+    std::string why;
+    const std::optional<std::int64_t> outcome = OutcomeOfLostSave(backend, saveID, why);
+    if (!outcome) {
+      // Asked again before the next save.
+      lost_ = LostSave{saveID, backend, {}};
+      for (const Change& c : changes)
+        lost_->Rows.emplace_back(c.row.ID, Base{c.baseVersion + 1, c.remove, c.row.TypeKey,
+                                                c.remove ? std::string() : c.row.Data});
       return Fail("the connection was lost while saving (" + why +
-                  "); whether the save went in is unknown: open the drawing again to see");
-    };
-    if (!again.Connect(address_.ConnectionURI, error)) return unknown(error);
-    SetTimeouts(again);
-    const std::string pid = std::to_string(backend);
-    bool ended = false;
-    for (int attempt = 0; attempt < 100 && !ended; ++attempt) {
-      pq::Result alive = again.Exec("SELECT 1 FROM pg_stat_activity WHERE pid = $1", {Param::Text(pid)});
-      if (!alive.Ok()) return unknown(alive.Message());
-      ended = alive.Rows() == 0;
-      if (!ended) {
-        if (attempt == 50) again.Exec("SELECT pg_terminate_backend($1)", {Param::Text(pid)});
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
+                  "); whether the save went in is unknown: the next save looks it up first");
     }
-    if (!ended) return unknown("the server still runs the save");
-    pq::Result found = again.Exec("SELECT revision FROM plinth.revisions WHERE save_id = $1",
-                                  {Param::Text(saveID)});
-    if (!found.Ok()) return unknown(found.Message());
-    connection_.Swap(again);
-    if (found.Rows() == 0) return Fail("the connection was lost while saving; not saved");
-    recovered = "the connection was lost while saving; saved as revision " + std::string(found.Value(0, 0));
+    if (*outcome == 0) return Fail("the connection was lost while saving; not saved");
+    recovered = "the connection was lost while saving; saved as revision " + std::to_string(*outcome);
   }
   const std::int64_t saved = std::atoll(revisionText.c_str());
   for (const Change& c : changes) {
@@ -609,7 +661,6 @@ Result ServerStore::SaveChanges(Database& db) {
     b.Data = c.remove ? std::string() : c.row.Data;
   }
   revision_ = saved;
-  pendingRemoves_.clear();
   db.MarkSaved();
   // A save that went in after all says so.
   return Result{true, recovered};
@@ -619,10 +670,12 @@ Result ServerStore::CatchUp(Database& db, const databases::EntityFactory& factor
                             const std::function<bool(const BothChanged&)>& keepMine, std::size_t& taken) {
   taken = 0;
   if (drawingID_ == 0) return Fail("cannot catch up: the drawing was not opened from the server");
+  std::string earlier;
+  if (Result r = SettleLostSave(earlier); !r) return r;
+  db.EndStep();
   // This client's own changes: a row, or nullopt for a delete.
   std::map<std::uint32_t, std::optional<store::StoredRow>> mine;
   std::vector<std::uint32_t> ids = store::IDsToSave(db);
-  ids.insert(ids.end(), pendingRemoves_.begin(), pendingRemoves_.end());
   for (const std::uint32_t id : ids) {
     const auto known = base_.find(id);
     const Base* b = known == base_.end() ? nullptr : &known->second;
@@ -656,59 +709,59 @@ Result ServerStore::CatchUp(Database& db, const databases::EntityFactory& factor
     if (!who.IsNull(i, 1))
       changedBy[static_cast<std::uint32_t>(std::atoll(std::string(who.Value(i, 1)).c_str()))] =
           Escape(who.Value(i, 2)) + " at " + std::string(who.Value(i, 3));
+  // Revisions commit in order: a row changed since this client last read the drawing
+  // carries a later revision than that.
   std::vector<store::StoredRow> serverRows;
   std::unordered_map<std::uint32_t, Base> now;
   const auto seen = [&now](std::uint32_t id, std::int64_t version, bool deleted, const store::StoredRow& row) {
     now[id] = Base{version, deleted, row.TypeKey, row.Data};
   };
-  if (auto why = ReadEntityRows(connection_, drawingID_, serverRows, seen)) return abandon(Fail(*why));
+  if (auto why = ReadEntityRows(connection_, drawingID_, serverRows, seen, seen_))
+    return abandon(Fail(*why));
   connection_.Exec("COMMIT");
-  std::map<std::uint32_t, store::StoredRow> rows;
-  for (store::StoredRow& row : serverRows) rows[row.ID] = std::move(row);
+  // Those of the rows read that someone else changed (this client's own saves are at the
+  // versions it holds), in ascending ID order.
   const auto versionIn = [](const std::unordered_map<std::uint32_t, Base>& of, std::uint32_t id) {
     const auto it = of.find(id);
     return it == of.end() ? std::int64_t{0} : it->second.Version;
   };
-  std::vector<std::uint32_t> keptChanges, keptRemoves;
+  std::vector<std::uint32_t> elsewhere;
+  for (const auto& [id, b] : now)
+    if (b.Version != versionIn(base_, id)) elsewhere.push_back(id);
+  std::sort(elsewhere.begin(), elsewhere.end());
   std::unordered_set<std::uint32_t> kept;
   for (auto& [id, row] : mine) {
-    if (versionIn(now, id) != versionIn(base_, id)) {
-      BothChanged both;
-      both.ID = id;
-      const std::string type = row ? row->TypeKey : base_[id].TypeKey;
-      const std::string name = NameOfRow(row ? row->Data : base_[id].Data);
-      both.Line = "#" + std::to_string(id) + " " + Escape(type) + (name.empty() ? "" : " " + tools::QuoteText(name)) +
-                  ": changed here and " + (now.count(id) && now[id].Deleted ? "deleted" : "changed") + " by " +
-                  changedBy[id];
-      if (!keepMine(both)) continue;
-    }
-    kept.insert(id);
-    if (row) {
-      rows[id] = *row;
-      keptChanges.push_back(id);
-    } else {
-      rows.erase(id);
-      keptRemoves.push_back(id);
-    }
+    if (!std::binary_search(elsewhere.begin(), elsewhere.end(), id)) continue;
+    BothChanged both;
+    both.ID = id;
+    const std::string type = row ? row->TypeKey : base_[id].TypeKey;
+    const std::string name = NameOfRow(row ? row->Data : base_[id].Data);
+    both.Line = "#" + std::to_string(id) + " " + Escape(type) + (name.empty() ? "" : " " + tools::QuoteText(name)) +
+                ": changed here and " + (now[id].Deleted ? "deleted" : "changed") + " by " + changedBy[id];
+    if (keepMine(both)) kept.insert(id);
   }
-  std::vector<store::StoredRow> all;
-  all.reserve(rows.size());
-  for (auto& [id, row] : rows) all.push_back(std::move(row));
+  std::vector<store::StoredRow> incoming;
+  std::vector<std::uint32_t> removed;
+  for (const std::uint32_t id : elsewhere) {
+    if (kept.count(id)) continue;
+    const Base& b = now[id];
+    if (b.Deleted)
+      removed.push_back(id);
+    else
+      incoming.push_back(store::StoredRow{id, b.TypeKey, b.Data});
+  }
   std::vector<Database::OpenedEntity> made;
-  if (auto why = store::MakeEntitiesOfStoredRows(all, factory, made)) return Fail(*why);
-  for (const auto& [id, b] : now)
-    if (b.Version != versionIn(base_, id) && !kept.count(id)) ++taken;
-  const std::uint64_t next = db.NextID();
-  db.Close();
+  if (auto why = store::MakeEntitiesOfStoredRows(incoming, factory, made)) return Fail(*why);
   std::uint32_t badID = 0;
-  if (!db.AddAllWhileOpening(std::move(made), &badID))
+  if (!db.TakeInFromElsewhere(std::move(made), removed, &badID))
     return Fail("entity row " + std::to_string(badID) + " is damaged: ID given twice");
-  db.RaiseNextID(std::max<std::uint64_t>(next, static_cast<std::uint64_t>(std::max<std::int64_t>(1, nextID))));
-  base_ = std::move(now);
-  db.MarkSaved();
-  for (const std::uint32_t id : keptChanges) db.MarkChanged(id);
-  pendingRemoves_ = std::move(keptRemoves);
-  return Result::Success();
+  db.RaiseNextID(static_cast<std::uint64_t>(std::max<std::int64_t>(1, nextID)));
+  for (auto& [id, b] : now) base_[id] = std::move(b);
+  seen_ = revision_;
+  taken = elsewhere.size() - kept.size();
+  // Undoing a step that touches a row someone else changed would write an old state over it.
+  db.History().ForgetStepsTouching(std::unordered_set<std::uint32_t>(elsewhere.begin(), elsewhere.end()));
+  return Result{true, earlier};
 }
 
 Result ServerStore::ReadRows(store::DrawingRows& rows) {

@@ -13,9 +13,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "plinth/host/store/RowStore.h"
 #include "plinth/server/Address.h"
@@ -44,6 +47,9 @@ class ServerStore final : public store::RowStore {
 
   std::string DisplayName() const override { return address_.Display; }
   store::Result Open(databases::Database& db, const databases::EntityFactory& factory) override;
+  // Writes what changed since the drawing was opened or last saved here. A save whose
+  // outcome was left unknown (the connection lost after COMMIT, and the server not reached
+  // again) is looked up first: its message then begins with what became of it.
   store::Result SaveChanges(databases::Database& db) override;
   store::Result ReadRows(store::DrawingRows& rows) override;
   store::Result WriteNewDrawing(const store::DrawingRows& rows) override;
@@ -53,12 +59,16 @@ class ServerStore final : public store::RowStore {
     std::uint32_t ID = 0;
     std::string Line;  // "#12 Drawing.Layer.Layer "M-Duct": changed here and by bob at 10:42:07"
   };
-  // Takes in what others saved since this client read the drawing: their rows replace the
-  // entities this client did not change, and this client's changes stay for the next save.
-  // For each entity both changed, `keepMine` decides: true keeps this client's change (the
-  // next save then writes it over theirs), false takes the server's. The undo history
-  // starts again. `taken` counts the rows taken from the server. On failure `db` is as it
-  // was, unless the rows read could not be added (then it is left empty).
+  // Takes in what others saved since this client last read the drawing (the rows of later
+  // revisions): their rows replace the entities this client did not change, in place, and
+  // this client's changes stay for the next save. For each entity both changed, `keepMine`
+  // decides: true keeps this client's change (the next save then writes it over theirs),
+  // false takes the server's. The undo history stays, but for the steps that touch an
+  // entity someone else changed (undoing one would write an old state over theirs) and the
+  // earlier steps that share an entity with those; undoing a step kept is an ordinary
+  // change, whose save is refused if someone changes the row meanwhile. `taken` counts the
+  // rows taken from the server. On failure `db` is as it was. A save whose outcome was left
+  // unknown is looked up first; the message then says what became of it.
   store::Result CatchUp(databases::Database& db, const databases::EntityFactory& factory,
                         const std::function<bool(const BothChanged&)>& keepMine, std::size_t& taken);
 
@@ -75,6 +85,15 @@ class ServerStore final : public store::RowStore {
  private:
   explicit ServerStore(Address address) : address_(std::move(address)) {}
   store::Result Fail(const std::string& what) const;
+  store::Result WriteChanges(databases::Database& db);
+  // Finds out what became of a save whose outcome was left unknown, if any, and takes its
+  // rows as this client's base when it went in; `earlier` then says which it was.
+  store::Result SettleLostSave(std::string& earlier);
+  // What became of the save `saveID`, whose connection (served by the server process
+  // `backend`) was lost after COMMIT was sent, asked on a new connection once that process
+  // has ended: its revision, 0 when it did not go in, or nullopt with `why` when that cannot
+  // be known now. The new connection takes the place of the lost one.
+  std::optional<std::int64_t> OutcomeOfLostSave(int backend, const std::string& saveID, std::string& why);
   store::Result CheckSchema();
   store::Result FindDrawing(bool mustExist);
 
@@ -89,9 +108,17 @@ class ServerStore final : public store::RowStore {
   pq::Connection connection_;
   std::int64_t drawingID_ = 0;
   std::int64_t revision_ = 0;
+  // The revision up to which this client has read every row (when it opened the drawing or
+  // last caught up); the rows of later revisions are what a catch-up reads.
+  std::int64_t seen_ = 0;
   std::unordered_map<std::uint32_t, Base> base_;
-  // Deletes of this client's kept through a catch-up, for the next save.
-  std::vector<std::uint32_t> pendingRemoves_;
+  // A save whose outcome is not known yet, with the rows it wrote at their new versions.
+  struct LostSave {
+    std::string SaveID;
+    int Backend = 0;
+    std::vector<std::pair<std::uint32_t, Base>> Rows;
+  };
+  std::optional<LostSave> lost_;
 };
 
 }  // namespace plinth::server

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <sstream>
 #include <streambuf>
@@ -144,7 +146,9 @@ TEST_F(ServerCli, AScriptCatchesUpAndThenSaves) {
   EXPECT_NE(r.out.find("took 1 row from the server\n  #11 Drawing.Layer.Layer \"Mine\": changed here and changed by alice at "),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find(": took theirs\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(": took theirs\nforgot 1 undo step that touched rows changed on the server\n"),
+            std::string::npos)
+      << r.out;
   EXPECT_EQ(Cli({"get", a, "11", "Name"}).out, "Theirs\n");
   EXPECT_EQ(Cli({"get", a, "10", "Name"}).out, "Later\n");
 }
@@ -163,6 +167,61 @@ TEST_F(ServerCli, WatchListsTheChangesAfterARevision) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_TRUE(r.out.starts_with("{\"revision\":2,\"change\":\"#11 Drawing.Layer.Layer ")) << r.out;
   EXPECT_EQ(Cli({"watch", a, "--after", "x"}).code, 2);
+}
+
+// A drawing on a server lies in no folder: the frame path it keeps starts from the working
+// folder, and its title is the drawing's name, never a piece of its address.
+TEST_F(ServerCli, PlotOfAnAddressFindsTheFrameInTheWorkingFolderAndIsTitledByTheDrawing) {
+  const std::string file = PathOf("p.plinth"), a = AddressOf("alice", "plotted"), pdf = PathOf("set.pdf");
+  ASSERT_EQ(Cli({"new", file}).code, 0);  // with sample-frame.plinth beside it
+  ASSERT_EQ(Cli({"server-init", AddressOf("alice", "")}).code, 0);
+  ASSERT_EQ(Cli({"delete", file, "55"}).code, 0);  // the document settings, and with them the project's name
+  ASSERT_EQ(Cli({"copy", file, a}).code, 0);
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::create_directories(dir_ / "elsewhere");
+  std::filesystem::current_path(dir_ / "elsewhere");
+  const Outcome away = Cli({"plot", a, "-o", pdf});
+  std::filesystem::current_path(dir_);
+  const Outcome here = Cli({"plot", a, "-o", pdf});
+  // A frame attached to it is kept by its whole path: found from any folder.
+  const Outcome attached = Cli({"frame", a, "--from", "sample-frame.plinth"});
+  std::filesystem::current_path(dir_ / "elsewhere");
+  const Outcome found = Cli({"plot", a, "-o", PathOf("again.pdf")});
+  std::filesystem::current_path(before);
+  EXPECT_EQ(attached.code, 0) << attached.err;
+  EXPECT_EQ(found.code, 0) << found.err;
+  EXPECT_EQ(found.err, "");
+  ASSERT_EQ(away.code, 0) << away.err;
+  EXPECT_NE(away.err.find("(\"sample-frame.plinth\": no such file)"), std::string::npos) << away.err;
+  EXPECT_EQ(away.err.find("postgresql"), std::string::npos) << away.err;
+  ASSERT_EQ(here.code, 0) << here.err;
+  EXPECT_EQ(here.err, "");
+  std::ifstream in(pdf, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(bytes.find("/Title (plotted)"), std::string::npos);
+}
+
+// The undo history kept between commands belongs to drawing files: on an address undo, redo
+// and history say so, and nothing is written at a path made of the address.
+TEST_F(ServerCli, UndoBetweenCommandsIsRefusedOnAnAddress) {
+  const std::string file = PathOf("h.plinth"), a = AddressOf("alice", "history");
+  ASSERT_EQ(Cli({"new", file, "--empty"}).code, 0);
+  ASSERT_EQ(Cli({"server-init", AddressOf("alice", "")}).code, 0);
+  ASSERT_EQ(Cli({"copy", file, a}).code, 0);
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  std::filesystem::create_directories("postgresql:/plinth?host=" + Socket());  // where the address would lead
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"undo", a}, {"redo", a}, {"history", a}, {"history", a, "--clear"}}) {
+    const Outcome r = Cli(args);
+    EXPECT_EQ(r.code, 1) << args[0];
+    EXPECT_NE(r.err.find(args[0] + ": a drawing on a server keeps no undo history between commands"), std::string::npos)
+        << r.err;
+  }
+  std::size_t written = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator("postgresql:")) written += entry.is_regular_file();
+  std::filesystem::current_path(before);
+  EXPECT_EQ(written, 0u);
 }
 
 TEST_F(ServerCli, APasswordInAnAddressIsRefusedAndNeverEchoed) {

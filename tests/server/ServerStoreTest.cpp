@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +28,7 @@
 #include "plinth/host/tools/Dictionary.h"
 #include "plinth/library/Registration.h"
 #include "plinth/server/Address.h"
+#include "plinth/server/Pq.h"
 #include "plinth/server/ServerStore.h"
 
 namespace plinth::server::test {
@@ -250,7 +256,11 @@ TEST_F(ServerStoreTest, CatchingUpTakesOthersRowsKeepsOwnChangesAndAsksWhereBoth
   SetName(alice->db, kOtherLayer, "A-Wall");
   SetName(alice->db, kLayer, "A-Duct");
   ASSERT_TRUE(alice->store->SaveChanges(alice->db));
-  // Bob changed #12 alone, and #10 and #11 as alice did: he keeps his #11, takes her #10.
+  // Bob changed #12 alone, and #10 and #11 as alice did, and deleted #9 that she changed:
+  // he keeps his #11 and his delete, takes her #10.
+  bob->db.BeginStep("delete");
+  ASSERT_TRUE(bob->db.Delete(9));
+  bob->db.EndStep();
   SetName(bob->db, 12, "B-Folder");
   SetName(bob->db, kOtherLayer, "B-Wall");
   SetName(bob->db, kLayer, "B-Duct");
@@ -260,20 +270,21 @@ TEST_F(ServerStoreTest, CatchingUpTakesOthersRowsKeepsOwnChangesAndAsksWhereBoth
       bob->db, entities::drawing::Registry().Factory(),
       [&](const ServerStore::BothChanged& both) {
         asked.push_back(both.Line);
-        return both.ID == kLayer;
+        return both.ID == kLayer || both.ID == 9;
       },
       taken);
   ASSERT_TRUE(r) << r.Message;
-  ASSERT_EQ(asked.size(), 2u);
-  EXPECT_TRUE(asked[0].starts_with("#10 Drawing.Layer.Layer \"B-Wall\": changed here and changed by alice at ")) << asked[0];
-  EXPECT_TRUE(asked[1].starts_with("#11 Drawing.Layer.Layer \"B-Duct\"")) << asked[1];
-  EXPECT_EQ(taken, 2u);  // #9 and #10
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_TRUE(asked[0].starts_with("#9 Drawing.Layer.Layer \"General\": changed here and changed by alice at ")) << asked[0];
+  EXPECT_TRUE(asked[1].starts_with("#10 Drawing.Layer.Layer \"B-Wall\": changed here and changed by alice at ")) << asked[1];
+  EXPECT_TRUE(asked[2].starts_with("#11 Drawing.Layer.Layer \"B-Duct\"")) << asked[2];
+  EXPECT_EQ(taken, 1u);  // #10
   const auto name = [&](std::uint32_t id) {
     std::optional<std::string> v;
     bob->db.FindEntity(id)->GetParameter("Name", v);
     return v.value_or("");
   };
-  EXPECT_EQ(name(9), "A-General");
+  EXPECT_EQ(bob->db.FindEntity(9), nullptr);
   EXPECT_EQ(name(kOtherLayer), "A-Wall");
   EXPECT_EQ(name(kLayer), "B-Duct");
   EXPECT_EQ(name(12), "B-Folder");
@@ -282,7 +293,82 @@ TEST_F(ServerStoreTest, CatchingUpTakesOthersRowsKeepsOwnChangesAndAsksWhereBoth
   EXPECT_EQ(Psql("SELECT string_agg(e.id || ':' || changed_by || ':' || version, ',' ORDER BY e.id) FROM "
                  "plinth.entities e JOIN plinth.drawings d ON d.id = e.drawing WHERE d.name = 'catchup' AND "
                  "e.id BETWEEN 9 AND 12"),
-            "9:alice:2,10:alice:2,11:bob:3,12:bob:2");
+            "9:bob:3,10:alice:2,11:bob:3,12:bob:2");
+}
+
+// Catching up takes others' rows in place and keeps this client's undo steps, but for those
+// that touch a row someone else changed and the earlier ones that share an entity with them;
+// undoing a kept step is an ordinary change, refused at save when someone changed the row.
+TEST_F(ServerStoreTest, CatchingUpKeepsTheUndoStepsThatTouchNoRowSomeoneElseChanged) {
+  PutSample("undo");
+  auto alice = OpenAs("alice", "undo"), bob = OpenAs("bob", "undo");
+  ASSERT_TRUE(alice && bob);
+  const auto name = [&](std::uint32_t id) {
+    std::optional<std::string> v;
+    databases::DbEntity* e = bob->db.FindEntity(id);
+    if (e) e->GetParameter("Name", v);
+    return e ? v.value_or("") : "(none)";
+  };
+  databases::DbEntity* duct = bob->db.FindEntity(kLayer);
+  SetName(bob->db, 9, "B-General");  // kept: nobody else touched #9
+  SetName(bob->db, 12, "B-Folder");  // forgotten: shares #12 with the next step
+  bob->db.BeginStep("two");          // forgotten: alice changed #11
+  ASSERT_TRUE(bob->db.FindEntity(kLayer)->SetParameter("Name", "B-Duct"));
+  ASSERT_TRUE(bob->db.FindEntity(12)->SetParameter("Name", "B-Folder 2"));
+  bob->db.EndStep();
+  SetName(bob->db, 12, "B-Folder 3");  // kept: after the forgotten step, on what it left
+  // Alice renames #11, deletes #10 and adds a layer.
+  SetName(alice->db, kLayer, "A-Duct");
+  alice->db.BeginStep("edit");
+  ASSERT_TRUE(alice->db.Delete(kOtherLayer));
+  const std::uint32_t added = alice->db.Add(alice->db.FindEntity(9)->Clone());
+  alice->db.EndStep();
+  ASSERT_NE(added, 0u);
+  ASSERT_TRUE(alice->store->SaveChanges(alice->db));
+
+  std::size_t taken = 0;
+  const store::Result r = bob->store->CatchUp(
+      bob->db, entities::drawing::Registry().Factory(), [](const ServerStore::BothChanged&) { return false; }, taken);
+  ASSERT_TRUE(r) << r.Message;
+  EXPECT_EQ(taken, 3u);
+  EXPECT_EQ(bob->db.FindEntity(kLayer), duct);  // taken in place
+  EXPECT_EQ(name(kLayer), "A-Duct");
+  EXPECT_EQ(name(kOtherLayer), "(none)");
+  EXPECT_EQ(name(added), "General");
+  EXPECT_EQ(bob->db.History().UndoDepth(), 2u);
+  EXPECT_EQ(bob->db.History().RedoDepth(), 0u);
+  EXPECT_TRUE(bob->db.Changes().Changed.count(9) && bob->db.Changes().Changed.count(12));
+  EXPECT_FALSE(bob->db.Changes().Changed.count(kLayer) || bob->db.Changes().Added.count(added));
+
+  // Bob saves; then alice (anew) renames #9 over his save.
+  ASSERT_TRUE(bob->store->SaveChanges(bob->db));
+  auto carol = OpenAs("alice", "undo");
+  ASSERT_TRUE(carol);
+  SetName(carol->db, 9, "A-General");
+  ASSERT_TRUE(carol->store->SaveChanges(carol->db));
+  // Undoing his two kept steps is a change like any other: the save of #9 is refused.
+  ASSERT_TRUE(bob->db.Undo());
+  EXPECT_EQ(name(12), "B-Folder 2");
+  ASSERT_TRUE(bob->db.Undo());
+  EXPECT_EQ(name(9), "General");
+  EXPECT_FALSE(bob->db.Undo());
+  EXPECT_EQ(name(kLayer), "A-Duct");
+  const store::Result refused = bob->store->SaveChanges(bob->db);
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.Message.starts_with("#9 Drawing.Layer.Layer \"General\" was changed by alice at "))
+      << refused.Message;
+  // He takes hers for #9, and the rest of his undo goes in.
+  ASSERT_TRUE(bob->store->CatchUp(
+      bob->db, entities::drawing::Registry().Factory(), [](const ServerStore::BothChanged&) { return false; }, taken));
+  EXPECT_EQ(taken, 1u);
+  EXPECT_EQ(name(9), "A-General");
+  EXPECT_EQ(bob->db.History().RedoDepth(), 1u);  // the step that touched #9 is forgotten
+  const store::Result saved = bob->store->SaveChanges(bob->db);
+  ASSERT_TRUE(saved) << saved.Message;
+  EXPECT_EQ(Psql("SELECT string_agg(e.id || ':' || changed_by || ':' || version, ',' ORDER BY e.id) FROM "
+                 "plinth.entities e JOIN plinth.drawings d ON d.id = e.drawing WHERE d.name = 'undo' AND "
+                 "e.id BETWEEN 9 AND 12"),
+            "9:alice:3,10:alice:2,11:alice:2,12:bob:3");
 }
 
 TEST_F(ServerStoreTest, AReadOnlyRoleOrALostConnectionSavesNothingAndTheClientGoesOn) {
@@ -297,16 +383,167 @@ TEST_F(ServerStoreTest, AReadOnlyRoleOrALostConnectionSavesNothingAndTheClientGo
   EXPECT_NE(readOnly.Message.find("permission denied"), std::string::npos) << readOnly.Message;
   EXPECT_TRUE(readOnly.Message.ends_with("; nothing was saved")) << readOnly.Message;
   EXPECT_EQ(readOnly.Message.find('\n'), std::string::npos);
-  // The server ends bob's connection (a restart, an administrator): the save fails whole.
-  Psql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = 'bob'", "plinth", "postgres");
-  const store::Result lost = bob->store->SaveChanges(bob->db);
-  ASSERT_FALSE(lost);
-  EXPECT_NE(lost.Message.find("nothing was saved"), std::string::npos) << lost.Message;
   EXPECT_EQ(LayerNameOnServer("faults", kLayer), "alice 1");
-  // The next save connects again and goes in.
+  // The server ends bob's connection while he is idle (an administrator): the next save
+  // connects again and goes in.
+  Psql("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE usename = 'bob'", "plinth", "postgres");
   const store::Result saved = bob->store->SaveChanges(bob->db);
   ASSERT_TRUE(saved) << saved.Message;
   EXPECT_EQ(LayerNameOnServer("faults", kLayer), "bob 2");
+}
+
+// Clears the statement hook when a test ends, run or not.
+struct HookCleared {
+  ~HookCleared() { pq::SetStatementHookForTests("", pq::HookAt::BeforeSending, {}); }
+};
+
+std::string SavesOnServer(const std::string& drawing) {
+  return Psql("SELECT d.revision || ' ' || count(r.*) FROM plinth.drawings d LEFT JOIN plinth.revisions r ON "
+              "r.drawing = d.id WHERE d.name = '" + drawing + "' GROUP BY d.revision");
+}
+
+// Waits (a few seconds at most) until others see the drawing at `revision`: the COMMIT of
+// the save that takes it has gone through.
+void WaitForRevision(const std::string& drawing, int revision) {
+  for (int i = 0; i < 500; ++i) {
+    if (Psql("SELECT revision >= " + std::to_string(revision) + " FROM plinth.drawings WHERE name = '" + drawing +
+             "'") == "t")
+      return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+// The connection is lost while the COMMIT is on its way: before it reached the server, or
+// once the server committed (seen as the end of the connection, or as a read that fails).
+// The client waits for the old server process to end, looks its save ID up, says which it
+// was, and goes on.
+TEST_F(ServerStoreTest, ALostCommitIsLookedUpAndReportedAsSavedOrNotSaved) {
+  PutSample("lost");
+  auto bob = OpenAs("bob", "lost");
+  ASSERT_TRUE(bob);
+  const HookCleared cleared;
+  const std::string address = AddressOf("bob", "lost");
+  struct Case {
+    pq::HookAt at;
+    pq::Connection::Drop how;
+    const char* name;
+    std::string message, layer, saves;
+    bool saved;
+  };
+  const Case cases[] = {
+      {pq::HookAt::BeforeSending, pq::Connection::Drop::Closed, "Never sent",
+       address + ": the connection was lost while saving; not saved", "alice 1", "1 1", false},
+      {pq::HookAt::AnswerArrived, pq::Connection::Drop::Closed, "Answer lost",
+       "the connection was lost while saving; saved as revision 2", "bob 2", "2 2", true},
+      {pq::HookAt::AnswerArrived, pq::Connection::Drop::ReadFails, "Read failed",
+       "the connection was lost while saving; saved as revision 3", "bob 3", "3 3", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetName(bob->db, kLayer, c.name);
+    pq::SetStatementHookForTests("COMMIT", c.at, [&c](pq::Connection& connection) {
+      if (c.saved) WaitForRevision("lost", c.saves[0] - '0');
+      connection.DropForTests(c.how);
+    });
+    const store::Result r = bob->store->SaveChanges(bob->db);
+    EXPECT_EQ(static_cast<bool>(r), c.saved);
+    EXPECT_EQ(r.Message, c.message);
+    EXPECT_EQ(LayerNameOnServer("lost", kLayer), c.layer);
+    EXPECT_EQ(SavesOnServer("lost"), c.saves);
+    EXPECT_EQ(bob->db.Changes().IsEmpty(), c.saved);
+  }
+  // The server cannot be asked at once (bob may not log in for a moment): the outcome stays
+  // unknown, and the next save looks it up before anything else.
+  SetName(bob->db, kLayer, "Unknown");
+  pq::SetStatementHookForTests("COMMIT", pq::HookAt::AnswerArrived, [](pq::Connection& connection) {
+    WaitForRevision("lost", 4);
+    connection.DropForTests();
+    Psql("ALTER ROLE bob NOLOGIN", "plinth", "postgres");
+  });
+  const store::Result unknown = bob->store->SaveChanges(bob->db);
+  Psql("ALTER ROLE bob LOGIN", "plinth", "postgres");
+  EXPECT_FALSE(unknown);
+  EXPECT_TRUE(unknown.Message.ends_with("; whether the save went in is unknown: the next save looks it up first"))
+      << unknown.Message;
+  EXPECT_EQ(LayerNameOnServer("lost", kLayer), "bob 4");
+  const store::Result settled = bob->store->SaveChanges(bob->db);
+  ASSERT_TRUE(settled) << settled.Message;
+  EXPECT_EQ(settled.Message, "the save whose connection was lost went in as revision 4");
+  EXPECT_EQ(SavesOnServer("lost"), "4 4");
+  // The client goes on where it was: the next save is checked against what went in.
+  SetName(bob->db, kLayer, "After");
+  const store::Result next = bob->store->SaveChanges(bob->db);
+  ASSERT_TRUE(next) << next.Message;
+  EXPECT_EQ(next.Message, "");
+  EXPECT_EQ(LayerNameOnServer("lost", kLayer), "bob 5");
+}
+
+// A client killed (SIGKILL) while its large save is on the server, every row sent and the
+// COMMIT not yet: the server keeps nothing of it, and the next client saves as usual.
+TEST_F(ServerStoreTest, AClientKilledInTheMiddleOfALargeSaveLeavesNothing) {
+  PutSample("killed");
+  const std::string rows = "SELECT count(*) || ' ' || md5(string_agg(id || ':' || version || ':' || "
+                           "md5(coalesce(data, '')), ',' ORDER BY id)) FROM plinth.entities";
+  const std::string before = Psql(rows), saves = SavesOnServer("killed");
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Its own connection, made after the fork; it never returns to the test.
+    pq::SetStatementHookForTests("COMMIT", pq::HookAt::BeforeSending, [](pq::Connection&) { ::raise(SIGKILL); });
+    std::unique_ptr<Client> c = OpenAs("bob", "killed");
+    if (!c) ::_exit(2);
+    databases::DbEntity* layer = c->db.FindEntity(kLayer);
+    c->db.BeginStep("many layers");
+    for (int i = 0; i < 2000; ++i) c->db.Add(layer->Clone());
+    layer->SetParameter("Name", "Killed");
+    c->db.EndStep();
+    c->store->SaveChanges(c->db);
+    ::_exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended with " << status;
+  EXPECT_EQ(Psql(rows), before);
+  EXPECT_EQ(SavesOnServer("killed"), saves);
+  // The dead client's transaction holds no lock: the drawing row is free again.
+  auto alice = OpenAs("alice", "killed");
+  ASSERT_TRUE(alice);
+  SetName(alice->db, kLayer, "Alive");
+  const store::Result saved = alice->store->SaveChanges(alice->db);
+  ASSERT_TRUE(saved) << saved.Message;
+  EXPECT_EQ(LayerNameOnServer("killed", kLayer), "alice 2");
+}
+
+// A server restart while the client is idle costs nothing (the next save connects again);
+// one in the middle of a save leaves nothing of it, says so in one line, and the client's
+// changes go in with its next save.
+TEST_F(ServerStoreTest, AServerRestartLosesNoSaveAndTheClientGoesOn) {
+  const char* restart = std::getenv("PLINTH_PG_RESTART");
+  if (!restart) GTEST_SKIP() << "no restart program (run through tests/server/pg-cluster.sh)";
+  PutSample("restart");
+  auto bob = OpenAs("bob", "restart");
+  ASSERT_TRUE(bob);
+  const HookCleared cleared;
+  SetName(bob->db, kLayer, "Idle");
+  ASSERT_EQ(std::system(restart), 0);
+  store::Result r = bob->store->SaveChanges(bob->db);
+  ASSERT_TRUE(r) << r.Message;
+  EXPECT_EQ(LayerNameOnServer("restart", kLayer), "bob 2");
+
+  SetName(bob->db, kLayer, "Busy");
+  int restarted = -1;
+  pq::SetStatementHookForTests("COMMIT", pq::HookAt::BeforeSending,
+                               [&](pq::Connection&) { restarted = std::system(restart); });
+  r = bob->store->SaveChanges(bob->db);
+  EXPECT_EQ(restarted, 0);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.Message, AddressOf("bob", "restart") + ": the connection was lost while saving; not saved");
+  EXPECT_EQ(LayerNameOnServer("restart", kLayer), "bob 2");
+  EXPECT_EQ(SavesOnServer("restart"), "2 2");
+  r = bob->store->SaveChanges(bob->db);
+  ASSERT_TRUE(r) << r.Message;
+  EXPECT_EQ(LayerNameOnServer("restart", kLayer), "bob 3");
 }
 
 TEST_F(ServerStoreTest, InitMakesTheReadWriteAndReadOnlyRolesWhereTheCallerMay) {

@@ -2,7 +2,8 @@
 # Runs a command against a throwaway PostgreSQL cluster: initdb (as the postgres user when
 # run as root) in a new temporary folder, the server listening only on a Unix socket in that
 # folder (no TCP), roles alice and bob and a database "plinth" owned by alice. The command
-# gets PLINTH_PG_SOCKET (the socket folder) and PLINTH_PG_BIN (the server's programs); the
+# gets PLINTH_PG_SOCKET (the socket folder), PLINTH_PG_BIN (the server's programs) and
+# PLINTH_PG_RESTART (a program that restarts the server, for tests of a restart); the
 # cluster is stopped and removed when it ends. The packaged clusters are never touched.
 # Exits 77 (skipped) when PostgreSQL's server programs are missing, except under CI.
 set -euo pipefail
@@ -45,7 +46,12 @@ psql=("$bindir/psql" -X -q -v ON_ERROR_STOP=1 -h "$dir" -U postgres -d postgres)
   -c "CREATE DATABASE plinth OWNER alice" -c "CREATE DATABASE other OWNER alice" >/dev/null
 "${psql[@]}" -d plinth -c "GRANT ALL ON SCHEMA public TO bob;" >/dev/null
 
-export PLINTH_PG_SOCKET="$dir" PLINTH_PG_BIN="$bindir"
+# A fast restart: the server ends every connection, then comes back on the same socket.
+printf '#!/bin/sh\nexec %s "%s/pg_ctl" -D "%s/data" -w -t 30 -m fast -l "%s/server.log" restart >/dev/null\n' \
+  "${as_owner[*]}" "$bindir" "$dir" "$dir" >"$dir/restart"
+chmod 755 "$dir/restart"
+
+export PLINTH_PG_SOCKET="$dir" PLINTH_PG_BIN="$bindir" PLINTH_PG_RESTART="$dir/restart"
 set +e
 "$@"
 status=$?

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,12 @@ void Run(Session& s, const Invocation& inv, std::ostream& out);
 // Drawings on a server (ServerCommands.cpp).
 // Whether `text` names a drawing on a server rather than a file.
 bool IsAddress(const std::string& text);
+// The folder that relative paths kept in the drawing start from: the drawing file's own
+// folder, or the working folder for a drawing on a server (never a path made of an address).
+std::filesystem::path DrawingFolder(const Session& s);
+// The drawing's name for titles: the file's name without its extension, or the drawing's
+// name on the server.
+std::string DrawingTitle(const Session& s);
 // Opens the drawing at a server address into the session and keeps its store for saving.
 void OpenFromServer(Session& s, const std::string& address);
 void SaveToServer(Session& s);

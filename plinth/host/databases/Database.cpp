@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <random>
+#include <typeinfo>
+#include <unordered_set>
 
 namespace plinth::databases {
 
@@ -138,6 +140,64 @@ bool Database::AddAllWhileOpening(std::vector<OpenedEntity> entities, std::uint3
 
 void Database::RefreshDerivedRecords() {
   for (DbEntity* e : Entities()) e->RefreshDerivedRecords();
+}
+
+bool Database::TakeInFromElsewhere(std::vector<OpenedEntity> incoming, const std::vector<std::uint32_t>& removed,
+                                   std::uint32_t* badID) {
+  std::unordered_set<std::uint32_t> ids;
+  const auto refuse = [badID](std::uint32_t id) {
+    if (badID) *badID = id;
+    return false;
+  };
+  for (const OpenedEntity& e : incoming)
+    if (!e.second || e.first == 0 || !ids.insert(e.first).second) return refuse(e.first);
+  for (const std::uint32_t id : removed)
+    if (id == 0 || !ids.insert(id).second) return refuse(id);
+  std::sort(incoming.begin(), incoming.end(), [](const OpenedEntity& a, const OpenedEntity& b) { return a.first < b.first; });
+  history_.EndStep();
+  // What the entities do on hearing of it is part of the state taken in, not an undo step.
+  history_.applying_ = true;
+  const auto takeOut = [this](std::uint32_t id) {
+    DbEntity* e = FindEntity(id);
+    if (!e) return;
+    e->RemoveToDatabaseEvent({DatabaseEventArg::Delete});
+    // Kept until the events are over: a handler further up the stack may still hold it.
+    if (std::unique_ptr<DbEntity> gone = Detach(id)) history_.deletedWhileApplying_.push_back(std::move(gone));
+  };
+  for (const std::uint32_t id : removed) takeOut(id);
+  std::vector<std::pair<std::uint32_t, bool>> heard;  // ID, and whether its state was copied in
+  heard.reserve(incoming.size());
+  for (OpenedEntity& in : incoming) {
+    DbEntity* e = FindEntity(in.first);
+    const DbEntity& fresh = *in.second;
+    if (e && typeid(*e) == typeid(fresh)) {
+      e->Copy(fresh);
+      IndexLinks(*e);
+      heard.emplace_back(in.first, true);
+      continue;
+    }
+    if (e) takeOut(in.first);
+    Insert(std::move(in.second), in.first);
+    heard.emplace_back(in.first, false);
+  }
+  for (const auto& [id, copied] : heard) {
+    DbEntity* e = FindEntity(id);
+    if (!e) continue;  // gone by what another one did on hearing of it
+    if (copied)
+      e->RestoreToDatabaseEvent({DatabaseEventArg::AddRestore});
+    else
+      e->AddToDatabaseEvent({DatabaseEventArg::AddRestore});
+  }
+  history_.applying_ = false;
+  RefreshDerivedRecords();
+  history_.deletedWhileApplying_.clear();
+  // The drawing's stored state now: nothing of it to save.
+  for (const std::uint32_t id : ids) {
+    changes_.Added.erase(id);
+    changes_.Changed.erase(id);
+    changes_.Removed.erase(id);
+  }
+  return true;
 }
 
 bool Database::Delete(std::uint32_t id) {

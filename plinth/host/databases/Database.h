@@ -84,6 +84,16 @@ class Database {
   // depends on the order of the rows. Answers false, keeping nothing, when an ID is 0, taken
   // or given twice; `badID` then names it.
   bool AddAllWhileOpening(std::vector<OpenedEntity> entities, std::uint32_t* badID = nullptr);
+  // Takes in entity states stored elsewhere (another user's save of a shared drawing) as if
+  // the drawing had been read with them: each entity of `incoming` takes the place of the
+  // one with its ID (its state copied in when it is of the same class, so that references to
+  // it stay valid) or is added, and each ID of `removed` is taken out. None of it is an undo
+  // step or a change to save. The entities hear the undo restore, add and delete events in
+  // ascending ID order, then the derived records are refreshed. The undo steps that touch
+  // these entities stay until History().ForgetStepsTouching is asked. Answers false,
+  // changing nothing, when an ID is 0 or given twice; `badID` then names it.
+  bool TakeInFromElsewhere(std::vector<OpenedEntity> incoming, const std::vector<std::uint32_t>& removed,
+                           std::uint32_t* badID = nullptr);
   // Deletes an entity interactively (undoable); false when there is none with that ID.
   bool Delete(std::uint32_t id);
   // Removes every entity with event code 5 and forgets the undo history.

@@ -131,6 +131,33 @@ void UndoHistory::Clear() {
   redo_.clear();
 }
 
+std::size_t UndoHistory::ForgetStepsTouching(const std::unordered_set<std::uint32_t>& ids) {
+  EndStep();
+  if (ids.empty()) return 0;
+  // Both stacks end in the step nearest to now; a step forgotten takes those behind it that
+  // share an entity with it.
+  const auto forget = [&ids](std::vector<std::unique_ptr<Step>>& steps) {
+    std::unordered_set<std::uint32_t> tainted = ids;
+    std::vector<std::unique_ptr<Step>> kept;
+    std::size_t forgotten = 0;
+    for (std::size_t i = steps.size(); i-- > 0;) {
+      Step& step = *steps[i];
+      bool touches = false;
+      for (const Change& c : step.changes)
+        if (tainted.count(c.id)) touches = true;
+      if (touches) {
+        for (const Change& c : step.changes) tainted.insert(c.id);
+        ++forgotten;
+      } else {
+        kept.push_back(std::move(steps[i]));
+      }
+    }
+    steps.assign(std::make_move_iterator(kept.rbegin()), std::make_move_iterator(kept.rend()));
+    return forgotten;
+  };
+  return forget(undo_) + forget(redo_);
+}
+
 std::size_t UndoHistory::SnapshotsInLastStep() const {
   const Step* step = open_ ? open_.get() : (undo_.empty() ? nullptr : undo_.back().get());
   if (!step) return 0;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace plinth::databases {
@@ -33,6 +34,13 @@ class UndoHistory {
   // command that refuses what it just did. False when there is no closed step.
   bool Withdraw();
   void Clear();
+  // Forgets the steps that touch an entity of `ids` (entities whose state was replaced from
+  // elsewhere, as by another user's save: undoing or redoing such a step would put back a
+  // state that is no longer the drawing's), and with each one the steps further from now
+  // that touch an entity it touched, so that every step kept finds its entities as it left
+  // them. Undo and redo steps alike; the open step is closed first. Answers how many steps
+  // were forgotten.
+  std::size_t ForgetStepsTouching(const std::unordered_set<std::uint32_t>& ids);
 
   std::size_t BackupCount() const { return backupCount_; }
   // Snapshots kept in the open step, or in the last closed one when none is open.

@@ -253,6 +253,76 @@ class SelfDeletingEntity : public ProbeEntity {
   }
 };
 
+// States from elsewhere (another user's save) are taken in place, added or taken out, with
+// the undo events, as no change to save; a bad list changes nothing.
+TEST(Database, TakesInStatesFromElsewhereOutsideUndoAndTheChangeSet) {
+  Database db;
+  ProbeEntity* a = AddProbe(db, 1);
+  AddProbe(db, 2);
+  db.MarkSaved();
+  const std::size_t steps = db.History().UndoDepth();
+  const auto probe = [](int value) {
+    auto p = std::make_unique<ProbeEntity>();
+    p->SetValue(value);
+    return p;
+  };
+  std::vector<Database::OpenedEntity> bad;
+  bad.emplace_back(1, probe(10));
+  std::uint32_t badID = 0;
+  EXPECT_FALSE(db.TakeInFromElsewhere(std::move(bad), {1}, &badID));
+  EXPECT_EQ(badID, 1u);
+  EXPECT_EQ(a->Value(), 1);
+  a->log.clear();
+  std::vector<Database::OpenedEntity> in;
+  in.emplace_back(7, probe(70));
+  in.emplace_back(1, probe(10));
+  ASSERT_TRUE(db.TakeInFromElsewhere(std::move(in), {2}));
+  EXPECT_EQ(db.FindEntity(1), a);  // the same entity, its state copied in
+  EXPECT_EQ(a->Value(), 10);
+  EXPECT_EQ(a->log, (std::vector<std::string>{"restore:3:10"}));
+  EXPECT_EQ(db.FindEntity(2), nullptr);
+  ASSERT_NE(db.FindEntity(7), nullptr);
+  EXPECT_EQ(static_cast<ProbeEntity*>(db.FindEntity(7))->log, (std::vector<std::string>{"add:3"}));
+  EXPECT_TRUE(db.Changes().IsEmpty());
+  EXPECT_EQ(db.History().UndoDepth(), steps);
+  EXPECT_EQ(db.BackupCount(), 0u);
+}
+
+// A step that touches a given entity is forgotten, and with it each step further from now
+// that shares an entity with a forgotten one; the others are kept and still undo and redo.
+TEST(UndoHistory, ForgetsTheStepsTouchingEntitiesAndThoseChainedBehindThem) {
+  Database db;
+  ProbeEntity* a = AddProbe(db, 0);
+  ProbeEntity* b = AddProbe(db, 0);
+  ProbeEntity* c = AddProbe(db, 0);
+  db.History().Clear();
+  const auto step = [&db](std::vector<std::pair<ProbeEntity*, int>> values) {
+    db.BeginStep("step");
+    for (auto& [e, v] : values) e->SetValue(v);
+    db.EndStep();
+  };
+  step({{a, 1}});          // kept: shares nothing with a forgotten step
+  step({{b, 1}});          // forgotten: shares b with the next
+  step({{b, 2}, {c, 1}});  // forgotten: touches c
+  step({{b, 3}});          // kept: after the forgotten ones
+  step({{a, 2}});          // undone below; kept on the redo stack
+  step({{c, 2}});          // undone below; forgotten from the redo stack
+  ASSERT_TRUE(db.Undo());
+  ASSERT_TRUE(db.Undo());
+  EXPECT_EQ(db.History().ForgetStepsTouching({c->ID()}), 3u);
+  EXPECT_EQ(db.History().UndoDepth(), 2u);
+  EXPECT_EQ(db.History().RedoDepth(), 1u);
+  ASSERT_TRUE(db.Redo());
+  EXPECT_EQ(a->Value(), 2);
+  ASSERT_TRUE(db.Undo());
+  ASSERT_TRUE(db.Undo());
+  EXPECT_EQ(b->Value(), 2);
+  ASSERT_TRUE(db.Undo());
+  EXPECT_EQ(a->Value(), 0);
+  EXPECT_FALSE(db.Undo());
+  EXPECT_EQ(c->Value(), 1);
+}
+
 TEST(UndoHistory, EntityDeletedByItsOwnRestoreEventLivesUntilTheUndoEnds) {
   Database db;
   auto owned = std::make_unique<SelfDeletingEntity>();
