@@ -730,6 +730,17 @@ std::optional<std::string> MakeEntitiesOfIDs(Connection& c, const std::vector<st
   return std::nullopt;
 }
 
+// Reads every row of the opened file into `db` and finishes the open.
+Result LoadWhole(OpenedFile& file, const std::string& path, Database& db, const EntityFactory& factory) {
+  Result r = LoadRows(file.c, path, db, factory);
+  if (!r) {
+    db.Close();
+    return r;
+  }
+  FinishOpen(path, db, file);
+  return r;
+}
+
 }  // namespace
 
 Result OpenDrawing(const std::string& path, Database& db, const EntityFactory& factory) {
@@ -741,13 +752,7 @@ Result OpenDrawing(const std::string& path, Database& db, const EntityFactory& f
   // A drawing starts without undo steps from before.
   db.Close();
   db.Document().SetHoldsPartOfFile(false);
-  Result r = LoadRows(file.c, path, db, factory);
-  if (!r) {
-    db.Close();
-    return r;
-  }
-  FinishOpen(path, db, file);
-  return r;
+  return LoadWhole(file, path, db, factory);
 }
 
 Result OpenDrawingEntity(const std::string& path, Database& db, const EntityFactory& factory,
@@ -763,13 +768,7 @@ Result OpenDrawingEntity(const std::string& path, Database& db, const EntityFact
   // The entity answers only with the whole drawing around it.
   const auto openWhole = [&]() {
     read.clear();
-    Result r = LoadRows(file.c, path, db, factory);
-    if (!r) {
-      db.Close();
-      return r;
-    }
-    FinishOpen(path, db, file);
-    return r;
+    return LoadWhole(file, path, db, factory);
   };
   try {
     if (auto why = MakeEntitiesOfIDs(file.c, {id}, factory, read)) return Fail(path, *why);
