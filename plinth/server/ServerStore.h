@@ -10,6 +10,7 @@
 // entity. Revisions are taken under the drawing row's lock, so they commit in order. Rows
 // from the server are outside input, decoded under the same bounds as a file's.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,8 +25,8 @@
 namespace plinth::server {
 
 // The newest schema this program knows and makes.
-inline constexpr int kSchemaVersion = 1;
-// How many entity IDs a client reserves for itself at a time.
+inline constexpr int kSchemaVersion = 2;
+// How many entity IDs a client reserves for itself at a time (unless SetIDBlock says).
 inline constexpr std::uint64_t kIDBlock = 4096;
 
 // Makes or brings up to date the schema of the database at `address` (its drawing
@@ -64,6 +65,11 @@ class ServerStore final : public store::RowStore {
 
   // The drawing's revision when it was opened or last saved here.
   std::int64_t Revision() const { return revision_; }
+  // How many IDs each reservation takes for new entities: before Open, or it applies from
+  // the next reservation on (at least 1).
+  void SetIDBlock(std::uint64_t count) { idBlock_ = std::max<std::uint64_t>(count, 1); }
+  // How many times this store has waited for the server's answer (for benchmarks).
+  std::uint64_t RoundTrips() const { return connection_.RoundTrips(); }
 
   // Listens for the drawing's change notices, then calls `changed` with each revision after
   // `after` (after the drawing's current one when negative) and the entity rows it changed ("#12 Drawing.Layer.Layer "M-Duct" changed by bob
@@ -77,6 +83,8 @@ class ServerStore final : public store::RowStore {
   store::Result Fail(const std::string& what) const;
   store::Result CheckSchema();
   store::Result FindDrawing(bool mustExist);
+  // Reserves the next block of IDs for new entities, in a transaction of its own.
+  std::optional<databases::Database::IDRange> ReserveIDs(std::string& why);
 
   // What this client read of a row: its version and bytes (a tombstone has no bytes).
   struct Base {
@@ -92,6 +100,13 @@ class ServerStore final : public store::RowStore {
   std::unordered_map<std::uint32_t, Base> base_;
   // Deletes of this client's kept through a catch-up, for the next save.
   std::vector<std::uint32_t> pendingRemoves_;
+  // The revision of the rows read (at open, or catching up), and this client's saves since:
+  // a row of any other later revision was changed by someone this client has not read.
+  std::int64_t readRevision_ = 0;
+  std::vector<std::int64_t> ownRevisions_;
+  std::uint64_t idBlock_ = kIDBlock;
+  // Held while this store lives: the database's ID source answers nothing once it is gone.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace plinth::server
