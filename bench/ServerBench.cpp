@@ -180,12 +180,16 @@ void BM_ServerOneEntitySave(benchmark::State& state) {
   plinth::databases::Database db;
   if (!s->Open(db, plinth::entities::drawing::Registry().Factory())) return;
   std::size_t i = 0;
+  const std::uint64_t before = s->RoundTrips();
   for (auto _ : state) {
     db.BeginStep("set");
     db.FindEntity(11)->SetParameter("Name", "Duct " + std::to_string(++i));
     db.EndStep();
     if (!s->SaveChanges(db)) state.SkipWithError("save failed");
   }
+  // Times the client waited for the server, per save.
+  state.counters["round_trips"] = benchmark::Counter(static_cast<double>(s->RoundTrips() - before),
+                                                     benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK(BM_ServerWriteNewDrawing)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -150,6 +150,7 @@ Connection::~Connection() { Close(); }
 void Connection::Close() {
   if (conn_) PQfinish(conn_);
   conn_ = nullptr;
+  prepared_.clear();
 }
 
 bool Connection::Connect(const std::string& uri, std::string& error) {
@@ -225,22 +226,48 @@ std::vector<Result> Connection::ExecTogether(const std::vector<Statement>& state
   std::vector<Result> results(statements.size());
   if (!conn_ || statements.empty()) return results;
   if (PQenterPipelineMode(conn_) != 1) return results;
-  std::size_t sent = 0;
-  for (const Statement& st : statements) {
+  // What was sent, in order: a statement's index, or (for a statement prepared first) its
+  // index with its name.
+  struct Sent {
+    std::size_t index;
+    const std::string* prepared;
+  };
+  std::vector<Sent> sent;
+  std::vector<std::string> names;
+  names.reserve(statements.size());
+  bool sending = true;
+  for (std::size_t i = 0; i < statements.size() && sending; ++i) {
+    const Statement& st = statements[i];
+    const auto known = prepared_.find(st.Sql);
+    const std::string* name = nullptr;
+    if (known == prepared_.end()) {
+      names.push_back("plinth_" + std::to_string(prepared_.size() + names.size() + 1));
+      name = &names.back();
+      sending = PQsendPrepare(conn_, name->c_str(), st.Sql, static_cast<int>(st.Params.size()), nullptr) == 1;
+      if (!sending) break;
+      sent.push_back({i, name});
+    }
     Values v(st.Params);
-    if (PQsendQueryParams(conn_, st.Sql, static_cast<int>(st.Params.size()), nullptr, v.values.data(),
-                          v.lengths.data(), v.formats.data(), 0) != 1)
-      break;
-    ++sent;
+    const char* use = name ? name->c_str() : known->second.c_str();
+    sending = PQsendQueryPrepared(conn_, use, static_cast<int>(st.Params.size()), v.values.data(), v.lengths.data(),
+                                  v.formats.data(), 0) == 1;
+    if (sending) sent.push_back({i, nullptr});
   }
   ++roundTrips_;
   if (PQpipelineSync(conn_) == 1) {
-    // Each statement sent gives its result and then a null; the sync gives its own result.
-    for (std::size_t i = 0; i < sent; ++i) {
+    // Each thing sent gives its result and then a null; the sync gives its own result.
+    for (const Sent& item : sent) {
       PGresult* r = PQgetResult(conn_);
       if (!r) break;
-      results[i] = Result(r);
+      Result result(r);
       while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
+      if (item.prepared) {
+        // A statement that could not be prepared fails in its own place.
+        if (result.Ok()) prepared_.emplace(statements[item.index].Sql, *item.prepared);
+        else results[item.index] = std::move(result);
+      } else if (!results[item.index].r_) {
+        results[item.index] = std::move(result);
+      }
     }
     while (PQstatus(conn_) == CONNECTION_OK) {
       PGresult* r = PQgetResult(conn_);

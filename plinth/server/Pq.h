@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct pg_conn;
@@ -58,7 +59,8 @@ struct Param {
   static Param Null() { return {std::nullopt, false}; }
 };
 
-// One statement of a batch: fixed SQL text of ours, and its parameters.
+// One statement of a batch: fixed SQL text of ours (a literal: it is prepared once per
+// connection and kept under its address), and its parameters.
 struct Statement {
   const char* Sql;
   std::vector<Param> Params;
@@ -91,6 +93,7 @@ class Connection {
     pg_conn* c = conn_;
     conn_ = other.conn_;
     other.conn_ = c;
+    prepared_.swap(other.prepared_);
   }
   bool IsOpen() const { return conn_ != nullptr; }
   // The server process serving this connection (0 when not connected).
@@ -129,6 +132,8 @@ class Connection {
  private:
   pg_conn* conn_ = nullptr;
   std::uint64_t roundTrips_ = 0;
+  // The statements prepared on this connection, by the address of their text.
+  std::unordered_map<const char*, std::string> prepared_;
 };
 
 // The first line of a libpq message, without its "ERROR:  " prefix and trailing blanks.

@@ -108,11 +108,13 @@ constexpr const char* kMigrations[] = {
     //   changed|deleted|missing ID BY AT: a row whose version is not the one read;
     //   refers HOLDER TARGET TARGET-TYPE BY AT: a written row refers to an entity deleted
     //     since this client read it;
-    //   referred TARGET HOLDER HOLDER-TYPE HOLDER-DATA BY AT: a row changed by others since
-    //     this client read the drawing refers to an entity this save deletes.
+    //   referred TARGET HOLDER HOLDER-TYPE HOLDER-DATA BY AT: a row changed since this
+    //     client read the drawing refers to an entity this save deletes, and this client
+    //     does not have that row at that version referring to it.
     // PLN00 when the drawing is gone.
     "CREATE FUNCTION plinth.check_save(p_drawing bigint, p_ids bigint[], p_bases bigint[],"
-    " p_holders bigint[], p_targets bigint[], p_removed bigint[], p_read bigint, p_own bigint[])"
+    " p_holders bigint[], p_targets bigint[], p_removed bigint[], p_read bigint,"
+    " p_known_holders bigint[], p_known_versions bigint[])"
     " RETURNS void LANGUAGE plpgsql AS $$"
     " DECLARE lines text[];"
     " BEGIN"
@@ -137,7 +139,8 @@ constexpr const char* kMigrations[] = {
     "    encode(convert_to(e.changed_by, 'UTF8'), 'hex'), to_char(e.changed_at, 'HH24:MI:SS'))"
     "    FROM plinth.entities e JOIN unnest(p_removed) AS t(id) ON e.refs @> ARRAY[t.id]"
     "    WHERE e.drawing = p_drawing AND e.revision > 1 AND e.revision > p_read AND NOT e.deleted"
-    "    AND e.revision <> ALL(p_own) AND e.id <> ALL(p_ids) ORDER BY t.id, e.id);"
+    "    AND e.id <> ALL(p_ids) AND NOT EXISTS (SELECT FROM unnest(p_known_holders, p_known_versions)"
+    "     AS k(id, version) WHERE k.id = e.id AND k.version = e.version) ORDER BY t.id, e.id);"
     "  END IF;"
     "  IF cardinality(lines) > 0 THEN"
     "   RAISE EXCEPTION USING ERRCODE = 'PLN01', MESSAGE = 'the save conflicts with changes of others',"
@@ -484,7 +487,6 @@ Result ServerStore::Open(Database& db, const databases::EntityFactory& factory) 
     return ReserveIDs(why);
   });
   readRevision_ = revision_;
-  ownRevisions_.clear();
   base_ = std::move(base);
   const std::unordered_set<std::uint32_t> changedByOpening = db.Changes().Changed;
   db.Document().SetFileName(address_.Display);
@@ -610,10 +612,27 @@ Result ServerStore::SaveChanges(Database& db) {
       insertedRefs.push_back(refsParam);
     }
   }
+  // The rows this client has referring to what it deletes, at the versions it read: the
+  // server refuses the delete over any other row that refers to it now.
+  std::vector<std::int64_t> knownHolders, knownVersions;
+  if (!removedIDs.empty()) {
+    const std::unordered_set<std::int64_t> removing(removedIDs.begin(), removedIDs.end());
+    for (const DbEntity* e : db.Entities()) {
+      const auto b = base_.find(e->ID());
+      if (written.count(e->ID()) || b == base_.end()) continue;
+      for (const DbEntity::Reference& r : e->References())
+        if (removing.count(r.Target)) {
+          knownHolders.push_back(e->ID());
+          knownVersions.push_back(b->second.Version);
+          break;
+        }
+    }
+  }
   const std::string idsArray = pq::Int8Array(ids), basesArray = pq::Int8Array(bases),
                     holdersArray = pq::Int8Array(holders), targetsArray = pq::Int8Array(targets),
                     removedArray = pq::Int8Array(removedIDs), removedBasesArray = pq::Int8Array(removedBases),
-                    ownArray = pq::Int8Array(ownRevisions_), updatedArray = pq::Int8Array(updatedIDs),
+                    knownHoldersArray = pq::Int8Array(knownHolders),
+                    knownVersionsArray = pq::Int8Array(knownVersions), updatedArray = pq::Int8Array(updatedIDs),
                     updatedBasesArray = pq::Int8Array(updatedBases),
                     updatedTypesArray = pq::BinaryArray(pq::ArrayOf::Text, updatedTypes),
                     updatedDataArray = pq::BinaryArray(pq::ArrayOf::Bytea, updatedData),
@@ -637,10 +656,10 @@ Result ServerStore::SaveChanges(Database& db) {
                         {Param::Text(drawing), Param::Text(nextID)}});
   const std::size_t lockAt = 1;
   statements.push_back({"SELECT plinth.check_save($1, $2::bigint[], $3::bigint[], $4::bigint[], $5::bigint[],"
-                        " $6::bigint[], $7::bigint, $8::bigint[])",
+                        " $6::bigint[], $7::bigint, $8::bigint[], $9::bigint[])",
                         {Param::Text(drawing), Param::Blob(idsArray), Param::Blob(basesArray), Param::Blob(holdersArray),
                          Param::Blob(targetsArray), Param::Blob(removedArray), Param::Text(readRevision),
-                         Param::Blob(ownArray)}});
+                         Param::Blob(knownHoldersArray), Param::Blob(knownVersionsArray)}});
   if (!removedIDs.empty())
     statements.push_back(
         {"WITH w AS (UPDATE plinth.entities e SET data = NULL, deleted = true, refs = NULL, version = e.version + 1,"
@@ -778,7 +797,6 @@ Result ServerStore::SaveChanges(Database& db) {
     b.Data = c.remove ? std::string() : c.row.Data;
   }
   revision_ = saved;
-  ownRevisions_.push_back(saved);
   pendingRemoves_.clear();
   db.MarkSaved();
   // A save that went in after all says so.

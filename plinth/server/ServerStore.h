@@ -100,10 +100,9 @@ class ServerStore final : public store::RowStore {
   std::unordered_map<std::uint32_t, Base> base_;
   // Deletes of this client's kept through a catch-up, for the next save.
   std::vector<std::uint32_t> pendingRemoves_;
-  // The revision of the rows read (at open, or catching up), and this client's saves since:
-  // a row of any other later revision was changed by someone this client has not read.
+  // The revision of the rows read (at open, or catching up): a row of a later revision was
+  // changed since, by this client or another.
   std::int64_t readRevision_ = 0;
-  std::vector<std::int64_t> ownRevisions_;
   std::uint64_t idBlock_ = kIDBlock;
   // Held while this store lives: the database's ID source answers nothing once it is gone.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
