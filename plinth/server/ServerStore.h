@@ -4,11 +4,13 @@
 //
 // Every row a drawing file keeps (ID, type key, the dictionary bytes) is kept on the server
 // too, with its version, the revision that last changed it, who changed it (the server's
-// session user) and when; a deleted entity leaves a tombstone. A save is one transaction
-// that writes each changed row only if its version is still the one this client read;
-// otherwise nothing is written and the save is refused with one line per conflicting
-// entity. Revisions are taken under the drawing row's lock, so they commit in order. Rows
-// from the server are outside input, decoded under the same bounds as a file's.
+// session user) and when; a deleted entity leaves a tombstone. A save is one transaction,
+// sent to the server in one batch, that writes each changed row only if its version is
+// still the one this client read and its references still hold; otherwise nothing is
+// written and the save is refused with one line per conflicting entity. Revisions are taken
+// under the drawing row's lock, so they commit in order. New entities take IDs from blocks
+// reserved for this client alone. Rows from the server are outside input, decoded under the
+// same bounds as a file's.
 
 #include <algorithm>
 #include <cstdint>
