@@ -566,6 +566,27 @@ TEST_F(ServerStoreTest, ADatabaseThatIsNotOursOrOfANewerSchemaIsRefused) {
   EXPECT_NE(failure.Message.find("server-init"), std::string::npos) << failure.Message;
 }
 
+// Entity rows are checked against their drawing once per statement, not by a foreign key:
+// the server still never holds a row without its drawing.
+TEST_F(ServerStoreTest, AnEntityRowNeverLacksOrOutlivesItsDrawing) {
+  PutSample("owned");
+  const std::string drawing = "(SELECT id FROM plinth.drawings WHERE name = 'owned')";
+  EXPECT_NE(Psql("INSERT INTO plinth.entities(drawing, id, type, data, revision) VALUES (-1, 1, 'T', '\\x00', 1)")
+                .find("names a drawing that does not exist"),
+            std::string::npos);
+  EXPECT_NE(Psql("UPDATE plinth.entities SET drawing = -1 WHERE id = 11 AND drawing = " + drawing)
+                .find("do not move between drawings"),
+            std::string::npos);
+  EXPECT_NE(Psql("BEGIN ISOLATION LEVEL REPEATABLE READ; DELETE FROM plinth.drawings WHERE name = 'owned'; COMMIT",
+                 "plinth", "postgres")
+                .find("read committed"),
+            std::string::npos);
+  EXPECT_EQ(Psql("SELECT count(*) > 50 FROM plinth.entities WHERE drawing = " + drawing), "t");
+  const std::string id = Psql("SELECT id FROM plinth.drawings WHERE name = 'owned'");
+  Psql("DELETE FROM plinth.drawings WHERE name = 'owned'", "plinth", "postgres");
+  EXPECT_EQ(Psql("SELECT count(*) FROM plinth.entities WHERE drawing = " + id), "0");
+}
+
 TEST_F(ServerStoreTest, DamagedRowsOnTheServerAreRefusedLikeAFilesRows) {
   PutSample("damaged");
   Psql("UPDATE plinth.entities SET data = '\\xdeadbeef' WHERE id = 11 AND drawing = "
