@@ -175,7 +175,9 @@ std::string Decimal(std::int64_t v) { return std::to_string(v); }
 // The bytes of a text in hex ("" for anything else).
 std::string FromHex(std::string_view hex) {
   const auto digit = [](char c) {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
   };
   std::string out;
   if (hex.size() % 2 != 0) return out;
@@ -515,7 +517,8 @@ std::optional<Database::IDRange> ServerStore::ReserveIDs(std::string& why) {
               .Message;
     return std::nullopt;
   }
-  const auto first = std::atoll(std::string(block.Value(0, 0)).c_str()), end = std::atoll(std::string(block.Value(0, 1)).c_str());
+  const long long first = std::atoll(std::string(block.Value(0, 0)).c_str());
+  const long long end = std::atoll(std::string(block.Value(0, 1)).c_str());
   if (first < 1 || end <= first) {
     why = Fail("the server gave no IDs").Message;
     return std::nullopt;
@@ -657,9 +660,9 @@ Result ServerStore::SaveChanges(Database& db) {
   const std::size_t lockAt = 1;
   statements.push_back({"SELECT plinth.check_save($1, $2::bigint[], $3::bigint[], $4::bigint[], $5::bigint[],"
                         " $6::bigint[], $7::bigint, $8::bigint[], $9::bigint[])",
-                        {Param::Text(drawing), Param::Blob(idsArray), Param::Blob(basesArray), Param::Blob(holdersArray),
-                         Param::Blob(targetsArray), Param::Blob(removedArray), Param::Text(readRevision),
-                         Param::Blob(knownHoldersArray), Param::Blob(knownVersionsArray)}});
+                        {Param::Text(drawing), Param::Blob(idsArray), Param::Blob(basesArray),
+                         Param::Blob(holdersArray), Param::Blob(targetsArray), Param::Blob(removedArray),
+                         Param::Text(readRevision), Param::Blob(knownHoldersArray), Param::Blob(knownVersionsArray)}});
   if (!removedIDs.empty())
     statements.push_back(
         {"WITH w AS (UPDATE plinth.entities e SET data = NULL, deleted = true, refs = NULL, version = e.version + 1,"
@@ -706,7 +709,8 @@ Result ServerStore::SaveChanges(Database& db) {
       const Change& c = *it->second;
       const auto b = base_.find(id);
       const std::string name = c.remove ? (b != base_.end() ? NameOfRow(b->second.Data) : "") : NameOfRow(c.row.Data);
-      return "#" + std::to_string(id) + " " + Escape(c.row.TypeKey) + (name.empty() ? "" : " " + tools::QuoteText(name));
+      return "#" + std::to_string(id) + " " + Escape(c.row.TypeKey) +
+             (name.empty() ? "" : " " + tools::QuoteText(name));
     };
     std::string message;
     std::size_t from = 0;
@@ -732,15 +736,16 @@ Result ServerStore::SaveChanges(Database& db) {
       else if (f[0] == "referred" && f.size() == 7) {
         const std::string name = NameOfRow(FromHex(f[4]));
         line = label(id(1)) + " is referred to by #" + f[2] + " " + Escape(FromHex(f[3])) +
-               (name.empty() ? "" : " " + tools::QuoteText(name)) + ", which " + Escape(FromHex(f[5])) + " changed at " +
-               Escape(f[6]);
+               (name.empty() ? "" : " " + tools::QuoteText(name)) + ", which " + Escape(FromHex(f[5])) +
+               " changed at " + Escape(f[6]);
       } else {
         line = "the server gave a conflict this program does not know: " + Escape(f[0]);
       }
       message += (message.empty() ? "" : "\n") + line + "; nothing was saved";
     }
-    return message.empty() ? Fail("cannot save: a conflict was reported without its entities; nothing was saved").Message
-                           : message;
+    if (message.empty())
+      return Fail("cannot save: a conflict was reported without its entities; nothing was saved").Message;
+    return message;
   };
   const int backend = connection_.BackendPID();
   std::vector<pq::Result> results = connection_.ExecTogether(statements);
