@@ -115,7 +115,7 @@ constexpr const char* kMigrations[] = {
     "CREATE FUNCTION plinth.check_save(p_drawing bigint, p_ids bigint[], p_bases bigint[],"
     " p_holders bigint[], p_targets bigint[], p_removed bigint[], p_read bigint,"
     " p_known_holders bigint[], p_known_versions bigint[])"
-    " RETURNS void LANGUAGE plpgsql AS $$"
+    " RETURNS void LANGUAGE plpgsql SET plan_cache_mode = force_generic_plan AS $$"
     " DECLARE lines text[];"
     " BEGIN"
     "  IF NOT EXISTS (SELECT FROM plinth.drawings WHERE id = p_drawing) THEN"
@@ -654,10 +654,13 @@ Result ServerStore::SaveChanges(Database& db) {
   // and every check runs under it.
   std::vector<pq::Statement> statements;
   statements.push_back({"BEGIN", {}});
+  // The save's statements are planned once per connection: their plans do not depend on the
+  // values (a handful of rows looked up by key), and planning them each time costs more.
+  statements.push_back({"SELECT set_config('plan_cache_mode', 'force_generic_plan', true)", {}});
   statements.push_back({"UPDATE plinth.drawings SET revision = revision + 1, next_id = GREATEST(next_id, $2) "
                         "WHERE id = $1 RETURNING revision",
                         {Param::Text(drawing), Param::Text(nextID)}});
-  const std::size_t lockAt = 1;
+  const std::size_t lockAt = 2;
   statements.push_back({"SELECT plinth.check_save($1, $2::bigint[], $3::bigint[], $4::bigint[], $5::bigint[],"
                         " $6::bigint[], $7::bigint, $8::bigint[], $9::bigint[])",
                         {Param::Text(drawing), Param::Blob(idsArray), Param::Blob(basesArray),
