@@ -146,9 +146,13 @@ TEST_F(ServerStoreTest, TheSecondOfTwoSavesOfOneLayerIsRefusedNamingItAndTheFirs
   ASSERT_TRUE(alice && bob);
   SetName(alice->db, kLayer, "M-Duct");
   SetName(bob->db, kLayer, "Bob's duct");
+  // A save is one exchange with the server; a refused one takes a second, its ROLLBACK.
+  const std::uint64_t aliceBefore = alice->store->RoundTrips(), bobBefore = bob->store->RoundTrips();
   const store::Result first = alice->store->SaveChanges(alice->db);
   ASSERT_TRUE(first) << first.Message;
   const store::Result second = bob->store->SaveChanges(bob->db);
+  EXPECT_EQ(alice->store->RoundTrips() - aliceBefore, 1u);
+  EXPECT_EQ(bob->store->RoundTrips() - bobBefore, 2u);
   ASSERT_FALSE(second);
   EXPECT_TRUE(second.Message.starts_with("#11 Drawing.Layer.Layer \"Bob's duct\" was changed by alice at "))
       << second.Message;
