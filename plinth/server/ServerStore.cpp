@@ -362,7 +362,9 @@ std::unique_ptr<ServerStore> ServerStore::Connect(std::string_view text, Result&
     failure = store->Fail("cannot set up the connection: " + store->connection_.Error());
     return nullptr;
   }
-  if (makeSchema && ReadSchemaState(store->connection_).kind == SchemaState::Missing) {
+  const SchemaState found = ReadSchemaState(store->connection_);
+  if (makeSchema && (found.kind == SchemaState::Missing ||
+                     (found.kind == SchemaState::Ours && found.version < kSchemaVersion))) {
     std::string done;
     if (Result r = InitServer(text, done); !r) {
       failure = r;
@@ -384,7 +386,11 @@ Result ServerStore::Fail(const std::string& what) const {
 Result ServerStore::CheckSchema() {
   const SchemaState state = ReadSchemaState(connection_);
   switch (state.kind) {
-    case SchemaState::Ours: return Result::Success();
+    case SchemaState::Ours:
+      if (state.version >= kSchemaVersion) return Result::Success();
+      return Fail("the server's drawings are of an older schema (version " + std::to_string(state.version) +
+                  ", this program needs " + std::to_string(kSchemaVersion) +
+                  "): run plinth-drawing server-init as the database's owner");
     case SchemaState::Missing:
       return Fail("the database holds no drawings yet (run plinth-drawing server-init as its owner)");
     case SchemaState::Foreign: return Fail(ForeignText());

@@ -565,6 +565,12 @@ TEST_F(ServerStoreTest, ADatabaseThatIsNotOursOrOfANewerSchemaIsRefused) {
   Psql("UPDATE plinth.schema_info SET version = 99", "other");
   EXPECT_FALSE(ServerStore::Connect(AddressOf("alice", "d", "other"), failure));
   EXPECT_NE(failure.Message.find("newer version (schema 99"), std::string::npos) << failure.Message;
+  // One of an older schema is not used as it is: it is brought up to date by server-init.
+  Psql("UPDATE plinth.schema_info SET version = 1", "other");
+  EXPECT_FALSE(ServerStore::Connect(AddressOf("alice", "d", "other"), failure));
+  EXPECT_NE(failure.Message.find("older schema (version 1, this program needs 2): run plinth-drawing server-init"),
+            std::string::npos)
+      << failure.Message;
   Psql("DROP SCHEMA plinth CASCADE", "other");
   EXPECT_FALSE(ServerStore::Connect(AddressOf("alice", "d", "other"), failure));
   EXPECT_NE(failure.Message.find("server-init"), std::string::npos) << failure.Message;
