@@ -1,4 +1,5 @@
-// The server store beside raw libpq on the same rows: writing a new drawing beside one COPY,
+// The server store beside raw libpq on the same rows: writing a new drawing beside one COPY
+// into a temporary table (text, as a plain libpq program would send it, and binary),
 // opening it beside one SELECT of the rows, and a one-entity save. Needs a server:
 //   PLINTH_PG_ADDRESS='postgresql:///plinth?host=/tmp/sock' build/bench/plinth_server_bench
 // (tests/server/pg-cluster.sh makes a throwaway one; the database's schema is made if missing).
@@ -118,6 +119,51 @@ void BM_RawCopy(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The same rows in COPY's binary form (no hex to write or parse).
+void BM_RawCopyBinary(benchmark::State& state) {
+  if (NoServer(state)) return;
+  const plinth::store::DrawingRows rows = MakeRows(static_cast<std::size_t>(state.range(0)));
+  PGconn* c = Raw();
+  Exec(c, "CREATE TEMP TABLE raw_rows(id bigint PRIMARY KEY, type text NOT NULL, data bytea NOT NULL)");
+  const auto int32 = [](std::string& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(v >> shift));
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    Exec(c, "TRUNCATE raw_rows");
+    state.ResumeTiming();
+    Exec(c, "BEGIN");
+    PQclear(PQexec(c, "COPY raw_rows FROM STDIN (FORMAT binary)"));
+    static const char signature[] = "PGCOPY\n\377\r\n";
+    std::string buffer(signature, sizeof signature);
+    int32(buffer, 0);
+    int32(buffer, 0);
+    for (const auto& r : rows.Rows) {
+      buffer.append("\0\3", 2);
+      int32(buffer, 8);
+      int32(buffer, 0);
+      int32(buffer, r.ID);
+      int32(buffer, static_cast<std::uint32_t>(r.TypeKey.size()));
+      buffer += r.TypeKey;
+      int32(buffer, static_cast<std::uint32_t>(r.Data.size()));
+      buffer += r.Data;
+      if (buffer.size() > (1u << 20)) {
+        PQputCopyData(c, buffer.data(), static_cast<int>(buffer.size()));
+        buffer.clear();
+      }
+    }
+    buffer.append("\377\377", 2);
+    PQputCopyData(c, buffer.data(), static_cast<int>(buffer.size()));
+    PQputCopyEnd(c, nullptr);
+    PGresult* copied = PQgetResult(c);
+    if (PQresultStatus(copied) != PGRES_COMMAND_OK) state.SkipWithError(PQresultErrorMessage(copied));
+    PQclear(copied);
+    Exec(c, "COMMIT");
+  }
+  PQfinish(c);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void BM_ServerOpen(benchmark::State& state) {
   if (NoServer(state)) return;
   DropDrawing("bench-open");
@@ -180,16 +226,21 @@ void BM_ServerOneEntitySave(benchmark::State& state) {
   plinth::databases::Database db;
   if (!s->Open(db, plinth::entities::drawing::Registry().Factory())) return;
   std::size_t i = 0;
+  const std::uint64_t before = s->RoundTrips();
   for (auto _ : state) {
     db.BeginStep("set");
     db.FindEntity(11)->SetParameter("Name", "Duct " + std::to_string(++i));
     db.EndStep();
     if (!s->SaveChanges(db)) state.SkipWithError("save failed");
   }
+  // Times the client waited for the server, per save.
+  state.counters["round_trips"] = benchmark::Counter(static_cast<double>(s->RoundTrips() - before),
+                                                     benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK(BM_ServerWriteNewDrawing)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawCopy)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RawCopyBinary)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ServerOpen)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawRead)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ServerOneEntitySave)->Unit(benchmark::kMillisecond);

@@ -233,7 +233,9 @@ void AddEntity(Session& s, const Invocation& inv, std::ostream& out) {
   const std::size_t depth = s.db.History().UndoDepth();
   const std::uint32_t id = s.db.Add(std::move(e));
   s.db.EndStep();
-  if (id == 0) throw Failure("the drawing has no entity IDs left");
+  if (id == 0)
+    throw Failure(s.db.IDRangeFailure().empty() ? "the drawing has no entity IDs left"
+                                                : "no entity ID could be reserved: " + s.db.IDRangeFailure());
   // Checked in the drawing, where its references can be seen; refused, it is taken out again.
   RefuseNewFaults(s, *s.db.FindEntity(id), EscapeText(typeKey), {}, s.db.History().UndoDepth() > depth);
   out << "added " << Describe(*s.db.FindEntity(id)) << "\n";

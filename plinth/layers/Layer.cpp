@@ -561,6 +561,13 @@ void Layer::ReplacedPatternNo(const tools::Int16Dictionary& patternNoDictionary)
   }
 }
 
+std::vector<databases::DbEntity::Reference> Layer::References() const {
+  std::vector<Reference> out = SystemEntity::References();
+  if (purposeID != 0) out.push_back({kPurposeID, purposeID});
+  if (partsSubSetID != 0) out.push_back({kPartsSubSetID, partsSubSetID});
+  return out;
+}
+
 void Layer::ReplacedEntityID(const databases::ReplacedInformation& info) {
   SystemEntity::ReplacedEntityID(info);
   auto renumbered = [&](std::uint32_t id) {

@@ -53,6 +53,8 @@ class Layer : public WithParameters<entities::SystemEntity, Layer> {
   // Renumbers the purpose and parts-subset IDs; an ID the renumbering does not cover
   // becomes 0.
   void ReplacedEntityID(const databases::ReplacedInformation& info) override;
+  // The linkage items, then the purpose and the parts subset.
+  std::vector<Reference> References() const override;
   void AddToDatabaseEvent(databases::DatabaseEventArg e) override;
   void RemoveToDatabaseEvent(databases::DatabaseEventArg e) override;
   void RestoreToDatabaseEvent(databases::DatabaseEventArg e) override;

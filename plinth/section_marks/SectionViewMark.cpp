@@ -309,6 +309,12 @@ std::vector<std::string> SectionViewMark::GetParameterNamesOfParameterLink() {
   return ids;
 }
 
+std::vector<databases::DbEntity::Reference> SectionViewMark::References() const {
+  std::vector<Reference> out = CommonEntity::References();
+  if (targetViewportID != 0) out.push_back({"TargetViewportID", targetViewportID});
+  return out;
+}
+
 void SectionViewMark::ReplacedEntityID(const databases::ReplacedInformation& info) {
   CommonEntity::ReplacedEntityID(info);
   Backup();

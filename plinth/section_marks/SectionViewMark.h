@@ -67,6 +67,8 @@ class SectionViewMark : public WithParameters<entities::CommonEntity, SectionVie
   // Moves the target viewport and the offset entries of renumbered viewports to their new
   // IDs (always one snapshot).
   void ReplacedEntityID(const databases::ReplacedInformation& info) override;
+  // The linkage items, then the target viewport.
+  std::vector<Reference> References() const override;
   // Gives the copied viewport the offsets of its source (always one snapshot).
   void CopyViewportInfo(std::uint32_t sourceViewportID, std::uint32_t copyViewportID) override;
   // Drops the arrow and text offsets kept for a viewport that left the drawing, with one

@@ -73,6 +73,8 @@ bool Result::Ok() const {
   return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
 }
 
+bool Result::Skipped() const { return r_ && PQresultStatus(r_) == PGRES_PIPELINE_ABORTED; }
+
 int Result::Rows() const { return r_ ? PQntuples(r_) : 0; }
 int Result::Columns() const { return r_ ? PQnfields(r_) : 0; }
 bool Result::IsNull(int row, int column) const { return !r_ || PQgetisnull(r_, row, column) != 0; }
@@ -104,11 +106,87 @@ std::string Result::Message() const {
   return OneLine(PQresultErrorMessage(r_));
 }
 
+std::string Result::Detail() const {
+  if (!r_) return {};
+  const char* detail = PQresultErrorField(r_, PG_DIAG_MESSAGE_DETAIL);
+  return detail ? detail : "";
+}
+
+namespace {
+
+void AppendInt32(std::string& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xff);
+}
+
+void AppendInt64(std::string& out, std::uint64_t v) {
+  for (int shift = 56; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xff);
+}
+
+// The server's type numbers of the array elements we send.
+constexpr std::uint32_t kInt8Oid = 20, kTextOid = 25, kByteaOid = 17;
+
+// The head of a one-dimensional binary array of `count` elements.
+std::string ArrayHead(std::uint32_t elementType, std::size_t count, bool hasNull) {
+  std::string out;
+  AppendInt32(out, count == 0 ? 0 : 1);  // dimensions
+  AppendInt32(out, hasNull ? 1 : 0);
+  AppendInt32(out, elementType);
+  if (count != 0) {
+    AppendInt32(out, static_cast<std::uint32_t>(count));
+    AppendInt32(out, 1);  // lower bound
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string Int8Array(const std::vector<std::int64_t>& values) {
+  std::string out = ArrayHead(kInt8Oid, values.size(), false);
+  out.reserve(out.size() + values.size() * 12);
+  for (const std::int64_t v : values) {
+    AppendInt32(out, 8);
+    AppendInt64(out, static_cast<std::uint64_t>(v));
+  }
+  return out;
+}
+
+std::string BinaryArray(ArrayOf type, const std::vector<std::optional<std::string_view>>& elements) {
+  bool hasNull = false;
+  std::size_t bytes = 0;
+  for (const auto& e : elements) {
+    hasNull = hasNull || !e;
+    bytes += 4 + (e ? e->size() : 0);
+  }
+  std::string out = ArrayHead(type == ArrayOf::Text ? kTextOid : kByteaOid, elements.size(), hasNull);
+  out.reserve(out.size() + bytes);
+  for (const auto& e : elements) {
+    AppendInt32(out, e ? static_cast<std::uint32_t>(e->size()) : 0xffffffffu);
+    if (e) out.append(*e);
+  }
+  return out;
+}
+
+void AppendCopyFieldCount(std::string& row, int fields) {
+  row += static_cast<char>((fields >> 8) & 0xff);
+  row += static_cast<char>(fields & 0xff);
+}
+
+void AppendCopyInt8(std::string& row, std::int64_t value) {
+  AppendInt32(row, 8);
+  AppendInt64(row, static_cast<std::uint64_t>(value));
+}
+
+void AppendCopyBytes(std::string& row, std::string_view bytes) {
+  AppendInt32(row, static_cast<std::uint32_t>(bytes.size()));
+  row.append(bytes);
+}
+
 Connection::~Connection() { Close(); }
 
 void Connection::Close() {
   if (conn_) PQfinish(conn_);
   conn_ = nullptr;
+  prepared_.clear();
 }
 
 bool Connection::Connect(const std::string& uri, std::string& error) {
@@ -181,6 +259,7 @@ Result Connection::Exec(const char* sql, const std::vector<Param>& params, bool 
       texts.emplace_back(*params[i].Bytes);
       values[i] = texts.back().c_str();
     }
+  ++roundTrips_;
   HookAt when = HookAt::BeforeSending;
   const std::function<void(Connection&)> hooked = TakeHook(sql, when);
   if (hooked && when == HookAt::BeforeSending) hooked(*this);
@@ -230,93 +309,124 @@ struct Values {
   }
 };
 
-// Statements sent before their answers are read; small enough that the answers never fill
-// the socket's buffers while the statements are still being sent.
-constexpr std::size_t kPipelineBatch = 256;
-
 }  // namespace
 
-std::optional<std::string> Connection::ExecPipelined(
-    const char* sql, std::size_t count, const std::function<std::vector<Param>(std::size_t)>& paramsOf) {
-  if (!conn_) return std::string("not connected");
-  if (count == 0) return std::nullopt;
-  if (PQenterPipelineMode(conn_) != 1) return Error();
-  std::optional<std::string> failure;
-  bool prepared = false;
-  for (std::size_t start = 0; start < count && !failure; start += kPipelineBatch) {
-    const std::size_t end = std::min(count, start + kPipelineBatch);
-    std::size_t sent = 0;
-    if (!prepared) {
-      const int params = static_cast<int>(paramsOf(start).size());
-      if (PQsendPrepare(conn_, "", sql, params, nullptr) != 1) {
-        failure = Error();
-        break;
+std::vector<Result> Connection::ExecTogether(const std::vector<Statement>& statements) {
+  std::vector<Result> results(statements.size());
+  if (!conn_ || statements.empty()) return results;
+  if (PQenterPipelineMode(conn_) != 1) return results;
+  // What was sent, in order: a statement's index, or (for a statement prepared first) its
+  // index with its name.
+  struct Sent {
+    std::size_t index;
+    const std::string* prepared;
+  };
+  std::vector<Sent> sent;
+  std::vector<std::string> names;
+  names.reserve(statements.size());
+  bool sending = true;
+  // The fault tests' hook: before a statement is sent (what went before it is then on the
+  // server), or once the answers of the batch start to arrive.
+  std::function<void(Connection&)> onAnswer;
+  for (std::size_t i = 0; i < statements.size() && sending; ++i) {
+    const Statement& st = statements[i];
+    HookAt when = HookAt::BeforeSending;
+    if (std::function<void(Connection&)> hooked = TakeHook(st.Sql, when)) {
+      if (when == HookAt::AnswerArrived) {
+        onAnswer = std::move(hooked);
+      } else {
+        PQflush(conn_);
+        hooked(*this);
+        if (!conn_) return results;
       }
-      ++sent;
-      prepared = true;
     }
-    for (std::size_t i = start; i < end; ++i) {
-      const std::vector<Param> params = paramsOf(i);
-      Values v(params);
-      if (PQsendQueryPrepared(conn_, "", static_cast<int>(params.size()), v.values.data(), v.lengths.data(),
-                              v.formats.data(), 0) != 1) {
-        failure = Error();
-        break;
-      }
-      ++sent;
+    const auto known = prepared_.find(st.Sql);
+    const std::string* name = nullptr;
+    if (known == prepared_.end()) {
+      names.push_back("plinth_" + std::to_string(prepared_.size() + names.size() + 1));
+      name = &names.back();
+      sending = PQsendPrepare(conn_, name->c_str(), st.Sql, static_cast<int>(st.Params.size()), nullptr) == 1;
+      if (!sending) break;
+      sent.push_back({i, name});
     }
-    const bool synced = PQpipelineSync(conn_) == 1;
-    if (!synced && !failure) failure = Error();
-    // Every statement sent gives one result and then a null; the sync gives its own result.
-    for (std::size_t i = 0; i < sent; ++i) {
+    Values v(st.Params);
+    const char* use = name ? name->c_str() : known->second.c_str();
+    sending = PQsendQueryPrepared(conn_, use, static_cast<int>(st.Params.size()), v.values.data(), v.lengths.data(),
+                                  v.formats.data(), 0) == 1;
+    if (sending) sent.push_back({i, nullptr});
+  }
+  ++roundTrips_;
+  const bool synced = PQpipelineSync(conn_) == 1;
+  if (synced && onAnswer) {
+    PQflush(conn_);
+    pollfd fd{PQsocket(conn_), POLLIN, 0};
+    ::poll(&fd, 1, 10000);
+    onAnswer(*this);
+    if (!conn_) return results;
+  }
+  if (synced) {
+    // Each thing sent gives its result and then a null; the sync gives its own result.
+    for (const Sent& item : sent) {
       PGresult* r = PQgetResult(conn_);
-      if (!r) {
-        if (!failure) failure = Error();
-        break;
-      }
-      const ExecStatusType status = PQresultStatus(r);
-      if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_PIPELINE_ABORTED && !failure) {
-        const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
-        failure = OneLine(primary ? primary : PQresultErrorMessage(r));
-      }
-      PQclear(r);
+      if (!r) break;
+      Result result(r);
       while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
+      if (item.prepared) {
+        // A statement that could not be prepared fails in its own place.
+        if (result.Ok()) prepared_.emplace(statements[item.index].Sql, *item.prepared);
+        else results[item.index] = std::move(result);
+      } else if (!results[item.index].r_) {
+        results[item.index] = std::move(result);
+      }
     }
-    // Up to the sync's own result.
-    while (synced) {
+    // Results come as result, null, result, null ... and the sync's own: a second null in a
+    // row means nothing more will come (a read failed while the connection looks healthy).
+    bool nothing = false;
+    while (PQstatus(conn_) == CONNECTION_OK) {
       PGresult* r = PQgetResult(conn_);
       if (!r) {
-        if (PQstatus(conn_) != CONNECTION_OK) {
-          if (!failure) failure = Error();
-          break;
-        }
+        if (nothing) break;
+        nothing = true;
         continue;
       }
+      nothing = false;
       const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
       PQclear(r);
       if (sync) break;
     }
   }
   PQexitPipelineMode(conn_);
-  return failure;
+  return results;
 }
 
 std::optional<std::string> Connection::CopyIn(const char* sql, std::size_t count,
-                                              const std::function<void(std::size_t, std::string&)>& lineOf) {
+                                              const std::function<void(std::size_t, std::string&)>& rowOf,
+                                              bool binary) {
   if (!conn_) return std::string("not connected");
+  ++roundTrips_;
   Result start(PQexec(conn_, sql));
   if (!start.r_ || PQresultStatus(start.r_) != PGRES_COPY_IN) return start.Message();
-  std::string buffer, line;
+  std::string buffer;
+  if (binary) {
+    static constexpr char kSignature[] = "PGCOPY\n\377\r\n";
+    buffer.append(kSignature, sizeof kSignature);  // with its closing NUL
+    AppendInt32(buffer, 0);                        // flags
+    AppendInt32(buffer, 0);                        // header extension
+  }
   std::optional<std::string> failure;
   for (std::size_t i = 0; i < count && !failure; ++i) {
-    line.clear();
-    lineOf(i, line);
-    buffer += line;
+    rowOf(i, buffer);
+    if (binary && i + 1 == count) AppendCopyFieldCount(buffer, -1);
     if (buffer.size() >= (1u << 20) || i + 1 == count) {
       if (PQputCopyData(conn_, buffer.data(), static_cast<int>(buffer.size())) != 1) failure = Error();
       buffer.clear();
     }
   }
+  if (count == 0 && !buffer.empty()) {
+    if (binary) AppendCopyFieldCount(buffer, -1);
+    if (PQputCopyData(conn_, buffer.data(), static_cast<int>(buffer.size())) != 1) failure = Error();
+  }
+  ++roundTrips_;
   if (PQputCopyEnd(conn_, failure ? "the rows could not be sent" : nullptr) != 1 && !failure) failure = Error();
   // The COPY's own result, then the end of its results.
   while (PGresult* r = PQgetResult(conn_)) {
@@ -331,6 +441,7 @@ std::optional<std::string> Connection::CopyIn(const char* sql, std::size_t count
 
 Result Connection::ExecScript(const char* sql) {
   if (!conn_) return Result();
+  ++roundTrips_;
   return Result(PQexec(conn_, sql));
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct pg_conn;
@@ -28,6 +29,8 @@ class Result {
 
   // Whether the statement ran (a command, or rows).
   bool Ok() const;
+  // Whether the server skipped the statement, after an earlier one of its batch failed.
+  bool Skipped() const;
   int Rows() const;
   int Columns() const;
   bool IsNull(int row, int column) const;
@@ -38,6 +41,8 @@ class Result {
   // The error's SQLSTATE code ("40001") and its primary message, one line.
   std::string SqlState() const;
   std::string Message() const;
+  // The error's detail as the server gave it (several lines, maybe), or "".
+  std::string Detail() const;
 
  private:
   friend class Connection;
@@ -53,6 +58,24 @@ struct Param {
   static Param Blob(std::string_view b) { return {b, true}; }
   static Param Null() { return {std::nullopt, false}; }
 };
+
+// One statement of a batch: fixed SQL text of ours (a literal: it is prepared once per
+// connection and kept under its address), and its parameters.
+struct Statement {
+  const char* Sql;
+  std::vector<Param> Params;
+};
+
+// The binary form of an int8[] parameter (Param::Blob).
+std::string Int8Array(const std::vector<std::int64_t>& values);
+// The binary form of a text[] or bytea[] parameter (Param::Blob); nullopt elements are NULL.
+enum class ArrayOf { Text, Bytea };
+std::string BinaryArray(ArrayOf type, const std::vector<std::optional<std::string_view>>& elements);
+
+// Pieces of a binary COPY row: the number of fields, then each field.
+void AppendCopyFieldCount(std::string& row, int fields);
+void AppendCopyInt8(std::string& row, std::int64_t value);
+void AppendCopyBytes(std::string& row, std::string_view bytes);
 
 // A connection to the server, closed on destruction.
 class Connection {
@@ -70,6 +93,7 @@ class Connection {
     pg_conn* c = conn_;
     conn_ = other.conn_;
     other.conn_ = c;
+    prepared_.swap(other.prepared_);
   }
   bool IsOpen() const { return conn_ != nullptr; }
   // The server process serving this connection (0 when not connected).
@@ -85,18 +109,19 @@ class Connection {
 
   // Runs a fixed statement with parameters; `binaryResult` asks for every column in binary.
   Result Exec(const char* sql, const std::vector<Param>& params = {}, bool binaryResult = false);
-  // Runs one fixed statement `count` times, with the parameters `paramsOf(i)` gives for the
-  // i-th run, sent in batches without waiting for each answer (libpq's pipeline mode). Meant
-  // for the writes inside a transaction of the caller's: stops at the first statement that
-  // fails and answers its message (the transaction is then failed and must be rolled back);
-  // nullopt when every one ran.
-  std::optional<std::string> ExecPipelined(const char* sql, std::size_t count,
-                                           const std::function<std::vector<Param>(std::size_t)>& paramsOf);
-  // Runs a fixed COPY ... FROM STDIN and sends it `count` lines of text, line `i` written
-  // by `lineOf(i, line)`; answers the failure's message, or nullopt. Inside a transaction of
-  // the caller's, a failure leaves it to be rolled back.
+  // Sends the statements in one batch without waiting for each answer (libpq's pipeline
+  // mode: one wait for the server however many there are) and answers one result per
+  // statement. Once one fails the server skips the rest of the batch (their results are not
+  // Ok); inside a transaction begun in the batch, the transaction is then failed and must be
+  // rolled back. A lost connection leaves the results from that point not Ok.
+  std::vector<Result> ExecTogether(const std::vector<Statement>& statements);
+  // Runs a fixed COPY ... FROM STDIN and sends it `count` rows, row `i` written by
+  // `rowOf(i, row)`: lines of text, or with `binary` rows of the binary COPY format (this
+  // adds its header and trailer); answers the failure's message, or nullopt. Inside a
+  // transaction of the caller's, a failure leaves it to be rolled back.
   std::optional<std::string> CopyIn(const char* sql, std::size_t count,
-                                    const std::function<void(std::size_t, std::string&)>& lineOf);
+                                    const std::function<void(std::size_t, std::string&)>& rowOf,
+                                    bool binary = false);
   // Runs fixed statements without parameters, several at once (the schema's steps).
   Result ExecScript(const char* sql);
   // The last error on the connection, one line.
@@ -107,9 +132,14 @@ class Connection {
   bool WaitForNotices(int milliseconds);
   // The next notice received (channel, payload), or nullopt.
   std::optional<std::pair<std::string, std::string>> NextNotice();
+  // How many times this connection has waited for the server's answer (for benchmarks).
+  std::uint64_t RoundTrips() const { return roundTrips_; }
 
  private:
   pg_conn* conn_ = nullptr;
+  std::uint64_t roundTrips_ = 0;
+  // The statements prepared on this connection, by the address of their text.
+  std::unordered_map<const char*, std::string> prepared_;
 };
 
 // The first line of a libpq message, without its "ERROR:  " prefix and trailing blanks.

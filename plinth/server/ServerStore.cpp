@@ -62,6 +62,100 @@ constexpr const char* kMigrations[] = {
     " saved_at timestamptz NOT NULL DEFAULT now(),"
     " rows integer NOT NULL,"
     " PRIMARY KEY (drawing, revision));",
+    // 2: a written entity row is checked against its drawing once per statement rather than
+    // once per row (a new drawing's rows come in one COPY); rows leave with their drawing.
+    // The index of changed rows leaves out a drawing's first rows (revision 1), which
+    // catching up never asks for by it. Each row keeps the entities it refers to. The
+    // checks of a save raise an error naming every conflict, so that nothing of a refused
+    // save is written.
+    "ALTER TABLE plinth.entities DROP CONSTRAINT entities_drawing_fkey;"
+    "CREATE FUNCTION plinth.entities_have_drawings() RETURNS trigger LANGUAGE plpgsql AS $$"
+    " DECLARE wanted bigint[]; found integer;"
+    " BEGIN"
+    "  SELECT array_agg(DISTINCT drawing) INTO wanted FROM new_rows;"
+    "  SELECT count(*) INTO found FROM"
+    "   (SELECT FROM plinth.drawings WHERE id = ANY(wanted) FOR KEY SHARE) AS held;"
+    "  IF found <> coalesce(cardinality(wanted), 0) THEN"
+    "   RAISE foreign_key_violation USING MESSAGE = 'an entity row names a drawing that does not exist';"
+    "  END IF;"
+    "  RETURN NULL;"
+    " END $$;"
+    "CREATE TRIGGER entities_have_drawings AFTER INSERT ON plinth.entities"
+    " REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION plinth.entities_have_drawings();"
+    "CREATE FUNCTION plinth.refuse_moving_rows() RETURNS trigger LANGUAGE plpgsql AS $$"
+    " BEGIN RAISE foreign_key_violation USING MESSAGE = 'entity rows do not move between drawings'; END $$;"
+    "CREATE TRIGGER entities_stay AFTER UPDATE OF drawing ON plinth.entities FOR EACH ROW"
+    " WHEN (OLD.drawing IS DISTINCT FROM NEW.drawing) EXECUTE FUNCTION plinth.refuse_moving_rows();"
+    "CREATE TRIGGER drawings_keep_ids AFTER UPDATE OF id ON plinth.drawings FOR EACH ROW"
+    " WHEN (OLD.id IS DISTINCT FROM NEW.id) EXECUTE FUNCTION plinth.refuse_moving_rows();"
+    // The rows of deleted drawings go in the deleting statement's own snapshot: at a
+    // stricter isolation level it could miss rows committed meanwhile.
+    "CREATE FUNCTION plinth.drawings_take_rows() RETURNS trigger LANGUAGE plpgsql AS $$"
+    " BEGIN"
+    "  IF current_setting('transaction_isolation') <> 'read committed' THEN"
+    "   RAISE object_not_in_prerequisite_state USING MESSAGE = 'delete drawings at the read committed isolation level';"
+    "  END IF;"
+    "  DELETE FROM plinth.entities e USING old_rows o WHERE e.drawing = o.id;"
+    "  RETURN NULL;"
+    " END $$;"
+    "CREATE TRIGGER drawings_take_rows AFTER DELETE ON plinth.drawings"
+    " REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION plinth.drawings_take_rows();"
+    "DROP INDEX plinth.entities_by_revision;"
+    "CREATE INDEX entities_changed ON plinth.entities(drawing, revision) WHERE revision > 1;"
+    "ALTER TABLE plinth.entities ADD COLUMN refs bigint[];"
+    // Raises one error (SQLSTATE PLN01) whose detail has a line per conflict, each of fields
+    // separated by blanks, texts in hex:
+    //   changed|deleted|missing ID BY AT: a row whose version is not the one read;
+    //   refers HOLDER TARGET TARGET-TYPE BY AT: a written row refers to an entity deleted
+    //     since this client read it;
+    //   referred TARGET HOLDER HOLDER-TYPE HOLDER-DATA BY AT: a row changed since this
+    //     client read the drawing refers to an entity this save deletes, and this client
+    //     does not have that row at that version referring to it.
+    // PLN00 when the drawing is gone.
+    "CREATE FUNCTION plinth.check_save(p_drawing bigint, p_ids bigint[], p_bases bigint[],"
+    " p_holders bigint[], p_targets bigint[], p_removed bigint[], p_read bigint,"
+    " p_known_holders bigint[], p_known_versions bigint[])"
+    " RETURNS void LANGUAGE plpgsql SET plan_cache_mode = force_generic_plan AS $$"
+    " DECLARE lines text[];"
+    " BEGIN"
+    "  IF NOT EXISTS (SELECT FROM plinth.drawings WHERE id = p_drawing) THEN"
+    "   RAISE EXCEPTION USING ERRCODE = 'PLN00', MESSAGE = 'the drawing was removed from the server';"
+    "  END IF;"
+    "  lines := ARRAY(SELECT concat_ws(' ', CASE WHEN e.id IS NULL THEN 'missing' WHEN e.deleted THEN 'deleted'"
+    "   ELSE 'changed' END, c.id, encode(convert_to(coalesce(e.changed_by, ''), 'UTF8'), 'hex'),"
+    "   coalesce(to_char(e.changed_at, 'HH24:MI:SS'), '-'))"
+    "   FROM unnest(p_ids, p_bases) AS c(id, base)"
+    "   LEFT JOIN plinth.entities e ON e.drawing = p_drawing AND e.id = c.id"
+    "   WHERE coalesce(e.version, 0) <> c.base ORDER BY c.id);"
+    "  lines := lines || ARRAY(SELECT concat_ws(' ', 'refers', r.holder, r.target,"
+    "   encode(convert_to(e.type, 'UTF8'), 'hex'), encode(convert_to(e.changed_by, 'UTF8'), 'hex'),"
+    "   to_char(e.changed_at, 'HH24:MI:SS'))"
+    "   FROM unnest(p_holders, p_targets) AS r(holder, target)"
+    "   JOIN plinth.entities e ON e.drawing = p_drawing AND e.id = r.target"
+    "   WHERE e.deleted ORDER BY r.holder, r.target);"
+    "  IF cardinality(p_removed) > 0 THEN"
+    "   lines := lines || ARRAY(SELECT concat_ws(' ', 'referred', t.id, e.id,"
+    "    encode(convert_to(e.type, 'UTF8'), 'hex'), encode(e.data, 'hex'),"
+    "    encode(convert_to(e.changed_by, 'UTF8'), 'hex'), to_char(e.changed_at, 'HH24:MI:SS'))"
+    "    FROM plinth.entities e JOIN unnest(p_removed) AS t(id) ON e.refs @> ARRAY[t.id]"
+    "    WHERE e.drawing = p_drawing AND e.revision > 1 AND e.revision > p_read AND NOT e.deleted"
+    "    AND e.id <> ALL(p_ids) AND NOT EXISTS (SELECT FROM unnest(p_known_holders, p_known_versions)"
+    "     AS k(id, version) WHERE k.id = e.id AND k.version = e.version) ORDER BY t.id, e.id);"
+    "  END IF;"
+    "  IF cardinality(lines) > 0 THEN"
+    "   RAISE EXCEPTION USING ERRCODE = 'PLN01', MESSAGE = 'the save conflicts with changes of others',"
+    "    DETAIL = array_to_string(lines, E'\\n');"
+    "  END IF;"
+    " END $$;"
+    // Raises (PLN02) when a save's writes did not meet every row they were meant for.
+    "CREATE FUNCTION plinth.check_written(p_expected bigint, p_written bigint) RETURNS void"
+    " LANGUAGE plpgsql AS $$"
+    " BEGIN"
+    "  IF p_written <> p_expected THEN"
+    "   RAISE EXCEPTION USING ERRCODE = 'PLN02', MESSAGE = format("
+    "    'the rows changed while they were written (%s of %s written)', p_written, p_expected);"
+    "  END IF;"
+    " END $$;",
 };
 static_assert(std::size(kMigrations) == kSchemaVersion, "one migration step per schema version");
 
@@ -77,6 +171,24 @@ std::string NewSaveID() {
 }
 
 std::string Decimal(std::int64_t v) { return std::to_string(v); }
+
+// The bytes of a text in hex ("" for anything else).
+std::string FromHex(std::string_view hex) {
+  const auto digit = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+  };
+  std::string out;
+  if (hex.size() % 2 != 0) return out;
+  out.reserve(hex.size() / 2);
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const int high = digit(hex[i]), low = digit(hex[i + 1]);
+    if (high < 0 || low < 0) return {};
+    out += static_cast<char>(high << 4 | low);
+  }
+  return out;
+}
 
 // The entity's name as its row keeps it, for messages; "" when it has none.
 std::string NameOfRow(std::string_view data) {
@@ -95,20 +207,6 @@ std::optional<std::string> TypeKeyProblem(const store::StoredRow& row) {
   if (row.TypeKey.find('\0') != std::string::npos)
     return "entity " + std::to_string(row.ID) + " has a type key with a NUL byte, which the server cannot keep";
   return std::nullopt;
-}
-
-// The entities a row refers to through ID values (0, no entity, left out).
-std::vector<std::uint32_t> ReferencedIDs(std::string_view data) {
-  std::vector<std::uint32_t> ids;
-  tools::Dictionary d;
-  if (!d.Decode(data)) return ids;
-  tools::DictionaryReader reader(d);
-  for (std::size_t i = 0; i < d.Count(); ++i) {
-    const tools::Dictionary::Entry e = d.At(i);
-    std::uint32_t id = 0;
-    if (e.Type == tools::ValueType::ID && reader.ReadID(e.Key, id) && id != 0) ids.push_back(id);
-  }
-  return ids;
 }
 
 // Sets the time limits of every connection: a lock waited for, a statement, and a
@@ -264,7 +362,9 @@ std::unique_ptr<ServerStore> ServerStore::Connect(std::string_view text, Result&
     failure = store->Fail("cannot set up the connection: " + store->connection_.Error());
     return nullptr;
   }
-  if (makeSchema && ReadSchemaState(store->connection_).kind == SchemaState::Missing) {
+  const SchemaState found = ReadSchemaState(store->connection_);
+  if (makeSchema && (found.kind == SchemaState::Missing ||
+                     (found.kind == SchemaState::Ours && found.version < kSchemaVersion))) {
     std::string done;
     if (Result r = InitServer(text, done); !r) {
       failure = r;
@@ -286,7 +386,11 @@ Result ServerStore::Fail(const std::string& what) const {
 Result ServerStore::CheckSchema() {
   const SchemaState state = ReadSchemaState(connection_);
   switch (state.kind) {
-    case SchemaState::Ours: return Result::Success();
+    case SchemaState::Ours:
+      if (state.version >= kSchemaVersion) return Result::Success();
+      return Fail("the server's drawings are of an older schema (version " + std::to_string(state.version) +
+                  ", this program needs " + std::to_string(kSchemaVersion) +
+                  "): run plinth-drawing server-init as the database's owner");
     case SchemaState::Missing:
       return Fail("the database holds no drawings yet (run plinth-drawing server-init as its owner)");
     case SchemaState::Foreign: return Fail(ForeignText());
@@ -385,14 +489,16 @@ Result ServerStore::Open(Database& db, const databases::EntityFactory& factory) 
     return Fail(std::string("entities could not be added: ") + e.what());
   }
   db.RaiseNextID(static_cast<std::uint64_t>(std::max<std::int64_t>(nextID, 1)));
-  // A block of IDs of this client's own: two clients never give the same new ID.
-  pq::Result block = connection_.Exec(
-      "UPDATE plinth.drawings SET next_id = LEAST(next_id + $2, 4294967296) WHERE id = $1 "
-      "RETURNING next_id - $2",
-      {Param::Text(Decimal(drawingID_)), Param::Text(std::to_string(kIDBlock))});
-  if (block.Ok() && block.Rows() == 1)
-    db.RaiseNextID(static_cast<std::uint64_t>(std::max<std::int64_t>(
-        1, std::atoll(std::string(block.Value(0, 0)).c_str()))));
+  // New entities take IDs only from blocks reserved for this client, the first when the
+  // first one is added: two clients never give the same new ID, and none is given twice.
+  std::weak_ptr<int> alive = alive_;
+  db.LimitIDs(db.NextID(), [this, alive](std::string& why) -> std::optional<Database::IDRange> {
+    if (alive.expired()) {
+      why = "the drawing's server connection was closed";
+      return std::nullopt;
+    }
+    return ReserveIDs(why);
+  });
   base_ = std::move(base);
   seen_ = revision_;
   const std::unordered_set<std::uint32_t> changedByOpening = db.Changes().Changed;
@@ -400,6 +506,35 @@ Result ServerStore::Open(Database& db, const databases::EntityFactory& factory) 
   db.MarkSaved();
   for (const std::uint32_t id : changedByOpening) db.MarkChanged(id);
   return Result::Success();
+}
+
+std::optional<Database::IDRange> ServerStore::ReserveIDs(std::string& why) {
+  if (connection_.IsBroken()) {
+    std::string error;
+    if (!connection_.Connect(address_.ConnectionURI, error) || !SetTimeouts(connection_)) {
+      why = Fail("cannot connect: " + error).Message;
+      return std::nullopt;
+    }
+  }
+  // One statement: a transaction of its own, over as soon as the block is taken.
+  const std::string count = std::to_string(idBlock_);
+  pq::Result block = connection_.Exec(
+      "UPDATE plinth.drawings SET next_id = next_id + $2 WHERE id = $1 RETURNING next_id - $2, next_id",
+      {Param::Text(Decimal(drawingID_)), Param::Text(count)});
+  if (!block.Ok() || block.Rows() != 1) {
+    why = Fail(block.Rows() == 0 && block.Ok()      ? std::string("the drawing was removed from the server")
+               : block.SqlState() == "23514" ? std::string("the drawing has no entity IDs left on the server")
+                                              : "cannot reserve IDs: " + block.Message())
+              .Message;
+    return std::nullopt;
+  }
+  const long long first = std::atoll(std::string(block.Value(0, 0)).c_str());
+  const long long end = std::atoll(std::string(block.Value(0, 1)).c_str());
+  if (first < 1 || end <= first) {
+    why = Fail("the server gave no IDs").Message;
+    return std::nullopt;
+  }
+  return Database::IDRange{static_cast<std::uint64_t>(first), static_cast<std::uint64_t>(end)};
 }
 
 Result ServerStore::SaveChanges(Database& db) {
@@ -500,142 +635,207 @@ Result ServerStore::WriteChanges(Database& db) {
   }
   const std::string saveID = NewSaveID();
   const std::string drawing = Decimal(drawingID_);
-  if (!connection_.Exec("BEGIN").Ok()) return Fail("cannot save: " + connection_.Error() + "; nothing was saved");
-  const auto abandon = [&](const std::string& what) {
-    connection_.Exec("ROLLBACK");
-    return Fail(what + "; nothing was saved");
-  };
-  // The drawing row's lock orders the saves of a drawing: the revision is taken under it.
-  pq::Result revision = connection_.Exec(
-      "UPDATE plinth.drawings SET revision = revision + 1, next_id = GREATEST(next_id, $2) "
-      "WHERE id = $1 RETURNING revision",
-      {Param::Text(drawing), Param::Text(std::to_string(db.NextID()))});
-  if (!revision.Ok()) return abandon("cannot save: " + revision.Message());
-  if (revision.Rows() != 1) return abandon("cannot save: the drawing was removed from the server");
-  const std::string revisionText(revision.Value(0, 0));
-  // The versions the server holds now, read under that lock.
-  std::string ids = "{";
-  for (const Change& c : changes) ids += (ids.size() > 1 ? "," : "") + std::to_string(c.row.ID);
-  ids += "}";
-  pq::Result current = connection_.Exec(
-      "SELECT id, version, deleted, changed_by, to_char(changed_at, 'HH24:MI:SS') "
-      "FROM plinth.entities WHERE drawing = $1 AND id = ANY($2::bigint[])",
-      {Param::Text(drawing), Param::Text(ids)});
-  if (!current.Ok()) return abandon("cannot save: " + current.Message());
-  struct Now {
-    std::int64_t version;
-    bool deleted;
-    std::string by, at;
-  };
-  std::unordered_map<std::uint32_t, Now> now;
-  for (int i = 0; i < current.Rows(); ++i)
-    now[static_cast<std::uint32_t>(std::atoll(std::string(current.Value(i, 0)).c_str()))] =
-        Now{std::atoll(std::string(current.Value(i, 1)).c_str()), current.Value(i, 2) == "t",
-            std::string(current.Value(i, 3)), std::string(current.Value(i, 4))};
-  std::vector<std::string> conflicts;
-  for (const Change& c : changes) {
-    const auto it = now.find(c.row.ID);
-    const std::int64_t serverVersion = it == now.end() ? 0 : it->second.version;
-    if (serverVersion == c.baseVersion) continue;
-    const auto b = base_.find(c.row.ID);
-    std::string name = c.remove ? (b != base_.end() ? NameOfRow(b->second.Data) : "") : NameOfRow(c.row.Data);
-    std::string line = "#" + std::to_string(c.row.ID) + " " + Escape(c.row.TypeKey);
-    if (!name.empty()) line += " " + tools::QuoteText(name);
-    line += it->second.deleted ? " was deleted by " : " was changed by ";
-    line += Escape(it->second.by) + " at " + it->second.at + "; nothing was saved";
-    conflicts.push_back(std::move(line));
-  }
-  // A written row may not refer to an entity that someone else deleted meanwhile. Deletes
-  // take the same drawing lock, so none can slip in between this check and the commit; the
-  // rows this save itself removes are its own choice (a forced delete leaves its referrers).
+  // What the server checks under the drawing row's lock, and what it writes.
   std::unordered_set<std::uint32_t> written;
   for (const Change& c : changes) written.insert(c.row.ID);
-  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> referrers;
-  std::string referenced = "{";
+  std::vector<std::int64_t> ids, bases, holders, targets, removedIDs, removedBases, updatedIDs, updatedBases,
+      insertedIDs;
+  std::vector<std::optional<std::string_view>> updatedTypes, updatedData, updatedRefs, insertedTypes, insertedData,
+      insertedRefs;
+  std::vector<std::string> refsTexts;
+  refsTexts.reserve(changes.size());
   for (const Change& c : changes) {
-    if (c.remove) continue;
-    for (const std::uint32_t target : ReferencedIDs(c.row.Data)) {
-      if (written.count(target)) continue;
-      const auto b = base_.find(target);
-      if (b != base_.end() && b->second.Deleted) continue;  // gone when this client read it
-      std::vector<std::uint32_t>& of = referrers[target];
-      if (of.empty()) referenced += (referenced.size() > 1 ? "," : "") + std::to_string(target);
-      if (std::find(of.begin(), of.end(), c.row.ID) == of.end()) of.push_back(c.row.ID);
+    ids.push_back(c.row.ID);
+    bases.push_back(c.baseVersion);
+    if (c.remove) {
+      removedIDs.push_back(c.row.ID);
+      removedBases.push_back(c.baseVersion);
+      continue;
+    }
+    // The entities the row refers to; those this client read as live are checked to be so still
+    // (one this save writes is its own, and one gone when this client read it was a
+    // reference to nothing already, as a forced delete leaves).
+    std::string refs;
+    if (const DbEntity* e = db.FindEntity(c.row.ID))
+      for (const DbEntity::Reference& r : e->References()) {
+        if (r.Target == c.row.ID) continue;
+        refs += (refs.empty() ? "{" : ",") + std::to_string(r.Target);
+        if (written.count(r.Target)) continue;
+        const auto b = base_.find(r.Target);
+        if (b == base_.end() || b->second.Deleted) continue;
+        holders.push_back(c.row.ID);
+        targets.push_back(r.Target);
+      }
+    refsTexts.push_back(refs.empty() ? std::string() : refs + "}");
+    const std::optional<std::string_view> refsParam =
+        refsTexts.back().empty() ? std::nullopt : std::optional<std::string_view>(refsTexts.back());
+    if (c.baseVersion != 0) {
+      updatedIDs.push_back(c.row.ID);
+      updatedBases.push_back(c.baseVersion);
+      updatedTypes.emplace_back(c.row.TypeKey);
+      updatedData.emplace_back(c.row.Data);
+      updatedRefs.push_back(refsParam);
+    } else {
+      insertedIDs.push_back(c.row.ID);
+      insertedTypes.emplace_back(c.row.TypeKey);
+      insertedData.emplace_back(c.row.Data);
+      insertedRefs.push_back(refsParam);
     }
   }
-  referenced += "}";
-  if (!referrers.empty()) {
-    pq::Result gone = connection_.Exec(
-        "SELECT id, type, changed_by, to_char(changed_at, 'HH24:MI:SS') FROM plinth.entities "
-        "WHERE drawing = $1 AND deleted AND id = ANY($2::bigint[]) ORDER BY id",
-        {Param::Text(drawing), Param::Text(referenced)});
-    if (!gone.Ok()) return abandon("cannot save: " + gone.Message());
-    for (int i = 0; i < gone.Rows(); ++i) {
-      const auto target = static_cast<std::uint32_t>(std::atoll(std::string(gone.Value(i, 0)).c_str()));
-      for (const std::uint32_t holder : referrers[target]) {
-        const Change* c = nullptr;
-        for (const Change& candidate : changes)
-          if (candidate.row.ID == holder) c = &candidate;
-        std::string line = "#" + std::to_string(holder) + " " + Escape(c->row.TypeKey);
-        if (const std::string name = NameOfRow(c->row.Data); !name.empty()) line += " " + tools::QuoteText(name);
-        line += " refers to #" + std::to_string(target) + " " + Escape(gone.Value(i, 1)) + ", which " +
-                Escape(gone.Value(i, 2)) + " deleted at " + std::string(gone.Value(i, 3)) + "; nothing was saved";
-        conflicts.push_back(std::move(line));
+  // The rows this client has referring to what it deletes, at the versions it read: the
+  // server refuses the delete over any other row that refers to it now.
+  std::vector<std::int64_t> knownHolders, knownVersions;
+  if (!removedIDs.empty()) {
+    const std::unordered_set<std::int64_t> removing(removedIDs.begin(), removedIDs.end());
+    for (const DbEntity* e : db.Entities()) {
+      const auto b = base_.find(e->ID());
+      if (written.count(e->ID()) || b == base_.end()) continue;
+      for (const DbEntity::Reference& r : e->References())
+        if (removing.count(r.Target)) {
+          knownHolders.push_back(e->ID());
+          knownVersions.push_back(b->second.Version);
+          break;
+        }
+    }
+  }
+  const std::string idsArray = pq::Int8Array(ids), basesArray = pq::Int8Array(bases),
+                    holdersArray = pq::Int8Array(holders), targetsArray = pq::Int8Array(targets),
+                    removedArray = pq::Int8Array(removedIDs), removedBasesArray = pq::Int8Array(removedBases),
+                    knownHoldersArray = pq::Int8Array(knownHolders),
+                    knownVersionsArray = pq::Int8Array(knownVersions), updatedArray = pq::Int8Array(updatedIDs),
+                    updatedBasesArray = pq::Int8Array(updatedBases),
+                    updatedTypesArray = pq::BinaryArray(pq::ArrayOf::Text, updatedTypes),
+                    updatedDataArray = pq::BinaryArray(pq::ArrayOf::Bytea, updatedData),
+                    updatedRefsArray = pq::BinaryArray(pq::ArrayOf::Text, updatedRefs),
+                    insertedArray = pq::Int8Array(insertedIDs),
+                    insertedTypesArray = pq::BinaryArray(pq::ArrayOf::Text, insertedTypes),
+                    insertedDataArray = pq::BinaryArray(pq::ArrayOf::Bytea, insertedData),
+                    insertedRefsArray = pq::BinaryArray(pq::ArrayOf::Text, insertedRefs);
+  const std::string nextID = std::to_string(db.NextID()), readRevision = Decimal(seen_),
+                    removedCount = std::to_string(removedIDs.size()), updatedCount = std::to_string(updatedIDs.size()),
+                    insertedCount = std::to_string(insertedIDs.size()), rowCount = std::to_string(changes.size()),
+                    channel = "plinth_drawing_" + drawing;
+  // The whole save goes in one batch, COMMIT included: each check raises an error, after
+  // which the server skips everything queued behind it, so a refused save writes nothing.
+  // The drawing row's lock orders the saves of a drawing: the revision is taken under it,
+  // and every check runs under it.
+  std::vector<pq::Statement> statements;
+  statements.push_back({"BEGIN", {}});
+  // The save's statements are planned once per connection: their plans do not depend on the
+  // values (a handful of rows looked up by key), and planning them each time costs more.
+  statements.push_back({"SELECT set_config('plan_cache_mode', 'force_generic_plan', true)", {}});
+  statements.push_back({"UPDATE plinth.drawings SET revision = revision + 1, next_id = GREATEST(next_id, $2) "
+                        "WHERE id = $1 RETURNING revision",
+                        {Param::Text(drawing), Param::Text(nextID)}});
+  const std::size_t lockAt = 2;
+  statements.push_back({"SELECT plinth.check_save($1, $2::bigint[], $3::bigint[], $4::bigint[], $5::bigint[],"
+                        " $6::bigint[], $7::bigint, $8::bigint[], $9::bigint[])",
+                        {Param::Text(drawing), Param::Blob(idsArray), Param::Blob(basesArray),
+                         Param::Blob(holdersArray), Param::Blob(targetsArray), Param::Blob(removedArray),
+                         Param::Text(readRevision), Param::Blob(knownHoldersArray), Param::Blob(knownVersionsArray)}});
+  if (!removedIDs.empty())
+    statements.push_back(
+        {"WITH w AS (UPDATE plinth.entities e SET data = NULL, deleted = true, refs = NULL, version = e.version + 1,"
+         " revision = d.revision, changed_by = session_user, changed_at = now()"
+         " FROM plinth.drawings d, unnest($2::bigint[], $3::bigint[]) AS u(id, base)"
+         " WHERE d.id = $1 AND e.drawing = $1 AND e.id = u.id AND e.version = u.base RETURNING 1)"
+         " SELECT plinth.check_written($4::bigint, count(*)) FROM w",
+         {Param::Text(drawing), Param::Blob(removedArray), Param::Blob(removedBasesArray), Param::Text(removedCount)}});
+  if (!updatedIDs.empty())
+    statements.push_back(
+        {"WITH w AS (UPDATE plinth.entities e SET type = u.type, data = u.data, refs = u.refs::bigint[],"
+         " deleted = false, version = e.version + 1, revision = d.revision, changed_by = session_user,"
+         " changed_at = now() FROM plinth.drawings d,"
+         " unnest($2::bigint[], $3::bigint[], $4::text[], $5::bytea[], $6::text[]) AS u(id, base, type, data, refs)"
+         " WHERE d.id = $1 AND e.drawing = $1 AND e.id = u.id AND e.version = u.base RETURNING 1)"
+         " SELECT plinth.check_written($7::bigint, count(*)) FROM w",
+         {Param::Text(drawing), Param::Blob(updatedArray), Param::Blob(updatedBasesArray),
+          Param::Blob(updatedTypesArray), Param::Blob(updatedDataArray), Param::Blob(updatedRefsArray),
+          Param::Text(updatedCount)}});
+  if (!insertedIDs.empty())
+    statements.push_back(
+        {"WITH w AS (INSERT INTO plinth.entities(drawing, id, type, data, refs, revision)"
+         " SELECT $1, u.id, u.type, u.data, u.refs::bigint[], d.revision FROM plinth.drawings d,"
+         " unnest($2::bigint[], $3::text[], $4::bytea[], $5::text[]) AS u(id, type, data, refs)"
+         " WHERE d.id = $1 RETURNING 1)"
+         " SELECT plinth.check_written($6::bigint, count(*)) FROM w",
+         {Param::Text(drawing), Param::Blob(insertedArray), Param::Blob(insertedTypesArray),
+          Param::Blob(insertedDataArray), Param::Blob(insertedRefsArray), Param::Text(insertedCount)}});
+  statements.push_back({"INSERT INTO plinth.revisions(drawing, revision, save_id, rows)"
+                        " SELECT id, revision, $2, $3 FROM plinth.drawings WHERE id = $1",
+                        {Param::Text(drawing), Param::Text(saveID), Param::Text(rowCount)}});
+  // Listeners hear of the save when it commits.
+  statements.push_back({"SELECT pg_notify($2, revision::text) FROM plinth.drawings WHERE id = $1",
+                        {Param::Text(drawing), Param::Text(channel)}});
+  statements.push_back({"COMMIT", {}});
+  // The lines of a refused save, from the server's list of conflicts.
+  const auto conflictLines = [&](const std::string& detail) {
+    std::unordered_map<std::uint32_t, const Change*> byID;
+    for (const Change& c : changes) byID[c.row.ID] = &c;
+    // "#12 Drawing.Layer.Layer "M-Duct"" as this client has the entity (a deleted one as it read it).
+    const auto label = [&](std::uint32_t id) {
+      const auto it = byID.find(id);
+      if (it == byID.end()) return "#" + std::to_string(id);
+      const Change& c = *it->second;
+      const auto b = base_.find(id);
+      const std::string name = c.remove ? (b != base_.end() ? NameOfRow(b->second.Data) : "") : NameOfRow(c.row.Data);
+      return "#" + std::to_string(id) + " " + Escape(c.row.TypeKey) +
+             (name.empty() ? "" : " " + tools::QuoteText(name));
+    };
+    std::string message;
+    std::size_t from = 0;
+    while (from < detail.size()) {
+      std::size_t end = detail.find('\n', from);
+      if (end == std::string::npos) end = detail.size();
+      std::vector<std::string> f;
+      for (std::size_t at = from; at <= end;) {
+        const std::size_t blank = std::min(detail.find(' ', at), end);
+        f.push_back(detail.substr(at, blank - at));
+        at = blank + 1;
+      }
+      from = end + 1;
+      const auto id = [&](std::size_t i) { return static_cast<std::uint32_t>(std::atoll(f[i].c_str())); };
+      std::string line;
+      if ((f[0] == "changed" || f[0] == "deleted") && f.size() == 4)
+        line = label(id(1)) + " was " + f[0] + " by " + Escape(FromHex(f[2])) + " at " + Escape(f[3]);
+      else if (f[0] == "missing" && f.size() == 4)
+        line = label(id(1)) + " is no longer on the server";
+      else if (f[0] == "refers" && f.size() == 6)
+        line = label(id(1)) + " refers to #" + f[2] + " " + Escape(FromHex(f[3])) + ", which " + Escape(FromHex(f[4])) +
+               " deleted at " + Escape(f[5]);
+      else if (f[0] == "referred" && f.size() == 7) {
+        const std::string name = NameOfRow(FromHex(f[4]));
+        line = label(id(1)) + " is referred to by #" + f[2] + " " + Escape(FromHex(f[3])) +
+               (name.empty() ? "" : " " + tools::QuoteText(name)) + ", which " + Escape(FromHex(f[5])) +
+               " changed at " + Escape(f[6]);
+      } else {
+        line = "the server gave a conflict this program does not know: " + Escape(f[0]);
+      }
+      message += (message.empty() ? "" : "\n") + line + "; nothing was saved";
+    }
+    if (message.empty())
+      return Fail("cannot save: a conflict was reported without its entities; nothing was saved").Message;
+    return message;
+  };
+  const int backend = connection_.BackendPID();
+  std::vector<pq::Result> results = connection_.ExecTogether(statements);
+  std::string revisionText;
+  if (results[lockAt].Ok() && results[lockAt].Rows() == 1) revisionText = std::string(results[lockAt].Value(0, 0));
+  std::string recovered;
+  const pq::Result& commit = results.back();
+  if (!commit.Ok()) {
+    // Only the server's own answer says for sure that the save failed: a statement it
+    // refused (the rest skipped, the transaction failed). An error of the client's side (a
+    // read that failed, a connection lost) leaves it unknown.
+    if (!connection_.IsBroken()) {
+      const auto failed = std::find_if(results.begin(), results.end(),
+                                       [](const pq::Result& r) { return !r.Ok() && !r.Skipped(); });
+      if (failed != results.end() && !failed->SqlState().empty()) {
+        connection_.Exec("ROLLBACK");
+        if (failed->SqlState() == "PLN01") return Result::Failure(conflictLines(failed->Detail()));
+        return Fail("cannot save: " + failed->Message() + "; nothing was saved");
       }
     }
-  }
-  if (!conflicts.empty()) {
-    connection_.Exec("ROLLBACK");
-    std::string message;
-    for (const std::string& line : conflicts) message += (message.empty() ? "" : "\n") + line;
-    return Result::Failure(message);
-  }
-  // The writes go out together; each row's version was checked above, under the lock.
-  std::vector<const Change*> removes, updates, inserts;
-  for (const Change& c : changes) (c.remove ? removes : c.baseVersion != 0 ? updates : inserts).push_back(&c);
-  std::string idText;
-  const auto idOf = [](const Change* c) { return std::to_string(c->row.ID); };
-  std::optional<std::string> failed = connection_.ExecPipelined(
-      "UPDATE plinth.entities SET data = NULL, deleted = true, version = version + 1, revision = $3,"
-      " changed_by = session_user, changed_at = now() WHERE drawing = $1 AND id = $2",
-      removes.size(), [&](std::size_t i) {
-        idText = idOf(removes[i]);
-        return std::vector<Param>{Param::Text(drawing), Param::Text(idText), Param::Text(revisionText)};
-      });
-  if (!failed)
-    failed = connection_.ExecPipelined(
-        "UPDATE plinth.entities SET type = $3, data = $4, deleted = false, version = version + 1,"
-        " revision = $5, changed_by = session_user, changed_at = now() WHERE drawing = $1 AND id = $2",
-        updates.size(), [&](std::size_t i) {
-          idText = idOf(updates[i]);
-          return std::vector<Param>{Param::Text(drawing), Param::Text(idText), Param::Text(updates[i]->row.TypeKey),
-                                    Param::Blob(updates[i]->row.Data), Param::Text(revisionText)};
-        });
-  if (!failed)
-    failed = connection_.ExecPipelined(
-        "INSERT INTO plinth.entities(drawing, id, type, data, revision) VALUES ($1, $2, $3, $4, $5)",
-        inserts.size(), [&](std::size_t i) {
-          idText = idOf(inserts[i]);
-          return std::vector<Param>{Param::Text(drawing), Param::Text(idText), Param::Text(inserts[i]->row.TypeKey),
-                                    Param::Blob(inserts[i]->row.Data), Param::Text(revisionText)};
-        });
-  if (failed) return abandon("cannot write: " + *failed);
-  if (!connection_.Exec("INSERT INTO plinth.revisions(drawing, revision, save_id, rows) VALUES ($1, $2, $3, $4)",
-                        {Param::Text(drawing), Param::Text(revisionText), Param::Text(saveID),
-                         Param::Text(std::to_string(changes.size()))})
-           .Ok())
-    return abandon("cannot save: " + connection_.Error());
-  // Listeners hear of the save when it commits.
-  connection_.Exec("SELECT pg_notify($1, $2)",
-                   {Param::Text("plinth_drawing_" + drawing), Param::Text(revisionText)});
-  const int backend = connection_.BackendPID();
-  std::string recovered;
-  pq::Result commit = connection_.Exec("COMMIT");
-  if (!commit.Ok()) {
-    // Only the server's own answer says for sure that the COMMIT failed; an error of the
-    // client's side (a read that failed, a connection lost) leaves it unknown.
-    if (!connection_.IsBroken() && !commit.SqlState().empty())
-      return Fail("cannot save: " + commit.Message() + "; nothing was saved");
     // The COMMIT may or may not have reached the server: once the server process of the
     // lost connection has ended (its transaction committed or rolled back), ask by the save ID.
     std::string why;
@@ -651,6 +851,7 @@ Result ServerStore::WriteChanges(Database& db) {
     }
     if (*outcome == 0) return Fail("the connection was lost while saving; not saved");
     recovered = "the connection was lost while saving; saved as revision " + std::to_string(*outcome);
+    revisionText = std::to_string(*outcome);
   }
   const std::int64_t saved = std::atoll(revisionText.c_str());
   for (const Change& c : changes) {
@@ -804,32 +1005,20 @@ Result ServerStore::WriteNewDrawing(const store::DrawingRows& rows) {
   if (!made.Ok()) return abandon("cannot write: " + made.Message());
   if (made.Rows() != 1) return abandon("the drawing already exists on the server");
   const std::string drawing(made.Value(0, 0));
-  // One COPY in text form: a type key escaped for it (it holds no NUL), the data in hex.
-  static constexpr char kHex[] = "0123456789abcdef";
+  // One COPY in binary form: no text to encode or parse per row.
+  const std::int64_t drawingNumber = std::atoll(drawing.c_str());
   const std::optional<std::string> failed = connection_.CopyIn(
-      "COPY plinth.entities(drawing, id, type, data, revision) FROM STDIN", rows.Rows.size(),
-      [&](std::size_t i, std::string& line) {
-        const store::StoredRow& row = rows.Rows[i];
-        line += drawing;
-        line += '\t';
-        line += std::to_string(row.ID);
-        line += '\t';
-        for (const char ch : row.TypeKey) {
-          switch (ch) {
-            case '\\': line += "\\\\"; break;
-            case '\t': line += "\\t"; break;
-            case '\n': line += "\\n"; break;
-            case '\r': line += "\\r"; break;
-            default: line += ch;
-          }
-        }
-        line += "\t\\\\x";
-        for (const unsigned char ch : row.Data) {
-          line += kHex[ch >> 4];
-          line += kHex[ch & 15];
-        }
-        line += "\t1\n";
-      });
+      "COPY plinth.entities(drawing, id, type, data, revision) FROM STDIN (FORMAT binary)", rows.Rows.size(),
+      [&](std::size_t i, std::string& row) {
+        const store::StoredRow& r = rows.Rows[i];
+        pq::AppendCopyFieldCount(row, 5);
+        pq::AppendCopyInt8(row, drawingNumber);
+        pq::AppendCopyInt8(row, r.ID);
+        pq::AppendCopyBytes(row, r.TypeKey);
+        pq::AppendCopyBytes(row, r.Data);
+        pq::AppendCopyInt8(row, 1);
+      },
+      true);
   if (failed) return abandon("cannot write: " + *failed);
   if (!connection_.Exec("INSERT INTO plinth.revisions(drawing, revision, save_id, rows) VALUES ($1, 1, $2, $3)",
                         {Param::Text(drawing), Param::Text(NewSaveID()), Param::Text(std::to_string(rows.Rows.size()))})

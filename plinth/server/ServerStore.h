@@ -4,12 +4,15 @@
 //
 // Every row a drawing file keeps (ID, type key, the dictionary bytes) is kept on the server
 // too, with its version, the revision that last changed it, who changed it (the server's
-// session user) and when; a deleted entity leaves a tombstone. A save is one transaction
-// that writes each changed row only if its version is still the one this client read;
-// otherwise nothing is written and the save is refused with one line per conflicting
-// entity. Revisions are taken under the drawing row's lock, so they commit in order. Rows
-// from the server are outside input, decoded under the same bounds as a file's.
+// session user) and when; a deleted entity leaves a tombstone. A save is one transaction,
+// sent to the server in one batch, that writes each changed row only if its version is
+// still the one this client read and its references still hold; otherwise nothing is
+// written and the save is refused with one line per conflicting entity. Revisions are taken
+// under the drawing row's lock, so they commit in order. New entities take IDs from blocks
+// reserved for this client alone. Rows from the server are outside input, decoded under the
+// same bounds as a file's.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,8 +30,8 @@
 namespace plinth::server {
 
 // The newest schema this program knows and makes.
-inline constexpr int kSchemaVersion = 1;
-// How many entity IDs a client reserves for itself at a time.
+inline constexpr int kSchemaVersion = 2;
+// How many entity IDs a client reserves for itself at a time (unless SetIDBlock says).
 inline constexpr std::uint64_t kIDBlock = 4096;
 
 // Makes or brings up to date the schema of the database at `address` (its drawing
@@ -74,6 +77,11 @@ class ServerStore final : public store::RowStore {
 
   // The drawing's revision when it was opened or last saved here.
   std::int64_t Revision() const { return revision_; }
+  // How many IDs each reservation takes for new entities: before Open, or it applies from
+  // the next reservation on (at least 1).
+  void SetIDBlock(std::uint64_t count) { idBlock_ = std::max<std::uint64_t>(count, 1); }
+  // How many times this store has waited for the server's answer (for benchmarks).
+  std::uint64_t RoundTrips() const { return connection_.RoundTrips(); }
 
   // Listens for the drawing's change notices, then calls `changed` with each revision after
   // `after` (after the drawing's current one when negative) and the entity rows it changed ("#12 Drawing.Layer.Layer "M-Duct" changed by bob
@@ -96,6 +104,8 @@ class ServerStore final : public store::RowStore {
   std::optional<std::int64_t> OutcomeOfLostSave(int backend, const std::string& saveID, std::string& why);
   store::Result CheckSchema();
   store::Result FindDrawing(bool mustExist);
+  // Reserves the next block of IDs for new entities, in a transaction of its own.
+  std::optional<databases::Database::IDRange> ReserveIDs(std::string& why);
 
   // What this client read of a row: its version and bytes (a tombstone has no bytes).
   struct Base {
@@ -119,6 +129,9 @@ class ServerStore final : public store::RowStore {
     std::vector<std::pair<std::uint32_t, Base>> Rows;
   };
   std::optional<LostSave> lost_;
+  std::uint64_t idBlock_ = kIDBlock;
+  // Held while this store lives: the database's ID source answers nothing once it is gone.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace plinth::server

@@ -94,6 +94,8 @@ class Viewport : public WithParameters<entities::SystemEntity, Viewport>, public
   void Write(tools::DictionaryWriter& writer) override;
   // The host scrolls and masks in the record: a save looks at every viewport.
   bool WritesHostState() const override { return true; }
+  // The linkage items, then the layout the viewport lies on.
+  std::vector<Reference> References() const override;
   // Takes over another viewport's settings through the setters (each change backed up and
   // notified), leaving the frame, origin offset, layout, sort number and hollow ranges.
   void CopyBasicData(Viewport& source);

@@ -139,6 +139,12 @@ void Viewport::Copy(const databases::DbEntity& source) {
   d.autoHiddenLineSettings = s->AutoHiddenLineSettings();
 }
 
+std::vector<databases::DbEntity::Reference> Viewport::References() const {
+  std::vector<Reference> out = SystemEntity::References();
+  if (d.layoutID != 0) out.push_back({kLayoutID, d.layoutID});
+  return out;
+}
+
 std::unique_ptr<databases::DbEntity> Viewport::CloneByCopyPaste() const {
   auto copy = std::make_unique<Viewport>();
   copy->CopyByCopyPaste(*this);

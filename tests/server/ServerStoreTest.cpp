@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -151,9 +152,13 @@ TEST_F(ServerStoreTest, TheSecondOfTwoSavesOfOneLayerIsRefusedNamingItAndTheFirs
   ASSERT_TRUE(alice && bob);
   SetName(alice->db, kLayer, "M-Duct");
   SetName(bob->db, kLayer, "Bob's duct");
+  // A save is one exchange with the server; a refused one takes a second, its ROLLBACK.
+  const std::uint64_t aliceBefore = alice->store->RoundTrips(), bobBefore = bob->store->RoundTrips();
   const store::Result first = alice->store->SaveChanges(alice->db);
   ASSERT_TRUE(first) << first.Message;
   const store::Result second = bob->store->SaveChanges(bob->db);
+  EXPECT_EQ(alice->store->RoundTrips() - aliceBefore, 1u);
+  EXPECT_EQ(bob->store->RoundTrips() - bobBefore, 2u);
   ASSERT_FALSE(second);
   EXPECT_TRUE(second.Message.starts_with("#11 Drawing.Layer.Layer \"Bob's duct\" was changed by alice at "))
       << second.Message;
@@ -246,6 +251,77 @@ TEST_F(ServerStoreTest, ASaveThatRefersToAnEntitySomeoneElseDeletedIsRefused) {
   // Alice's own forced delete went in with her save, and her unchanged viewport is no conflict.
   SetName(alice->db, kLayer, "M-Duct");
   EXPECT_TRUE(alice->store->SaveChanges(alice->db));
+}
+
+// The references a drawing's own check knows, each checked against a delete by someone else;
+// other IDs in a row (a mask's layer entries) are no references.
+TEST_F(ServerStoreTest, EveryReferenceTheDrawingCheckKnowsIsCheckedAgainstOthersDeletes) {
+  struct Case {
+    const char* drawing;
+    std::uint32_t deleted, changed;
+    const char* parameter;
+    const char* value;
+    const char* refused;  // the start of the message, or "" when the save goes in
+  };
+  const Case cases[] = {
+      {"ref-purpose", 7, kLayer, "Name", "M-Duct",
+       "#11 Drawing.Layer.Layer \"M-Duct\" refers to #7 System.Purpose.Purpose, which alice deleted at "},
+      {"ref-parts", 8, kLayer, "Name", "M-Duct",
+       "#11 Drawing.Layer.Layer \"M-Duct\" refers to #8 System.PartsSubSet.PartsSubSet, which alice deleted at "},
+      {"ref-target", 53, 54, "StringLine", "B-B",
+       "#54 General.SectionViewMark.SectionViewMark refers to #53 Drawing.Viewport.Viewport, which alice deleted at "},
+      {"ref-mask", kOtherLayer, 31, "Name", "Level 1A", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drawing);
+    PutSample(c.drawing);
+    auto alice = OpenAs("alice", c.drawing), bob = OpenAs("bob", c.drawing);
+    ASSERT_TRUE(alice && bob);
+    alice->db.BeginStep("delete");
+    ASSERT_TRUE(alice->db.Delete(c.deleted));
+    alice->db.EndStep();
+    ASSERT_TRUE(alice->store->SaveChanges(alice->db));
+    bob->db.BeginStep("set");
+    ASSERT_TRUE(bob->db.FindEntity(c.changed)->SetParameter(c.parameter, c.value));
+    bob->db.EndStep();
+    const store::Result r = bob->store->SaveChanges(bob->db);
+    if (*c.refused) {
+      ASSERT_FALSE(r);
+      EXPECT_TRUE(r.Message.starts_with(c.refused)) << r.Message;
+    } else {
+      EXPECT_TRUE(r) << r.Message;
+    }
+  }
+}
+
+TEST_F(ServerStoreTest, ADeleteIsRefusedWhenSomeoneElseMeanwhileMadeAnEntityReferToIt) {
+  PutSample("referred");
+  auto alice = OpenAs("alice", "referred"), bob = OpenAs("bob", "referred");
+  ASSERT_TRUE(alice && bob);
+  // Bob gives layer #9 the purpose #7; alice, who has not seen that, deletes #7 (layer #11,
+  // which she sees refers to it, is hers to leave behind, as a forced delete does).
+  bob->db.BeginStep("set");
+  ASSERT_TRUE(bob->db.FindEntity(9)->SetParameter("PurposeID", "7"));
+  bob->db.EndStep();
+  ASSERT_TRUE(bob->store->SaveChanges(bob->db));
+  alice->db.BeginStep("delete");
+  ASSERT_TRUE(alice->db.Delete(7));
+  alice->db.EndStep();
+  const store::Result refused = alice->store->SaveChanges(alice->db);
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.Message.starts_with("#7 System.Purpose.Purpose \"Supply air\" is referred to by #9 "
+                                          "Drawing.Layer.Layer \"General\", which bob changed at "))
+      << refused.Message;
+  EXPECT_EQ(refused.Message.find('\n'), std::string::npos) << refused.Message;
+  EXPECT_EQ(Psql("SELECT deleted FROM plinth.entities WHERE id = 7 AND drawing = "
+                 "(SELECT id FROM plinth.drawings WHERE name = 'referred')"),
+            "f");
+  // Bob's own later delete of it, knowing his reference, goes in.
+  bob->db.BeginStep("delete");
+  ASSERT_TRUE(bob->db.Delete(7));
+  bob->db.EndStep();
+  const store::Result forced = bob->store->SaveChanges(bob->db);
+  EXPECT_TRUE(forced) << forced.Message;
 }
 
 TEST_F(ServerStoreTest, CatchingUpTakesOthersRowsKeepsOwnChangesAndAsksWhereBothChanged) {
@@ -559,12 +635,63 @@ TEST_F(ServerStoreTest, InitMakesTheReadWriteAndReadOnlyRolesWhereTheCallerMay) 
             "t|f|t|f");
 }
 
-TEST_F(ServerStoreTest, NewEntitiesOfTwoClientsGetDifferentIDs) {
+TEST_F(ServerStoreTest, ClientsAddingMoreThanABlockReserveMoreAndNeverShareOrReuseAnID) {
   PutSample("ids");
-  auto alice = OpenAs("alice", "ids"), bob = OpenAs("bob", "ids");
+  const auto openWithBlock = [](const std::string& user) {
+    auto c = std::make_unique<Client>();
+    store::Result failure;
+    c->store = ServerStore::Connect(AddressOf(user, "ids"), failure);
+    EXPECT_TRUE(c->store) << failure.Message;
+    if (!c->store) return std::unique_ptr<Client>();
+    c->store->SetIDBlock(3);
+    EXPECT_TRUE(c->store->Open(c->db, entities::drawing::Registry().Factory()));
+    return c;
+  };
+  auto alice = openWithBlock("alice"), bob = openWithBlock("bob");
   ASSERT_TRUE(alice && bob);
-  EXPECT_NE(alice->db.NextID(), bob->db.NextID());
-  EXPECT_GE(bob->db.NextID(), alice->db.NextID() + kIDBlock);
+  std::vector<std::uint32_t> given;
+  const auto add = [&](Client& c, int n) {
+    c.db.BeginStep("add");
+    for (int i = 0; i < n; ++i) {
+      const std::uint32_t id = c.db.Add(store::UnknownEntity::Make("Test.Added.Row", tools::Dictionary().Encode()));
+      ASSERT_NE(id, 0u) << c.db.IDRangeFailure();
+      given.push_back(id);
+    }
+    c.db.EndStep();
+  };
+  // Turn about, each past the end of its block more than once.
+  add(*alice, 4);
+  add(*bob, 5);
+  add(*alice, 4);
+  const store::Result first = alice->store->SaveChanges(alice->db);
+  ASSERT_TRUE(first) << first.Message;
+  const store::Result second = bob->store->SaveChanges(bob->db);
+  ASSERT_TRUE(second) << second.Message;
+  std::vector<std::uint32_t> sorted = given;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+  EXPECT_GT(sorted.front(), 56u);  // above every ID the drawing had
+  EXPECT_EQ(Psql("SELECT count(DISTINCT e.id) FROM plinth.entities e JOIN plinth.drawings d ON d.id = e.drawing "
+                 "WHERE d.name = 'ids' AND e.type = 'Test.Added.Row'"),
+            "13");
+  // An entity deleted again leaves its ID used: a later client gives a new one, above all.
+  alice->db.BeginStep("delete");
+  ASSERT_TRUE(alice->db.Delete(given[0]));
+  alice->db.EndStep();
+  ASSERT_TRUE(alice->store->SaveChanges(alice->db));
+  auto carol = openWithBlock("alice");
+  ASSERT_TRUE(carol);
+  add(*carol, 1);
+  EXPECT_GT(given.back(), sorted.back());
+  // Once its store is gone, a client gives what is left of its block and then says why not more.
+  carol->store.reset();
+  carol->db.BeginStep("add");
+  std::uint32_t last = 1;
+  for (int i = 0; i < 3 && last != 0; ++i)
+    last = carol->db.Add(store::UnknownEntity::Make("Test.Added.Row", tools::Dictionary().Encode()));
+  carol->db.EndStep();
+  EXPECT_EQ(last, 0u);
+  EXPECT_NE(carol->db.IDRangeFailure().find("closed"), std::string::npos) << carol->db.IDRangeFailure();
 }
 
 // Reads a drawing file's rows with SQLite itself.
@@ -674,9 +801,36 @@ TEST_F(ServerStoreTest, ADatabaseThatIsNotOursOrOfANewerSchemaIsRefused) {
   Psql("UPDATE plinth.schema_info SET version = 99", "other");
   EXPECT_FALSE(ServerStore::Connect(AddressOf("alice", "d", "other"), failure));
   EXPECT_NE(failure.Message.find("newer version (schema 99"), std::string::npos) << failure.Message;
+  // One of an older schema is not used as it is: it is brought up to date by server-init.
+  Psql("UPDATE plinth.schema_info SET version = 1", "other");
+  EXPECT_FALSE(ServerStore::Connect(AddressOf("alice", "d", "other"), failure));
+  EXPECT_NE(failure.Message.find("older schema (version 1, this program needs 2): run plinth-drawing server-init"),
+            std::string::npos)
+      << failure.Message;
   Psql("DROP SCHEMA plinth CASCADE", "other");
   EXPECT_FALSE(ServerStore::Connect(AddressOf("alice", "d", "other"), failure));
   EXPECT_NE(failure.Message.find("server-init"), std::string::npos) << failure.Message;
+}
+
+// Entity rows are checked against their drawing once per statement, not by a foreign key:
+// the server still never holds a row without its drawing.
+TEST_F(ServerStoreTest, AnEntityRowNeverLacksOrOutlivesItsDrawing) {
+  PutSample("owned");
+  const std::string drawing = "(SELECT id FROM plinth.drawings WHERE name = 'owned')";
+  EXPECT_NE(Psql("INSERT INTO plinth.entities(drawing, id, type, data, revision) VALUES (-1, 1, 'T', '\\x00', 1)")
+                .find("names a drawing that does not exist"),
+            std::string::npos);
+  EXPECT_NE(Psql("UPDATE plinth.entities SET drawing = -1 WHERE id = 11 AND drawing = " + drawing)
+                .find("do not move between drawings"),
+            std::string::npos);
+  EXPECT_NE(Psql("BEGIN ISOLATION LEVEL REPEATABLE READ; DELETE FROM plinth.drawings WHERE name = 'owned'; COMMIT",
+                 "plinth", "postgres")
+                .find("read committed"),
+            std::string::npos);
+  EXPECT_EQ(Psql("SELECT count(*) > 50 FROM plinth.entities WHERE drawing = " + drawing), "t");
+  const std::string id = Psql("SELECT id FROM plinth.drawings WHERE name = 'owned'");
+  Psql("DELETE FROM plinth.drawings WHERE name = 'owned'", "plinth", "postgres");
+  EXPECT_EQ(Psql("SELECT count(*) FROM plinth.entities WHERE drawing = " + id), "0");
 }
 
 TEST_F(ServerStoreTest, DamagedRowsOnTheServerAreRefusedLikeAFilesRows) {

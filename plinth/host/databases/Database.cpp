@@ -83,7 +83,21 @@ std::unique_ptr<DbEntity> Database::Detach(std::uint32_t id) {
 }
 
 std::uint32_t Database::Add(std::unique_ptr<DbEntity> entity) {
-  if (!entity || nextID_ > UINT32_MAX) return 0;
+  if (!entity) return 0;
+  if (nextID_ >= idEnd_) {
+    // The IDs this database may give are used up: reserve further ones.
+    idRangeFailure_.clear();
+    std::string why;
+    const std::optional<IDRange> range = idSource_ ? idSource_(why) : std::nullopt;
+    const std::uint64_t first = range ? std::max(nextID_, range->first) : 0;
+    if (!range || range->second <= first) {
+      idRangeFailure_ = range ? "no IDs were reserved" : why;
+      return 0;
+    }
+    nextID_ = first;
+    idEnd_ = std::min<std::uint64_t>(range->second, std::uint64_t{UINT32_MAX} + 1);
+  }
+  if (nextID_ > UINT32_MAX) return 0;
   const auto id = static_cast<std::uint32_t>(nextID_);
   DbEntity& e = *entity;
   changes_.Added.insert(id);
@@ -267,6 +281,12 @@ void Database::CopyViewportInfoOfEntity(std::uint32_t sourceViewportID,
   // Looked up again one by one: an entity may add or remove others while it copies.
   for (std::uint32_t id : ids)
     if (DbEntity* e = FindEntity(id)) e->CopyViewportInfo(sourceViewportID, copyViewportID);
+}
+
+void Database::LimitIDs(std::uint64_t end, IDRangeSource source) {
+  idEnd_ = std::min<std::uint64_t>(end, std::uint64_t{UINT32_MAX} + 1);
+  idSource_ = std::move(source);
+  idRangeFailure_.clear();
 }
 
 void Database::RaiseNextID(std::uint64_t next) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -126,6 +127,17 @@ class Database {
   // the IDs a drawing once gave are not given again; a lower value changes nothing, and the
   // next ID always stays above every ID held.
   void RaiseNextID(std::uint64_t next);
+  // Where Add takes further IDs once those it may give are used up: reserves a range
+  // [first, end) for this database alone and answers it, or answers nullopt with `why`
+  // set. A drawing shared with others gives only IDs reserved for it.
+  using IDRange = std::pair<std::uint64_t, std::uint64_t>;
+  using IDRangeSource = std::function<std::optional<IDRange>(std::string& why)>;
+  // From now on Add gives IDs below `end` and then asks `source` for a further range; it
+  // gives no ID (0) when the source has none. Without a limit (the default) Add gives
+  // every ID up to the largest.
+  void LimitIDs(std::uint64_t end, IDRangeSource source);
+  // Why the last Add that gave no ID could not reserve one ("" when that was not the cause).
+  const std::string& IDRangeFailure() const { return idRangeFailure_; }
 
   // --- what viewports show ---------------------------------------------------------------
   // The IDs of the model entities (entities::Entity) of the drawing, ascending.
@@ -328,6 +340,10 @@ class Database {
   mutable std::vector<DbEntity*> ordered_;
   mutable bool orderedValid_ = true;
   std::uint64_t nextID_ = 1;  // wider than an ID, so that it cannot wrap round to 0
+  // Add gives IDs below idEnd_, then asks idSource_ for more.
+  std::uint64_t idEnd_ = std::uint64_t{UINT32_MAX} + 1;
+  IDRangeSource idSource_;
+  std::string idRangeFailure_;
   // linked entity ID -> IDs of entities holding a linkage item to it (may hold stale IDs)
   std::unordered_map<std::uint32_t, std::unordered_set<std::uint32_t>> dependents_;
   UndoHistory history_;

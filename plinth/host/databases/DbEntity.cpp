@@ -6,6 +6,7 @@
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/tools/DictionaryIO.h"
 #include "plinth/host/tools/IndexedList.h"
+#include "plinth/host/tools/TextEscape.h"
 
 namespace plinth::databases {
 
@@ -166,6 +167,13 @@ void DbEntity::ClearLinkageItem() {
   if (linkageItems_.empty()) return;
   linkageItems_.clear();
   MarkChanged();
+}
+
+std::vector<DbEntity::Reference> DbEntity::References() const {
+  std::vector<Reference> out;
+  for (const LinkageItem& item : linkageItems_)
+    if (item.ID != 0) out.push_back({"linkage " + tools::QuoteText(item.Name), item.ID});
+  return out;
 }
 
 std::optional<std::vector<std::uint32_t>> DbEntity::GetLinkedList() const {

@@ -148,6 +148,17 @@ class DbEntity {
   const std::vector<LinkageItem>& GetLinkageItems() const { return linkageItems_; }
   bool RemoveLinkageItem(const std::string& name);
   void ClearLinkageItem();
+  // One reference this entity keeps to another entity of its drawing: what refers (the
+  // key, such as "LayoutID", or "linkage \"NAME\"") and the entity it names.
+  struct Reference {
+    std::string What;
+    std::uint32_t Target = 0;
+    friend bool operator==(const Reference&, const Reference&) = default;
+  };
+  // The references to other entities of the drawing that a drawing's reference check looks
+  // at: the linkage items, then those of the class (none naming 0). A reference to an
+  // entity that is gone is listed too.
+  virtual std::vector<Reference> References() const;
   // IDs of the entities this one is linked with (both directions), or none.
   std::optional<std::vector<std::uint32_t>> GetLinkedList() const;
 

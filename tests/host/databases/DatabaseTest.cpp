@@ -76,6 +76,32 @@ TEST(Database, RefusesNewEntitiesOnceEveryIDIsGiven) {
   EXPECT_EQ(db.Count(), 1u);
 }
 
+// A database limited to reserved IDs gives those, asks for more when they run out (taking
+// only IDs above every one it gave), and gives none when no more can be had.
+TEST(Database, GivesOnlyReservedIDsAndAsksForMoreWhenTheyRunOut) {
+  Database db;
+  std::vector<Database::IDRange> ranges = {{10, 12}, {5, 8}, {20, 20}};
+  std::size_t asked = 0;
+  db.LimitIDs(3, [&](std::string& why) -> std::optional<Database::IDRange> {
+    if (asked < ranges.size()) return ranges[asked++];
+    why = "no server";
+    return std::nullopt;
+  });
+  std::vector<std::uint32_t> ids;
+  for (int i = 0; i < 4; ++i) ids.push_back(AddProbe(db)->ID());
+  // 1 and 2 below the first limit, then 10 and 11; a range below what was given, or an empty
+  // one, gives nothing; then no range at all, with its reason.
+  EXPECT_EQ(ids, (std::vector<std::uint32_t>{1, 2, 10, 11}));
+  EXPECT_EQ(db.Add(std::make_unique<ProbeEntity>()), 0u);
+  EXPECT_EQ(db.IDRangeFailure(), "no IDs were reserved");
+  EXPECT_EQ(db.Add(std::make_unique<ProbeEntity>()), 0u);
+  EXPECT_EQ(db.IDRangeFailure(), "no IDs were reserved");
+  EXPECT_EQ(db.Add(std::make_unique<ProbeEntity>()), 0u);
+  EXPECT_EQ(db.IDRangeFailure(), "no server");
+  EXPECT_EQ(asked, 3u);
+  EXPECT_EQ(db.Count(), 4u);
+}
+
 TEST(Database, StepKeepsFirstSnapshotAndCountsEveryBackup) {
   Database db;
   ProbeEntity* p = AddProbe(db, 1);
