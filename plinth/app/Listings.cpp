@@ -2,7 +2,9 @@
 // properties, parameters and validation. Each prints readable lines with every stored text
 // escaped, or one JSON document with --json.
 
+#include <charconv>
 #include <map>
+#include <unordered_map>
 #include <nlohmann/json.hpp>
 
 #include "plinth/app/TextEscape.h"
@@ -114,13 +116,77 @@ void List(Session& s, const Invocation& inv, std::ostream& out) {
 
 namespace {
 
-std::string GroupNamesText(const tools::GroupNameDictionary& names) {
-  std::string text;
-  for (const auto& [key, value] : names) {
-    if (!text.empty()) text += ", ";
-    text += EscapeText(key) + "=" + EscapeText(value);
+// Decimal digits of a number.
+template <class T>
+void AppendNumber(std::string& text, T value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  text.append(digits, end);
+}
+
+// One line of the layer listing, appended to `text`. `colour` answers ColourOfNumber.
+template <class ColourFn>
+void AppendLayerLine(std::string& text, const Session& s, const drawing::Layer& l, ColourFn&& colour) {
+  text += "  #";
+  AppendNumber(text, l.ID);
+  text += ' ';
+  AppendQuoted(text, l.Name);
+  text += "  category ";
+  text += drawing::NameOf(l.Category).value_or("?");
+  text += "  pen ";
+  AppendNumber(text, l.PenColor);
+  text += '/';
+  AppendNumber(text, l.PenWidth);
+  text += '/';
+  AppendNumber(text, l.PenPattern);
+  text += " (";
+  text += colour(l.PenColor);
+  text += ")  cg ";
+  text += l.CGColor ? RgbText(l.CGColor) : std::string("none");
+  if (l.PurposeID != 0) {
+    text += "  purpose #";
+    AppendNumber(text, l.PurposeID);
   }
-  return "{" + text + "}";
+  if (l.PartsSubSetID != 0) {
+    text += "  subset #";
+    AppendNumber(text, l.PartsSubSetID);
+  }
+  text += l.EnabledSinglePen ? "  single pen on " : "  single pen off ";
+  AppendNumber(text, l.SinglePenWidth);
+  text += '/';
+  AppendNumber(text, l.SinglePenPattern);
+  text += "  groups {";
+  bool first = true;
+  for (const auto& [key, value] : l.GroupNames) {
+    if (!first) text += ", ";
+    first = false;
+    AppendEscaped(text, key);
+    text += '=';
+    AppendEscaped(text, value);
+  }
+  text += '}';
+  if (!l.Filename.empty()) {
+    text += "  file ";
+    AppendQuoted(text, l.Filename);
+  }
+  if (l.SearchPoint) text += "  search-points";
+  if (l.HideOfCreateLayout) text += "  hidden-in-new-layouts";
+  if (l.UseNotSearchColor) {
+    text += "  not-search-colour ";
+    AppendNumber(text, l.NotSearchColor);
+    text += " (";
+    text += colour(l.NotSearchColor);
+    text += ')';
+  }
+  if (!s.db.LayerMask().Display(l.ID)) text += "  hidden";
+  if (s.db.LayerMask().Locked(l.ID)) text += "  locked";
+  const unsigned opacity = s.db.LayerOpacities().Get(l.ID);
+  if (opacity != 100) {
+    text += "  opacity ";
+    AppendNumber(text, opacity);
+    text += '%';
+  }
+  text += '\n';
 }
 
 Json LayerJson(const Session& s, const drawing::Layer& l) {
@@ -163,26 +229,25 @@ void Layers(Session& s, const Invocation& inv, std::ostream& out) {
     return;
   }
   out << Plural(layers.size(), "layer", "layers") << "\n";
+  // The lines are built in one buffer and written a large piece at a time: a drawing may
+  // hold a million layers.
+  std::unordered_map<int, std::string> colours;
+  const auto colour = [&colours](int number) -> const std::string& {
+    auto it = colours.find(number);
+    if (it == colours.end()) it = colours.emplace(number, ColourOfNumber(number)).first;
+    return it->second;
+  };
+  constexpr std::size_t kPiece = std::size_t{1} << 16;
+  std::string text;
+  text.reserve(kPiece + 1024);
   for (const drawing::Layer* l : layers) {
-    out << "  #" << l->ID << " " << QuoteText(l->Name) << "  category "
-        << drawing::NameOf(l->Category).value_or("?") << "  pen " << l->PenColor << "/" << l->PenWidth
-        << "/" << l->PenPattern << " (" << ColourOfNumber(l->PenColor) << ")  cg "
-        << (l->CGColor ? RgbText(l->CGColor) : std::string("none"));
-    if (l->PurposeID != 0) out << "  purpose #" << l->PurposeID;
-    if (l->PartsSubSetID != 0) out << "  subset #" << l->PartsSubSetID;
-    out << "  single pen " << (l->EnabledSinglePen ? "on " : "off ") << l->SinglePenWidth << "/"
-        << l->SinglePenPattern << "  groups " << GroupNamesText(l->GroupNames);
-    if (!l->Filename.empty()) out << "  file " << QuoteText(l->Filename);
-    if (l->SearchPoint) out << "  search-points";
-    if (l->HideOfCreateLayout) out << "  hidden-in-new-layouts";
-    if (l->UseNotSearchColor)
-      out << "  not-search-colour " << l->NotSearchColor << " (" << ColourOfNumber(l->NotSearchColor) << ")";
-    if (!s.db.LayerMask().Display(l->ID)) out << "  hidden";
-    if (s.db.LayerMask().Locked(l->ID)) out << "  locked";
-    const unsigned opacity = s.db.LayerOpacities().Get(l->ID);
-    if (opacity != 100) out << "  opacity " << opacity << "%";
-    out << "\n";
+    AppendLayerLine(text, s, *l, colour);
+    if (text.size() >= kPiece) {
+      out.write(text.data(), static_cast<std::streamsize>(text.size()));
+      text.clear();
+    }
   }
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out << Plural(folders.size(), "folder", "folders") << "\n";
   for (const drawing::LayerFolder* f : folders) out << "  #" << f->ID << " " << QuoteText(f->Name) << "\n";
 }

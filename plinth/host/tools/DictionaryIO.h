@@ -80,8 +80,15 @@ class DictionaryReader {
   // The stored bytes of the key when present with one of the two types.
   const char* Lookup(std::string_view key, ValueType type, ValueType alternative,
                      std::size_t* length = nullptr);
-  void MarkAsked(std::size_t index);
+  void MarkAsked(std::size_t index) {
+    if (index < kInlineBits)
+      asked_[index >> 6] |= std::uint64_t{1} << (index & 63);
+    else
+      MarkAskedBeyond(index);
+  }
+  void MarkAskedBeyond(std::size_t index);
   bool WasAsked(std::size_t index) const;
+  static constexpr std::size_t kInlineBits = 256;
 
   const Dictionary& dict_;
   std::size_t next_ = 0;  // entry after the last one found: reads usually follow write order
