@@ -58,6 +58,8 @@ class Dictionary {
   // Empties the dictionary and keeps its memory for the next one.
   void Clear();
   Entry At(std::size_t index) const { return EntryOf(entries_.at(index)); }
+  // At without the range check, for an index that Find or IndexOf answered.
+  Entry EntryAt(std::size_t index) const { return EntryOf(entries_[index]); }
   // The key of the entry at `index` alone.
   std::string_view Key(std::size_t index) const { return KeyAt(index); }
   // Index of the key's entry, or nullopt.

@@ -25,7 +25,7 @@ bool DictionaryReader::WasAsked(std::size_t index) const {
   const std::size_t index = dict_.IndexOf(key, next_);
   if (index == Dictionary::npos) return nullptr;
   MarkAsked(index);
-  const Dictionary::Entry e = dict_.At(index);
+  const Dictionary::Entry e = dict_.EntryAt(index);
   if (e.Type != type && e.Type != alternative) return nullptr;
   next_ = index + 1;
   if (length) *length = e.Bytes.size();
