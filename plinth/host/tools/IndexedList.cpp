@@ -47,16 +47,11 @@ void SetIndexKey(std::string& key, std::string_view prefix, std::size_t index,
   std::copy(suffix.begin(), suffix.end(), p + prefix.size() + n);
 }
 
-ShortKey::ShortKey(std::string_view prefix, std::string_view field) : size_(prefix.size() + field.size()) {
-  if (size_ <= sizeof small_) {
-    std::copy(prefix.begin(), prefix.end(), small_);
-    std::copy(field.begin(), field.end(), small_ + prefix.size());
-    data_ = small_;
-  } else {
-    large_.reserve(size_);
-    large_.append(prefix).append(field);
-    data_ = large_.data();
-  }
+void ShortKey::MakeLarge(std::string_view prefix, std::string_view tail) {
+  large_.reserve(prefix.size() + tail.size());
+  large_.append(prefix).append(tail);
+  data_ = large_.data();
+  size_ = large_.size();
 }
 
 ShortKey::ShortKey(std::string_view prefix, std::size_t index) {
@@ -68,9 +63,7 @@ ShortKey::ShortKey(std::string_view prefix, std::size_t index) {
     std::copy(digits, digits + n, small_ + prefix.size());
     data_ = small_;
   } else {
-    large_.reserve(size_);
-    large_.append(prefix).append(digits, n);
-    data_ = large_.data();
+    MakeLarge(prefix, std::string_view(digits, n));
   }
 }
 

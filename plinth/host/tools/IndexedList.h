@@ -26,6 +26,7 @@
 // multiply the work.
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -47,13 +48,24 @@ std::string IndexKey(std::string_view prefix, std::size_t index);
 // keys of list elements without making a string of each.
 class ShortKey {
  public:
-  ShortKey(std::string_view prefix, std::string_view field);
+  ShortKey(std::string_view prefix, std::string_view field) : size_(prefix.size() + field.size()) {
+    if (size_ <= sizeof small_) {
+      // A field name known where this is inlined copies without a call.
+      std::memcpy(small_, prefix.data(), prefix.size());
+      std::memcpy(small_ + prefix.size(), field.data(), field.size());
+      data_ = small_;
+    } else {
+      MakeLarge(prefix, field);
+    }
+  }
   ShortKey(std::string_view prefix, std::size_t index);
   ShortKey(const ShortKey&) = delete;
   ShortKey& operator=(const ShortKey&) = delete;
   operator std::string_view() const { return {data_, size_}; }
 
  private:
+  void MakeLarge(std::string_view prefix, std::string_view tail);
+
   char small_[88];
   std::string large_;  // a longer key
   const char* data_;
