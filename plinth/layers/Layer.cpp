@@ -109,7 +109,7 @@ void Layer::Read(tools::DictionaryReader& reader) {
     std::string value;
     reader.ReadString(tools::ShortKey(kGroupNameKeyPrefix, i), key);
     reader.ReadString(tools::ShortKey(kGroupNameValuePrefix, i), value);
-    groupNames.Set(std::move(key), std::move(value));
+    groupNames.Set(key, value);
   }
 
   // A purpose-bound layer without purpose and parts subset is a general layer.

@@ -27,7 +27,7 @@ void DbEntity::Copy(const DbEntity& source) {
 void DbEntity::Read(tools::DictionaryReader& reader) {
   reader.ReadString(kGUIDKey, guid_);
   linkageItems_ = tools::ReadList<LinkageItem>(
-      reader, kLinkagePrefix, [](tools::DictionaryReader& r, const tools::ElementKeys& p, LinkageItem& item) {
+      reader, kLinkagePrefix, [](tools::DictionaryReader& r, const std::string& p, LinkageItem& item) {
         r.ReadString(p + "Name", item.Name);
         r.ReadID(p + "ID", item.ID);
         r.ReadString(p + "Parameter1", item.Parameter1);
@@ -40,7 +40,7 @@ void DbEntity::Write(tools::DictionaryWriter& writer) {
   if (linkageItems_.empty()) return;
   tools::WriteList<LinkageItem>(
       writer, kLinkagePrefix, linkageItems_,
-      [](tools::DictionaryWriter& w, const tools::ElementKeys& p, const LinkageItem& item) {
+      [](tools::DictionaryWriter& w, const std::string& p, const LinkageItem& item) {
         w.WriteString(p + "Name", item.Name);
         w.WriteID(p + "ID", item.ID);
         if (!item.Parameter1.empty()) w.WriteString(p + "Parameter1", item.Parameter1);

@@ -22,14 +22,14 @@ const std::string* GroupNameDictionary::Find(const std::string& key) const {
   return at == kNone ? nullptr : &entries_[at].second;
 }
 
-void GroupNameDictionary::Set(std::string key, std::string name) {
+void GroupNameDictionary::Set(const std::string& key, const std::string& name) {
   if (const std::size_t at = Position(key); at != kNone) {
-    entries_[at].second = std::move(name);
+    entries_[at].second = name;
     return;
   }
-  entries_.emplace_back(std::move(key), std::move(name));
+  entries_.emplace_back(key, name);
   if (!index_.empty()) {
-    index_.emplace(entries_.back().first, entries_.size() - 1);
+    index_.emplace(key, entries_.size() - 1);
   } else if (entries_.size() >= kIndexedFrom) {
     index_.reserve(entries_.size() * 2);
     for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);

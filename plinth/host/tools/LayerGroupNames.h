@@ -22,7 +22,7 @@ class GroupNameDictionary {
   // The name under the key, or nullptr when the key has no entry.
   const std::string* Find(const std::string& key) const;
   bool ContainsKey(const std::string& key) const { return Position(key) != kNone; }
-  void Set(std::string key, std::string name);
+  void Set(const std::string& key, const std::string& name);
   // The keys in their order.
   std::vector<std::string> Keys() const;
 
