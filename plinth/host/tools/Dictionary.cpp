@@ -263,10 +263,7 @@ void Dictionary::BuildIndex() const {
 
 std::size_t Dictionary::Lookup(std::string_view key) const {
   if (entries_.empty()) return npos;
-  if (tagged_) {
-    const std::size_t tag = DecodedTag(key.data(), key.size());
-    if (((decodedTags_[tag >> 6] >> (tag & 63)) & 1) == 0) return npos;
-  }
+  if (!MayHold(key)) return npos;
   if (index_.empty()) {
     // A few absent keys in a small dictionary cost less to scan for than the index.
     if (entries_.size() <= kScanLimit && scans_ < kScanMisses) {
@@ -290,6 +287,7 @@ std::size_t Dictionary::Lookup(std::string_view key) const {
 }
 
 std::size_t Dictionary::IndexOfElsewhere(std::string_view key, std::size_t hint) const {
+  if (!MayHold(key)) return npos;
   // A reader that skips a key or two of the written order.
   const std::size_t end = std::min(entries_.size(), hint + 3);
   for (std::size_t i = hint + 1; i < end; ++i)

@@ -113,6 +113,12 @@ class Dictionary {
     return s.keyLength == key.size() &&
            encoding::SameBytes(buffer_.data() + s.keyOffset, key.data(), key.size());
   }
+  // False when the decoded tags tell that the key is absent.
+  bool MayHold(std::string_view key) const {
+    if (!tagged_) return true;
+    const std::size_t tag = DecodedTag(key.data(), key.size());
+    return ((decodedTags_[tag >> 6] >> (tag & 63)) & 1) != 0;
+  }
   Entry EntryOf(const Slot& s) const {
     return {std::string_view(buffer_.data() + s.keyOffset, s.keyLength), static_cast<ValueType>(s.type),
             std::string_view(buffer_.data() + s.valueOffset, s.valueLength)};
