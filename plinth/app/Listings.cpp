@@ -127,38 +127,39 @@ void AppendNumber(std::string& text, T value) {
 // One line of the layer listing, appended to `text`. `colour` answers ColourOfNumber.
 template <class ColourFn>
 void AppendLayerLine(std::string& text, const Session& s, const drawing::Layer& l, ColourFn&& colour) {
-  text += "  #";
+  using namespace std::string_view_literals;
+  text += "  #"sv;
   AppendNumber(text, l.ID);
   text += ' ';
   AppendQuoted(text, l.Name);
-  text += "  category ";
+  text += "  category "sv;
   text += drawing::NameOf(l.Category).value_or("?");
-  text += "  pen ";
+  text += "  pen "sv;
   AppendNumber(text, l.PenColor);
   text += '/';
   AppendNumber(text, l.PenWidth);
   text += '/';
   AppendNumber(text, l.PenPattern);
-  text += " (";
+  text += " ("sv;
   text += colour(l.PenColor);
-  text += ")  cg ";
+  text += ")  cg "sv;
   text += l.CGColor ? RgbText(l.CGColor) : std::string("none");
   if (l.PurposeID != 0) {
-    text += "  purpose #";
+    text += "  purpose #"sv;
     AppendNumber(text, l.PurposeID);
   }
   if (l.PartsSubSetID != 0) {
-    text += "  subset #";
+    text += "  subset #"sv;
     AppendNumber(text, l.PartsSubSetID);
   }
-  text += l.EnabledSinglePen ? "  single pen on " : "  single pen off ";
+  text += l.EnabledSinglePen ? "  single pen on "sv : "  single pen off "sv;
   AppendNumber(text, l.SinglePenWidth);
   text += '/';
   AppendNumber(text, l.SinglePenPattern);
-  text += "  groups {";
+  text += "  groups {"sv;
   bool first = true;
   for (const auto& [key, value] : l.GroupNames) {
-    if (!first) text += ", ";
+    if (!first) text += ", "sv;
     first = false;
     AppendEscaped(text, key);
     text += '=';
@@ -166,23 +167,23 @@ void AppendLayerLine(std::string& text, const Session& s, const drawing::Layer& 
   }
   text += '}';
   if (!l.Filename.empty()) {
-    text += "  file ";
+    text += "  file "sv;
     AppendQuoted(text, l.Filename);
   }
-  if (l.SearchPoint) text += "  search-points";
-  if (l.HideOfCreateLayout) text += "  hidden-in-new-layouts";
+  if (l.SearchPoint) text += "  search-points"sv;
+  if (l.HideOfCreateLayout) text += "  hidden-in-new-layouts"sv;
   if (l.UseNotSearchColor) {
-    text += "  not-search-colour ";
+    text += "  not-search-colour "sv;
     AppendNumber(text, l.NotSearchColor);
-    text += " (";
+    text += " ("sv;
     text += colour(l.NotSearchColor);
     text += ')';
   }
-  if (!s.db.LayerMask().Display(l.ID)) text += "  hidden";
-  if (s.db.LayerMask().Locked(l.ID)) text += "  locked";
+  if (!s.db.LayerMask().Display(l.ID)) text += "  hidden"sv;
+  if (s.db.LayerMask().Locked(l.ID)) text += "  locked"sv;
   const unsigned opacity = s.db.LayerOpacities().Get(l.ID);
   if (opacity != 100) {
-    text += "  opacity ";
+    text += "  opacity "sv;
     AppendNumber(text, opacity);
     text += '%';
   }
