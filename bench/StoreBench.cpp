@@ -120,7 +120,7 @@ class BenchEntity : public DbEntity, public BenchData {
     r.ReadPoint("Viewport.Origin", origin);
     r.ReadPoint("Viewport.Direction", direction);
     items = plinth::tools::ReadList<Item>(
-        r, "Item.", [](DictionaryReader& rd, const std::string& p, Item& item) {
+        r, "Item.", [](DictionaryReader& rd, const plinth::tools::ElementKeys& p, Item& item) {
           rd.ReadString(p + "Name", item.name);
           rd.ReadID(p + "ID", item.id);
           rd.ReadDouble(p + "Length", item.length);
@@ -151,7 +151,7 @@ class BenchEntity : public DbEntity, public BenchData {
     w.WritePoint("Viewport.Origin", origin);
     w.WritePoint("Viewport.Direction", direction);
     plinth::tools::WriteList<Item>(
-        w, "Item.", items, [](DictionaryWriter& wr, const std::string& p, const Item& item) {
+        w, "Item.", items, [](DictionaryWriter& wr, const plinth::tools::ElementKeys& p, const Item& item) {
           wr.WriteString(p + "Name", item.name);
           wr.WriteID(p + "ID", item.id);
           wr.WriteDouble(p + "Length", item.length);

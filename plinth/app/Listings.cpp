@@ -2,7 +2,11 @@
 // properties, parameters and validation. Each prints readable lines with every stored text
 // escaped, or one JSON document with --json.
 
+#include <charconv>
+#include <cstring>
 #include <map>
+#include <type_traits>
+#include <unordered_map>
 #include <nlohmann/json.hpp>
 
 #include "plinth/app/TextEscape.h"
@@ -114,13 +118,129 @@ void List(Session& s, const Invocation& inv, std::ostream& out) {
 
 namespace {
 
-std::string GroupNamesText(const tools::GroupNameDictionary& names) {
-  std::string text;
-  for (const auto& [key, value] : names) {
-    if (!text.empty()) text += ", ";
-    text += EscapeText(key) + "=" + EscapeText(value);
+// Output built in one buffer and written to the stream a large piece at a time: a drawing
+// may hold a million layers, and a stream call per field would cost more than the open.
+class OutputBuffer {
+ public:
+  explicit OutputBuffer(std::ostream& out) : out_(out), buffer_(kSize, '\0') {}
+  OutputBuffer(const OutputBuffer&) = delete;
+  OutputBuffer& operator=(const OutputBuffer&) = delete;
+
+  // Inlined, so that a fixed text is copied without a call.
+  [[gnu::always_inline]] void Put(std::string_view text) {
+    std::memcpy(Room(text.size()), text.data(), text.size());
+    used_ += text.size();
   }
-  return "{" + text + "}";
+  [[gnu::always_inline]] void Put(char c) {
+    *Room(1) = c;
+    ++used_;
+  }
+  // Decimal digits of an integer.
+  template <class T>
+    requires std::is_integral_v<T>
+  void Number(T value) {
+    char* const at = Room(kDigits);
+    used_ = static_cast<std::size_t>(std::to_chars(at, at + kDigits, value).ptr - buffer_.data());
+  }
+  // EscapeText and QuoteText of the text.
+  void Escaped(std::string_view text) {
+    scratch_.clear();
+    AppendEscaped(scratch_, text);
+    Put(scratch_);
+  }
+  void Quoted(std::string_view text) {
+    scratch_.clear();
+    AppendQuoted(scratch_, text);
+    Put(scratch_);
+  }
+  // Writes what the buffer holds.
+  void Flush() {
+    out_.write(buffer_.data(), static_cast<std::streamsize>(used_));
+    used_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kSize = std::size_t{1} << 16;
+  static constexpr std::size_t kDigits = 24;
+  [[gnu::always_inline]] char* Room(std::size_t n) {
+    if (buffer_.size() - used_ < n) MakeRoom(n);
+    return buffer_.data() + used_;
+  }
+  void MakeRoom(std::size_t n) {
+    Flush();
+    if (buffer_.size() < n) buffer_.resize(n);
+  }
+
+  std::ostream& out_;
+  std::string buffer_;  // the first used_ bytes are output not yet written
+  std::size_t used_ = 0;
+  std::string scratch_;
+};
+
+// One line of the layer listing. `colour` answers ColourOfNumber.
+template <class ColourFn>
+void PutLayerLine(OutputBuffer& text, const Session& s, const drawing::Layer& l, ColourFn&& colour) {
+  using namespace std::string_view_literals;
+  text.Put("  #"sv);
+  text.Number(l.ID);
+  text.Put(' ');
+  text.Quoted(l.Name);
+  text.Put("  category "sv);
+  text.Put(drawing::NameOf(l.Category).value_or("?"));
+  text.Put("  pen "sv);
+  text.Number(l.PenColor);
+  text.Put('/');
+  text.Number(l.PenWidth);
+  text.Put('/');
+  text.Number(l.PenPattern);
+  text.Put(" ("sv);
+  text.Put(colour(l.PenColor));
+  text.Put(")  cg "sv);
+  text.Put(l.CGColor ? RgbText(l.CGColor) : std::string("none"));
+  if (l.PurposeID != 0) {
+    text.Put("  purpose #"sv);
+    text.Number(l.PurposeID);
+  }
+  if (l.PartsSubSetID != 0) {
+    text.Put("  subset #"sv);
+    text.Number(l.PartsSubSetID);
+  }
+  text.Put(l.EnabledSinglePen ? "  single pen on "sv : "  single pen off "sv);
+  text.Number(l.SinglePenWidth);
+  text.Put('/');
+  text.Number(l.SinglePenPattern);
+  text.Put("  groups {"sv);
+  bool first = true;
+  for (const auto& [key, value] : l.GroupNames) {
+    if (!first) text.Put(", "sv);
+    first = false;
+    text.Escaped(key);
+    text.Put('=');
+    text.Escaped(value);
+  }
+  text.Put('}');
+  if (!l.Filename.empty()) {
+    text.Put("  file "sv);
+    text.Quoted(l.Filename);
+  }
+  if (l.SearchPoint) text.Put("  search-points"sv);
+  if (l.HideOfCreateLayout) text.Put("  hidden-in-new-layouts"sv);
+  if (l.UseNotSearchColor) {
+    text.Put("  not-search-colour "sv);
+    text.Number(l.NotSearchColor);
+    text.Put(" ("sv);
+    text.Put(colour(l.NotSearchColor));
+    text.Put(')');
+  }
+  if (!s.db.LayerMask().Display(l.ID)) text.Put("  hidden"sv);
+  if (s.db.LayerMask().Locked(l.ID)) text.Put("  locked"sv);
+  const unsigned opacity = s.db.LayerOpacities().Get(l.ID);
+  if (opacity != 100) {
+    text.Put("  opacity "sv);
+    text.Number(opacity);
+    text.Put('%');
+  }
+  text.Put('\n');
 }
 
 Json LayerJson(const Session& s, const drawing::Layer& l) {
@@ -163,26 +283,15 @@ void Layers(Session& s, const Invocation& inv, std::ostream& out) {
     return;
   }
   out << Plural(layers.size(), "layer", "layers") << "\n";
-  for (const drawing::Layer* l : layers) {
-    out << "  #" << l->ID << " " << QuoteText(l->Name) << "  category "
-        << drawing::NameOf(l->Category).value_or("?") << "  pen " << l->PenColor << "/" << l->PenWidth
-        << "/" << l->PenPattern << " (" << ColourOfNumber(l->PenColor) << ")  cg "
-        << (l->CGColor ? RgbText(l->CGColor) : std::string("none"));
-    if (l->PurposeID != 0) out << "  purpose #" << l->PurposeID;
-    if (l->PartsSubSetID != 0) out << "  subset #" << l->PartsSubSetID;
-    out << "  single pen " << (l->EnabledSinglePen ? "on " : "off ") << l->SinglePenWidth << "/"
-        << l->SinglePenPattern << "  groups " << GroupNamesText(l->GroupNames);
-    if (!l->Filename.empty()) out << "  file " << QuoteText(l->Filename);
-    if (l->SearchPoint) out << "  search-points";
-    if (l->HideOfCreateLayout) out << "  hidden-in-new-layouts";
-    if (l->UseNotSearchColor)
-      out << "  not-search-colour " << l->NotSearchColor << " (" << ColourOfNumber(l->NotSearchColor) << ")";
-    if (!s.db.LayerMask().Display(l->ID)) out << "  hidden";
-    if (s.db.LayerMask().Locked(l->ID)) out << "  locked";
-    const unsigned opacity = s.db.LayerOpacities().Get(l->ID);
-    if (opacity != 100) out << "  opacity " << opacity << "%";
-    out << "\n";
-  }
+  std::unordered_map<int, std::string> colours;
+  const auto colour = [&colours](int number) -> const std::string& {
+    auto it = colours.find(number);
+    if (it == colours.end()) it = colours.emplace(number, ColourOfNumber(number)).first;
+    return it->second;
+  };
+  OutputBuffer text(out);
+  for (const drawing::Layer* l : layers) PutLayerLine(text, s, *l, colour);
+  text.Flush();
   out << Plural(folders.size(), "folder", "folders") << "\n";
   for (const drawing::LayerFolder* f : folders) out << "  #" << f->ID << " " << QuoteText(f->Name) << "\n";
 }

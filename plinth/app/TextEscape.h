@@ -5,6 +5,8 @@
 
 namespace plinth::app {
 
+using tools::AppendEscaped;
+using tools::AppendQuoted;
 using tools::EscapeControls;
 using tools::EscapeText;
 using tools::QuoteText;

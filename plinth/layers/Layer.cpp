@@ -107,8 +107,8 @@ void Layer::Read(tools::DictionaryReader& reader) {
   for (std::size_t i = 0; i < count; ++i) {
     std::string key;
     std::string value;
-    reader.ReadString(tools::IndexKey(kGroupNameKeyPrefix, i), key);
-    reader.ReadString(tools::IndexKey(kGroupNameValuePrefix, i), value);
+    reader.ReadString(tools::ShortKey(kGroupNameKeyPrefix, i), key);
+    reader.ReadString(tools::ShortKey(kGroupNameValuePrefix, i), value);
     groupNames.Set(key, value);
   }
 
@@ -140,8 +140,8 @@ void Layer::Write(tools::DictionaryWriter& writer) {
   tools::WriteCount(writer, kGroupNamesPrefix, groupNames.Count());
   std::size_t i = 0;
   for (const auto& [key, value] : groupNames) {
-    writer.WriteString(tools::IndexKey(kGroupNameKeyPrefix, i), key);
-    writer.WriteString(tools::IndexKey(kGroupNameValuePrefix, i), value);
+    writer.WriteString(tools::ShortKey(kGroupNameKeyPrefix, i), key);
+    writer.WriteString(tools::ShortKey(kGroupNameValuePrefix, i), value);
     ++i;
   }
   writer.WriteString(kFileName, filename);

@@ -26,6 +26,10 @@ TEST(TextEscape, ControlBytesBackslashesAndBrokenUtf8AreEscapedTextIsKept) {
     EXPECT_EQ(app::EscapeText(c.text), c.escaped) << c.text;
     EXPECT_EQ(app::QuoteText(c.text), c.quoted) << c.text;
     EXPECT_EQ(app::EscapeControls(c.text), c.controls) << c.text;
+    std::string appended = "> ";
+    app::AppendQuoted(appended, c.text);
+    app::AppendEscaped(appended, c.text);
+    EXPECT_EQ(appended, "> " + c.quoted + c.escaped) << c.text;
   }
   // Distinct texts stay distinct: a backslash followed by "n" is not a line feed.
   EXPECT_NE(app::EscapeText("\\n"), app::EscapeText("\n"));

@@ -4,7 +4,6 @@
 // "#rrggbb".
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "plinth/host/application/Application.h"
@@ -13,8 +12,9 @@ namespace plinth::app {
 
 // "#rrggbb" of an ARGB value (the alpha left out).
 inline std::string RgbText(std::uint32_t argb) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(argb & 0xFFFFFFu));
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text(7, '#');
+  for (int i = 0; i < 6; ++i) text[static_cast<std::size_t>(1 + i)] = kDigits[(argb >> (20 - 4 * i)) & 0xFu];
   return text;
 }
 

@@ -48,32 +48,6 @@ struct Batch {
   bool done = false;
 };
 
-// Makes the entity of one row, or answers why it cannot be made.
-std::optional<std::string> MakeEntity(tools::Dictionary& dictionary, std::int64_t id,
-                                      std::string_view typeKey, std::string_view data,
-                                      const EntityFactory& factory, std::unique_ptr<DbEntity>& out) {
-  const auto row = [id] { return "entity row " + std::to_string(id); };
-  try {
-    std::string why;
-    if (!dictionary.Decode(data, &why)) return row() + " is damaged: " + why;
-    std::unique_ptr<DbEntity> entity = factory(typeKey);
-    if (entity) {
-      tools::DictionaryReader reader(dictionary);
-      entity->Read(reader);
-      if (!reader.ReadAll()) entity->KeepUnreadEntries(reader.UnreadEntries());
-    } else {
-      entity = UnknownEntity::Make(std::string(typeKey), std::string(data), &why);
-      if (!entity) return row() + " is damaged: " + why;
-    }
-    out = std::move(entity);
-    return std::nullopt;
-  } catch (const std::exception& e) {
-    return row() + " could not be read: " + e.what();
-  } catch (...) {
-    return row() + " could not be read";
-  }
-}
-
 // Why the statement's current row (id, type key, data) cannot be made into an entity, or
 // nullopt with its type key and data set.
 std::optional<std::string> RowProblem(const Statement& rows, std::string_view& typeKey,
@@ -96,7 +70,7 @@ void Process(Batch& batch, tools::Dictionary& dictionary, const EntityFactory& f
   const std::string_view bytes(batch.bytes);
   for (const Batch::Row& r : batch.rows) {
     std::unique_ptr<DbEntity> entity;
-    if (auto why = MakeEntity(dictionary, r.id, bytes.substr(r.typeOffset, r.typeLength),
+    if (auto why = MakeEntityOfRow(dictionary, r.id, bytes.substr(r.typeOffset, r.typeLength),
                               bytes.substr(r.dataOffset, r.dataLength), factory, entity)) {
       batch.failure = std::move(why);
       break;
@@ -269,7 +243,7 @@ class RangeReading {
       if ((failure = RowProblem(rows, typeKey, data))) break;
       const std::int64_t id = rows.Int64(0);
       std::unique_ptr<DbEntity> entity;
-      if ((failure = MakeEntity(dictionary, id, typeKey, data, factory_, entity))) break;
+      if ((failure = MakeEntityOfRow(dictionary, id, typeKey, data, factory_, entity))) break;
       range.made.emplace_back(static_cast<std::uint32_t>(id), std::move(entity));
     }
     rows.Reset();
@@ -290,6 +264,31 @@ std::string JournalMode(sqlite::Connection& c) {
 }
 
 }  // namespace
+
+std::optional<std::string> MakeEntityOfRow(tools::Dictionary& dictionary, std::int64_t id, std::string_view typeKey,
+                                           std::string_view data, const EntityFactory& factory,
+                                           std::unique_ptr<DbEntity>& out) {
+  const auto row = [id] { return "entity row " + std::to_string(id); };
+  try {
+    std::string why;
+    if (!dictionary.Decode(data, &why)) return row() + " is damaged: " + why;
+    std::unique_ptr<DbEntity> entity = factory ? factory(typeKey) : nullptr;
+    if (entity) {
+      tools::DictionaryReader reader(dictionary);
+      entity->Read(reader);
+      if (!reader.ReadAll()) entity->KeepUnreadEntries(reader.UnreadEntries());
+    } else {
+      entity = UnknownEntity::Make(std::string(typeKey), std::string(data), &why);
+      if (!entity) return row() + " is damaged: " + why;
+    }
+    out = std::move(entity);
+    return std::nullopt;
+  } catch (const std::exception& e) {
+    return row() + " could not be read: " + e.what();
+  } catch (...) {
+    return row() + " could not be read";
+  }
+}
 
 void SetRowReaderThreads(unsigned threads) { g_threads = threads; }
 
@@ -374,7 +373,31 @@ std::optional<std::string> MakeEntitiesOfFile(sqlite::Connection& connection, co
 std::optional<std::string> MakeEntitiesOfRows(sqlite::Connection& connection, Statement& rows,
                                               const EntityFactory& factory,
                                               std::vector<Database::OpenedEntity>& made) {
-  Workshop workshop(factory, ThreadCount());
+  const unsigned threads = ThreadCount();
+  if (threads == 1) {
+    // Each row is made as it is stepped to, from the statement's own copy of its bytes.
+    tools::Dictionary dictionary;
+    std::vector<Database::OpenedEntity> own;
+    for (;;) {
+      const Statement::Step step = rows.Next();
+      if (step == Statement::Step::Done) break;
+      if (step == Statement::Step::Error) return "cannot read: " + connection.Error();
+      const std::int64_t id = rows.Int64(0);
+      std::string_view typeKey, data;
+      if (auto why = RowProblem(rows, typeKey, data)) return why;
+      std::unique_ptr<DbEntity> entity;
+      if (auto why = MakeEntityOfRow(dictionary, id, typeKey, data, factory, entity)) return why;
+      own.emplace_back(static_cast<std::uint32_t>(id), std::move(entity));
+    }
+    if (made.empty()) {
+      made = std::move(own);
+    } else {
+      made.reserve(made.size() + own.size());
+      for (Database::OpenedEntity& e : own) made.push_back(std::move(e));
+    }
+    return std::nullopt;
+  }
+  Workshop workshop(factory, threads);
   std::optional<std::string> stepFailure;
   Batch batch;
   for (;;) {

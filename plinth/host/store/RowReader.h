@@ -7,16 +7,32 @@
 // Read touches only its own entity, so the rows of a large file are made on several
 // threads; nothing is added to a database here, and the entities come back in row order.
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/databases/EntityFactory.h"
 #include "plinth/host/store/Sqlite.h"
 
+namespace plinth::tools {
+class Dictionary;
+}
+
 namespace plinth::store {
+
+// Makes the entity of one row (ID, type key, the dictionary in its stored encoding) into
+// `out`: decoded into `dictionary` (scratch, reused from row to row), made by `factory` and
+// read, or an UnknownEntity that keeps the bytes when the factory (possibly empty) does not
+// know the type key. Answers nullopt, or why it cannot be made ("entity row 12 is damaged:
+// ..."); the caller has checked the ID and the type key.
+std::optional<std::string> MakeEntityOfRow(tools::Dictionary& dictionary, std::int64_t id, std::string_view typeKey,
+                                           std::string_view data, const databases::EntityFactory& factory,
+                                           std::unique_ptr<databases::DbEntity>& out);
 
 // Steps `rows` (columns: id, type key, data) to its end and makes one entity per row into
 // `made`. Answers nullopt, or the message of the first failing row in row order (the same

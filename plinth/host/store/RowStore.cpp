@@ -4,6 +4,7 @@
 #include <exception>
 #include <limits>
 
+#include "plinth/host/store/RowReader.h"
 #include "plinth/host/store/UnknownEntity.h"
 #include "plinth/host/tools/Dictionary.h"
 #include "plinth/host/tools/DictionaryIO.h"
@@ -21,33 +22,6 @@ Result Fail(const std::string& name, const std::string& what) {
   return Result::Failure(tools::EscapeText(name) + ": " + tools::EscapeText(what));
 }
 
-// Makes the entity of one row, or answers why it cannot be made.
-std::optional<std::string> MakeEntity(tools::Dictionary& dictionary, const StoredRow& row,
-                                      const EntityFactory& factory, std::unique_ptr<DbEntity>& out) {
-  const auto name = [&row] { return "entity row " + std::to_string(row.ID); };
-  try {
-    if (row.ID == 0) return name() + " is damaged: ID out of range";
-    if (row.TypeKey.empty()) return name() + " is damaged: empty type key";
-    std::string why;
-    if (!dictionary.Decode(row.Data, &why)) return name() + " is damaged: " + why;
-    std::unique_ptr<DbEntity> entity = factory ? factory(row.TypeKey) : nullptr;
-    if (entity) {
-      tools::DictionaryReader reader(dictionary);
-      entity->Read(reader);
-      if (!reader.ReadAll()) entity->KeepUnreadEntries(reader.UnreadEntries());
-    } else {
-      entity = UnknownEntity::Make(row.TypeKey, row.Data, &why);
-      if (!entity) return name() + " is damaged: " + why;
-    }
-    out = std::move(entity);
-    return std::nullopt;
-  } catch (const std::exception& e) {
-    return name() + " could not be read: " + e.what();
-  } catch (...) {
-    return name() + " could not be read";
-  }
-}
-
 }  // namespace
 
 std::optional<std::string> MakeEntitiesOfStoredRows(const std::vector<StoredRow>& rows,
@@ -56,8 +30,13 @@ std::optional<std::string> MakeEntitiesOfStoredRows(const std::vector<StoredRow>
   tools::Dictionary dictionary;
   made.reserve(made.size() + rows.size());
   for (const StoredRow& row : rows) {
+    const auto damaged = [&row](const char* what) {
+      return "entity row " + std::to_string(row.ID) + " is damaged: " + what;
+    };
+    if (row.ID == 0) return damaged("ID out of range");
+    if (row.TypeKey.empty()) return damaged("empty type key");
     std::unique_ptr<DbEntity> entity;
-    if (auto why = MakeEntity(dictionary, row, factory, entity)) return why;
+    if (auto why = MakeEntityOfRow(dictionary, row.ID, row.TypeKey, row.Data, factory, entity)) return why;
     made.emplace_back(row.ID, std::move(entity));
   }
   return std::nullopt;

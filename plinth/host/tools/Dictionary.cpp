@@ -1,6 +1,7 @@
 #include "plinth/host/tools/Dictionary.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -13,7 +14,7 @@ namespace {
 constexpr std::uint8_t kFormat = 1;
 
 // Size of a fixed-size value, 0 for strings, -1 for an unknown type.
-int FixedSize(std::uint8_t type) {
+constexpr int FixedSize(std::uint8_t type) {
   switch (static_cast<ValueType>(type)) {
     case ValueType::Boolean:
     case ValueType::Byte: return 1;
@@ -30,6 +31,13 @@ int FixedSize(std::uint8_t type) {
   }
   return -1;
 }
+
+// FixedSize of every type byte.
+constexpr std::array<std::int8_t, 256> kFixedSizes = [] {
+  std::array<std::int8_t, 256> sizes{};
+  for (int t = 0; t < 256; ++t) sizes[static_cast<std::size_t>(t)] = static_cast<std::int8_t>(FixedSize(static_cast<std::uint8_t>(t)));
+  return sizes;
+}();
 
 // Room at the start of the buffer for the encoding's head: the format and the count.
 constexpr std::size_t kHead = 11;
@@ -137,8 +145,10 @@ Dictionary::Dictionary(const Dictionary& other)
       entries_(other.entries_),
       garbage_(other.garbage_),
       filterUsed_(other.filterUsed_),
-      filtered_(other.filtered_) {
+      filtered_(other.filtered_),
+      tagged_(other.tagged_) {
   std::copy(std::begin(other.filter_), std::end(other.filter_), std::begin(filter_));
+  std::copy(std::begin(other.decodedTags_), std::end(other.decodedTags_), std::begin(decodedTags_));
 }
 
 Dictionary& Dictionary::operator=(const Dictionary& other) {
@@ -152,6 +162,8 @@ Dictionary& Dictionary::operator=(const Dictionary& other) {
     std::copy(std::begin(other.filter_), std::end(other.filter_), std::begin(filter_));
     filterUsed_ = other.filterUsed_;
     filtered_ = other.filtered_;
+    std::copy(std::begin(other.decodedTags_), std::end(other.decodedTags_), std::begin(decodedTags_));
+    tagged_ = other.tagged_;
   }
   return *this;
 }
@@ -164,8 +176,10 @@ Dictionary::Dictionary(Dictionary&& other) noexcept
       index_(std::move(other.index_)),
       scans_(other.scans_),
       filterUsed_(other.filterUsed_),
-      filtered_(other.filtered_) {
+      filtered_(other.filtered_),
+      tagged_(other.tagged_) {
   std::copy(std::begin(other.filter_), std::end(other.filter_), std::begin(filter_));
+  std::copy(std::begin(other.decodedTags_), std::end(other.decodedTags_), std::begin(decodedTags_));
   other.Clear();
 }
 
@@ -180,6 +194,8 @@ Dictionary& Dictionary::operator=(Dictionary&& other) noexcept {
     std::copy(std::begin(other.filter_), std::end(other.filter_), std::begin(filter_));
     filterUsed_ = other.filterUsed_;
     filtered_ = other.filtered_;
+    std::copy(std::begin(other.decodedTags_), std::end(other.decodedTags_), std::begin(decodedTags_));
+    tagged_ = other.tagged_;
     other.Clear();
   }
   return *this;
@@ -194,14 +210,8 @@ void Dictionary::Clear() {
   if (filterUsed_) std::fill(std::begin(filter_), std::end(filter_), 0);
   filterUsed_ = false;
   filtered_ = true;
+  tagged_ = false;
 }
-
-Dictionary::Entry Dictionary::EntryOf(const Slot& s) const {
-  return {std::string_view(buffer_.data() + s.keyOffset, s.keyLength), static_cast<ValueType>(s.type),
-          std::string_view(buffer_.data() + s.valueOffset, s.valueLength)};
-}
-
-Dictionary::Entry Dictionary::At(std::size_t index) const { return EntryOf(entries_.at(index)); }
 
 void Dictionary::Index(std::uint32_t entry, std::uint64_t hash) const {
   const std::size_t mask = index_.size() - 1;
@@ -253,6 +263,7 @@ void Dictionary::BuildIndex() const {
 
 std::size_t Dictionary::Lookup(std::string_view key) const {
   if (entries_.empty()) return npos;
+  if (!MayHold(key)) return npos;
   if (index_.empty()) {
     // A few absent keys in a small dictionary cost less to scan for than the index.
     if (entries_.size() <= kScanLimit && scans_ < kScanMisses) {
@@ -276,6 +287,7 @@ std::size_t Dictionary::Lookup(std::string_view key) const {
 }
 
 std::size_t Dictionary::IndexOfElsewhere(std::string_view key, std::size_t hint) const {
+  if (!MayHold(key)) return npos;
   // A reader that skips a key or two of the written order.
   const std::size_t end = std::min(entries_.size(), hint + 3);
   for (std::size_t i = hint + 1; i < end; ++i)
@@ -296,6 +308,7 @@ std::optional<std::size_t> Dictionary::Find(std::string_view key, std::size_t hi
 }
 
 char* Dictionary::BeginEntry(std::string_view key, ValueType type, std::size_t valueSize) {
+  tagged_ = false;
   if (index_.empty() && filtered_ && entries_.size() < kFilterLimit) {
     const std::size_t tag = KeyTag(key);
     std::uint64_t& word = filter_[tag >> 6];
@@ -481,19 +494,23 @@ bool Dictionary::Decode(std::string_view data, std::string* error) {
   filtered_ = count == 0;
   entries_.resize(static_cast<std::size_t>(count));
   const char* const body = buffer_.data();
+  const std::string_view all(body, size);
+  std::uint64_t tags[4] = {0, 0, 0, 0};
   std::size_t p = kHead;
   for (Slot& s : entries_) {
     if (p >= size) return fail("truncated entry");
     const std::uint8_t type = static_cast<std::uint8_t>(body[p++]);
-    const int fixed = FixedSize(type);
+    const int fixed = kFixedSizes[type];
     if (fixed < 0) return fail("unknown value type");
     std::uint64_t keyLength;
     if (p < size && static_cast<std::uint8_t>(body[p]) < 0x80) {
       keyLength = static_cast<std::uint8_t>(body[p++]);
-    } else if (!encoding::ReadVarUInt(std::string_view(body, size), p, keyLength)) {
+    } else if (!encoding::ReadVarUInt(all, p, keyLength)) {
       return fail("truncated key");
     }
     if (keyLength > size - p) return fail("truncated key");
+    const std::size_t tag = DecodedTag(body + p, static_cast<std::size_t>(keyLength));
+    tags[tag >> 6] |= std::uint64_t{1} << (tag & 63);
     s.type = type;
     s.keyOffset = static_cast<std::uint32_t>(p);
     s.keyLength = static_cast<std::uint32_t>(keyLength);
@@ -501,8 +518,12 @@ bool Dictionary::Decode(std::string_view data, std::string* error) {
     s.valueOffset = static_cast<std::uint32_t>(p);
     if (fixed == 0) {
       std::uint64_t length = 0;
-      if (!encoding::ReadVarUInt(std::string_view(body, size), p, length) || length > size - p)
+      if (p < size && static_cast<std::uint8_t>(body[p]) < 0x80) {
+        length = static_cast<std::uint8_t>(body[p++]);
+      } else if (!encoding::ReadVarUInt(all, p, length)) {
         return fail("truncated string value");
+      }
+      if (length > size - p) return fail("truncated string value");
       p += length;
     } else {
       if (static_cast<std::size_t>(fixed) > size - p) return fail("truncated value");
@@ -511,6 +532,8 @@ bool Dictionary::Decode(std::string_view data, std::string* error) {
     s.valueLength = static_cast<std::uint32_t>(p - s.valueOffset);
   }
   if (p != size) return fail("trailing bytes after the last entry");
+  std::copy(std::begin(tags), std::end(tags), std::begin(decodedTags_));
+  tagged_ = true;
   return true;
 }
 

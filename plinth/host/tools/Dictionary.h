@@ -57,7 +57,9 @@ class Dictionary {
   bool IsEmpty() const { return entries_.empty(); }
   // Empties the dictionary and keeps its memory for the next one.
   void Clear();
-  Entry At(std::size_t index) const;
+  Entry At(std::size_t index) const { return EntryOf(entries_.at(index)); }
+  // At without the range check, for an index that Find or IndexOf answered.
+  Entry EntryAt(std::size_t index) const { return EntryOf(entries_[index]); }
   // The key of the entry at `index` alone.
   std::string_view Key(std::size_t index) const { return KeyAt(index); }
   // Index of the key's entry, or nullopt.
@@ -92,6 +94,10 @@ class Dictionary {
 
  private:
   struct Slot {
+    // Left unset: a decode sizes the slots and then fills every one.
+    Slot() {}  // NOLINT(modernize-use-equals-default)
+    Slot(std::uint32_t keyAt, std::uint32_t keySize, std::uint32_t valueAt, std::uint32_t valueSize, std::uint32_t t)
+        : keyOffset(keyAt), keyLength(keySize), valueOffset(valueAt), valueLength(valueSize), type(t) {}
     std::uint32_t keyOffset;
     std::uint32_t keyLength;
     std::uint32_t valueOffset;
@@ -107,7 +113,21 @@ class Dictionary {
     return s.keyLength == key.size() &&
            encoding::SameBytes(buffer_.data() + s.keyOffset, key.data(), key.size());
   }
-  Entry EntryOf(const Slot& s) const;
+  // False when the decoded tags tell that the key is absent.
+  bool MayHold(std::string_view key) const {
+    if (!tagged_) return true;
+    const std::size_t tag = DecodedTag(key.data(), key.size());
+    return ((decodedTags_[tag >> 6] >> (tag & 63)) & 1) != 0;
+  }
+  Entry EntryOf(const Slot& s) const {
+    return {std::string_view(buffer_.data() + s.keyOffset, s.keyLength), static_cast<ValueType>(s.type),
+            std::string_view(buffer_.data() + s.valueOffset, s.valueLength)};
+  }
+  // A cheap tag of a key (its length and its first and last bytes), 0 to 255.
+  static std::size_t DecodedTag(const char* key, std::size_t length) {
+    if (length == 0) return 0;
+    return (length * 37 + static_cast<unsigned char>(key[0]) * 5u + static_cast<unsigned char>(key[length - 1])) & 255u;
+  }
   std::size_t IndexOfElsewhere(std::string_view key, std::size_t hint) const;
   std::size_t Lookup(std::string_view key) const;
   void BuildIndex() const;
@@ -134,6 +154,10 @@ class Dictionary {
   std::uint64_t filter_[64] = {};
   bool filterUsed_ = false;       // some bit of the filter is set
   mutable bool filtered_ = true;  // the filter holds a tag of every entry (no index yet)
+  // A decoded dictionary answers most absent keys from the DecodedTag bits of its keys, set
+  // as they are decoded and dropped at the next write.
+  std::uint64_t decodedTags_[4] = {};
+  bool tagged_ = false;
 };
 
 }  // namespace plinth::tools

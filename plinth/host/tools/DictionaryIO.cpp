@@ -7,15 +7,7 @@
 
 namespace plinth::tools {
 
-namespace {
-constexpr std::size_t kInlineBits = 256;
-}  // namespace
-
-void DictionaryReader::MarkAsked(std::size_t index) {
-  if (index < kInlineBits) {
-    asked_[index >> 6] |= std::uint64_t{1} << (index & 63);
-    return;
-  }
+void DictionaryReader::MarkAskedBeyond(std::size_t index) {
   const std::size_t word = (index - kInlineBits) >> 6;
   if (askedBeyond_.size() <= word) askedBeyond_.resize((dict_.Count() - kInlineBits + 63) / 64);
   askedBeyond_[word] |= std::uint64_t{1} << ((index - kInlineBits) & 63);
@@ -27,12 +19,13 @@ bool DictionaryReader::WasAsked(std::size_t index) const {
   return word < askedBeyond_.size() && ((askedBeyond_[word] >> ((index - kInlineBits) & 63)) & 1);
 }
 
-inline const char* DictionaryReader::Lookup(std::string_view key, ValueType type,
-                                            ValueType alternative, std::size_t* length) {
+// Inlined into every Read: a read that follows the written order costs one key compare.
+[[gnu::always_inline]] inline const char* DictionaryReader::Lookup(std::string_view key, ValueType type,
+                                                                   ValueType alternative, std::size_t* length) {
   const std::size_t index = dict_.IndexOf(key, next_);
   if (index == Dictionary::npos) return nullptr;
   MarkAsked(index);
-  const Dictionary::Entry e = dict_.At(index);
+  const Dictionary::Entry e = dict_.EntryAt(index);
   if (e.Type != type && e.Type != alternative) return nullptr;
   next_ = index + 1;
   if (length) *length = e.Bytes.size();

@@ -82,6 +82,8 @@ class DictionaryReader {
                      std::size_t* length = nullptr);
   void MarkAsked(std::size_t index);
   bool WasAsked(std::size_t index) const;
+  void MarkAskedBeyond(std::size_t index);
+  static constexpr std::size_t kInlineBits = 256;  // entries whose asked bits are held in asked_
 
   const Dictionary& dict_;
   std::size_t next_ = 0;  // entry after the last one found: reads usually follow write order
@@ -92,6 +94,13 @@ class DictionaryReader {
   mutable std::vector<std::uint32_t> byKey_;  // entry positions sorted by key, once needed
   mutable bool byKeyBuilt_ = false;
 };
+
+inline void DictionaryReader::MarkAsked(std::size_t index) {
+  if (index < kInlineBits)
+    asked_[index >> 6] |= std::uint64_t{1} << (index & 63);
+  else
+    MarkAskedBeyond(index);
+}
 
 // Writes typed values into a dictionary; a key written again replaces its value. The
 // answers are always true.

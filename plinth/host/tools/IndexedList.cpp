@@ -38,10 +38,36 @@ std::string FieldKey(std::string_view prefix, std::size_t index, std::string_vie
 
 void SetIndexKey(std::string& key, std::string_view prefix, std::size_t index,
                  std::string_view suffix) {
-  key.assign(prefix);
-  AppendIndex(key, index);
-  key.append(suffix);
+  char digits[24];
+  const std::size_t n = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, index).ptr - digits);
+  key.resize(prefix.size() + n + suffix.size());
+  char* p = key.data();
+  std::copy(prefix.begin(), prefix.end(), p);
+  std::copy(digits, digits + n, p + prefix.size());
+  std::copy(suffix.begin(), suffix.end(), p + prefix.size() + n);
 }
+
+void ShortKey::MakeLarge(std::string_view prefix, std::string_view tail) {
+  large_.reserve(prefix.size() + tail.size());
+  large_.append(prefix).append(tail);
+  data_ = large_.data();
+  size_ = large_.size();
+}
+
+ShortKey::ShortKey(std::string_view prefix, std::size_t index) {
+  char digits[24];
+  const std::size_t n = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, index).ptr - digits);
+  size_ = prefix.size() + n;
+  if (size_ <= sizeof small_) {
+    std::copy(prefix.begin(), prefix.end(), small_);
+    std::copy(digits, digits + n, small_ + prefix.size());
+    data_ = small_;
+  } else {
+    MakeLarge(prefix, std::string_view(digits, n));
+  }
+}
+
+void ElementKeys::Set(std::string_view prefix, std::size_t index) { SetIndexKey(prefix_, prefix, index, "."); }
 
 std::string ElementPrefix(std::string_view prefix, std::size_t index) {
   return FieldKey(prefix, index, {});
@@ -121,6 +147,36 @@ bool BackedRightAfter(const DictionaryReader& reader, std::size_t countIndex, st
   return index && *index + 1 == stored;
 }
 
+// The index of the element that the key at `entry` belongs to under one of the prefixes.
+std::optional<std::uint64_t> ElementOfEntry(const Dictionary& dict, std::size_t entry,
+                                            std::initializer_list<std::string_view> prefixes) {
+  const std::string_view key = dict.Key(entry);
+  for (const std::string_view prefix : prefixes)
+    if (key.starts_with(prefix))
+      if (const std::optional<std::uint64_t> index = IndexOfKey(key, prefix.size())) return index;
+  return std::nullopt;
+}
+
+// Whether a key of element stored - 1 stands where a list written here puts its last key:
+// the elements follow their count (at `countIndex`) index by index, each with as many keys
+// as the first one. A key of that element anywhere backs the whole count, so a hit answers
+// at the cost of the first element's keys; a list of elements of differing sizes is not
+// found here and is looked at key by key.
+bool BackedAtLastPlace(const DictionaryReader& reader, std::size_t countIndex,
+                       std::initializer_list<std::string_view> prefixes, std::size_t stored) {
+  const Dictionary& dict = reader.Source();
+  std::size_t perElement = 0;
+  for (std::size_t i = countIndex + 1; i < dict.Count(); ++i, ++perElement) {
+    const std::optional<std::uint64_t> element = ElementOfEntry(dict, i, prefixes);
+    if (!element || *element != 0) break;
+  }
+  if (perElement == 0 || stored > (dict.Count() - countIndex) / perElement) return false;
+  const std::size_t last = countIndex + stored * perElement;
+  if (last >= dict.Count()) return false;
+  const std::optional<std::uint64_t> element = ElementOfEntry(dict, last, prefixes);
+  return element && *element + 1 == stored;
+}
+
 }  // namespace
 
 std::size_t ReadCount(DictionaryReader& reader, std::string_view prefix, std::string_view countKey,
@@ -139,8 +195,10 @@ std::size_t ReadCount(DictionaryReader& reader, std::string_view prefix, std::st
   }
   const std::size_t count = static_cast<std::size_t>(stored);
   std::size_t extent = 0;
-  for (const std::string_view elementPrefix : elementPrefixes)
-    if (BackedRightAfter(reader, at, elementPrefix, count)) extent = count;
+  if (BackedAtLastPlace(reader, at, elementPrefixes, count)) extent = count;
+  if (extent == 0)
+    for (const std::string_view elementPrefix : elementPrefixes)
+      if (BackedRightAfter(reader, at, elementPrefix, count)) extent = count;
   if (extent == 0)
     for (const std::string_view elementPrefix : elementPrefixes)
       extent = std::max(extent, BackedExtent(reader, elementPrefix, count));

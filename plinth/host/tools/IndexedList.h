@@ -26,6 +26,7 @@
 // multiply the work.
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -41,6 +42,53 @@ namespace plinth::tools {
 
 // prefix + i ("Item.3").
 std::string IndexKey(std::string_view prefix, std::size_t index);
+
+// A key made of a prefix and a field name ("Item.3." + "Name"), or of a prefix and an index
+// ("GroupNames.Key" + 3), held on the stack when it is short: for reading and writing the
+// keys of list elements without making a string of each.
+class ShortKey {
+ public:
+  ShortKey(std::string_view prefix, std::string_view field) : size_(prefix.size() + field.size()) {
+    if (size_ <= sizeof small_) {
+      // A field name known where this is inlined copies without a call.
+      std::memcpy(small_, prefix.data(), prefix.size());
+      std::memcpy(small_ + prefix.size(), field.data(), field.size());
+      data_ = small_;
+    } else {
+      MakeLarge(prefix, field);
+    }
+  }
+  ShortKey(std::string_view prefix, std::size_t index);
+  ShortKey(const ShortKey&) = delete;
+  ShortKey& operator=(const ShortKey&) = delete;
+  operator std::string_view() const { return {data_, size_}; }
+
+ private:
+  void MakeLarge(std::string_view prefix, std::string_view tail);
+
+  char small_[88];
+  std::string large_;  // a longer key
+  const char* data_;
+  std::size_t size_;
+};
+
+// The key prefix of one list element ("Item.3."), as ReadList and WriteList hand it to the
+// element's reader or writer: `prefix + "Name"` makes the field's key as a ShortKey. It also
+// stands for the prefix as a std::string, for element functions that take one.
+class ElementKeys {
+ public:
+  const std::string& Prefix() const { return prefix_; }
+  operator const std::string&() const { return prefix_; }
+  operator std::string_view() const { return prefix_; }
+  // Makes the prefix prefix + i + ".".
+  void Set(std::string_view prefix, std::size_t index);
+
+ private:
+  std::string prefix_;
+};
+inline ShortKey operator+(const ElementKeys& element, std::string_view field) {
+  return ShortKey(element.Prefix(), field);
+}
 // prefix + i + "." + field ("Item.3.Name").
 std::string FieldKey(std::string_view prefix, std::size_t index, std::string_view field);
 // prefix + i + "." ("Item.3."), the prefix of element i's fields or of a record nested in it.
@@ -79,7 +127,8 @@ struct OptionalElement<std::optional<U>> : std::true_type {
 }  // namespace detail
 
 // Writes a list of elements with several fields. writeElement(writer, elementPrefix, item)
-// is called for each element in order, with elementPrefix = prefix + i + "."; it writes
+// is called for each element in order, with elementPrefix = prefix + i + "." (ElementKeys,
+// which also binds to a const std::string&); it writes
 // the element's fields as elementPrefix + field and must write at least one key. For a
 // list of std::optional elements it is given the value, and an absent element writes no
 // key (its index is counted).
@@ -87,14 +136,14 @@ template <class T, class WriteFn>
 void WriteList(DictionaryWriter& writer, std::string_view prefix, const std::vector<T>& items,
                WriteFn writeElement, std::string_view countKey = "Count") {
   WriteCount(writer, prefix, items.size(), countKey);
-  std::string elementPrefix;
+  ElementKeys elementPrefix;
   for (std::size_t i = 0; i < items.size(); ++i) {
     if constexpr (detail::OptionalElement<T>::value) {
       if (!items[i]) continue;
-      SetIndexKey(elementPrefix, prefix, i, ".");
+      elementPrefix.Set(prefix, i);
       std::invoke(writeElement, writer, std::as_const(elementPrefix), *items[i]);
     } else {
-      SetIndexKey(elementPrefix, prefix, i, ".");
+      elementPrefix.Set(prefix, i);
       std::invoke(writeElement, writer, std::as_const(elementPrefix), items[i]);
     }
   }
@@ -110,12 +159,12 @@ std::vector<T> ReadList(DictionaryReader& reader, std::string_view prefix, ReadF
   const std::size_t count = ReadCount(reader, prefix, countKey);
   std::vector<T> items;
   items.reserve(count);
-  std::string elementPrefix;
+  ElementKeys elementPrefix;
   for (std::size_t i = 0; i < count; ++i) {
-    SetIndexKey(elementPrefix, prefix, i, ".");
+    elementPrefix.Set(prefix, i);
     if constexpr (detail::OptionalElement<T>::value) {
       using Value = typename detail::OptionalElement<T>::Value;
-      if (!reader.ContainsPrefix(elementPrefix)) {
+      if (!reader.ContainsPrefix(elementPrefix.Prefix())) {
         items.emplace_back();
         continue;
       }

@@ -41,11 +41,27 @@ void AppendHex(std::string& out, const char* prefix, unsigned value, int digits)
   for (int d = digits - 1; d >= 0; --d) out += kDigits[(value >> (4 * d)) & 0xF];
 }
 
-std::string Escape(std::string_view text, bool backslash, bool quote) {
-  std::string out;
-  out.reserve(text.size() + 2);
+// Whether the byte stands for itself in the escaped text: printable ASCII, but for a
+// backslash or a double quote where those are escaped.
+inline bool Plain(char c, bool backslash, bool quote) {
+  const auto b = static_cast<std::uint8_t>(c);
+  if (b < 0x20 || b >= 0x7F) return false;
+  if (c == '\\') return !backslash;
+  if (c == '"') return !quote;
+  return true;
+}
+
+void Escape(std::string& out, std::string_view text, bool backslash, bool quote) {
   std::size_t i = 0;
   while (i < text.size()) {
+    // A run of bytes that pass unchanged goes in at once.
+    std::size_t end = i;
+    while (end < text.size() && Plain(text[end], backslash, quote)) ++end;
+    if (end > i) {
+      out.append(text.data() + i, end - i);
+      i = end;
+      if (i == text.size()) break;
+    }
     const char c = text[i];
     const std::size_t length = Utf8Length(text, i);
     if (length == 0) {
@@ -78,6 +94,12 @@ std::string Escape(std::string_view text, bool backslash, bool quote) {
     }
     ++i;
   }
+}
+
+std::string Escape(std::string_view text, bool backslash, bool quote) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  Escape(out, text, backslash, quote);
   return out;
 }
 
@@ -85,7 +107,20 @@ std::string Escape(std::string_view text, bool backslash, bool quote) {
 
 std::string EscapeText(std::string_view text) { return Escape(text, true, false); }
 
-std::string QuoteText(std::string_view text) { return "\"" + Escape(text, true, true) + "\""; }
+std::string QuoteText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  AppendQuoted(out, text);
+  return out;
+}
+
+void AppendEscaped(std::string& out, std::string_view text) { Escape(out, text, true, false); }
+
+void AppendQuoted(std::string& out, std::string_view text) {
+  out += '"';
+  Escape(out, text, true, true);
+  out += '"';
+}
 
 std::string EscapeControls(std::string_view text) { return Escape(text, false, false); }
 

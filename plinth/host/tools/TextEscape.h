@@ -15,6 +15,10 @@ std::string EscapeText(std::string_view text);
 // EscapeText between double quotes, with a double quote written "\"".
 std::string QuoteText(std::string_view text);
 
+// EscapeText and QuoteText appended to `out`, for listings built in one buffer.
+void AppendEscaped(std::string& out, std::string_view text);
+void AppendQuoted(std::string& out, std::string_view text);
+
 // The text with control characters (C0, DEL and C1) and invalid UTF-8 escaped as EscapeText
 // does, but backslashes left alone: for messages that must stay one line.
 std::string EscapeControls(std::string_view text);

@@ -130,7 +130,23 @@ TEST(Dictionary, LookupsFindEveryKeyInAnyOrderAndNoAbsentOne) {
     std::string text;
     EXPECT_TRUE(DictionaryReader(decoded).ReadString("Item.0.Value", text));
     EXPECT_EQ(text, "now text");
+    // Keys written after the decode are found, in the dictionary and in its copies.
+    const Dictionary copy = decoded;
+    for (const Dictionary* dict : {static_cast<const Dictionary*>(&decoded), &copy}) {
+      EXPECT_TRUE(DictionaryReader(*dict).ReadString("New", text)) << n;
+      EXPECT_EQ(text, "x");
+      EXPECT_FALSE(dict->Find("Newer").has_value());
+    }
   }
+  // An empty key is a key like any other.
+  Dictionary d;
+  DictionaryWriter(d).WriteInt32("", 5);
+  DictionaryWriter(d).WriteInt32("A", 6);
+  Dictionary decoded;
+  ASSERT_TRUE(decoded.Decode(d.Encode()));
+  std::int32_t value = 0;
+  EXPECT_TRUE(DictionaryReader(decoded).ReadInt32("", value));
+  EXPECT_EQ(value, 5);
 }
 
 // A key written again replaces its value in a copy, after a move, and whether the

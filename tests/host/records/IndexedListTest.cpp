@@ -200,6 +200,45 @@ namespace {
 // Counts nested in the elements of another list share one allowance: a small dictionary
 // cannot make the marker organisation hold a number of tabs that grows with the square of
 // its size.
+// A count reads as far as its elements go, whether the elements have keys of their own
+// number each, keys under two prefixes, or fewer elements than counted.
+TEST(IndexedList, CountsAreBackedWhateverTheElementsLookLike) {
+  struct Case {
+    std::vector<std::pair<std::string, std::int32_t>> keys;  // after "L.Count" = 4
+    std::size_t expected;
+  };
+  const std::vector<Case> cases = {
+      {{{"L.0.A", 1}, {"L.1.A", 1}, {"L.2.A", 1}, {"L.3.A", 1}}, 4},
+      {{{"L.0.A", 1}, {"L.0.B", 1}, {"L.1.A", 1}, {"L.2.A", 1}, {"L.2.B", 1}, {"L.3.A", 1}}, 4},
+      {{{"L.0.A", 1}, {"L.0.B", 1}, {"L.1.A", 1}, {"L.1.B", 1}, {"Other", 1}, {"L.3.B", 1}}, 4},
+      {{{"L.0.A", 1}, {"L.0.B", 1}, {"L.1.A", 1}, {"L.1.B", 1}, {"L.2.A", 1}, {"L.2.B", 1}}, 3},
+      {{{"L.0.A", 1}, {"L.0.B", 1}, {"L.4.A", 1}, {"L.40.A", 1}}, 1},
+      {{{"Other", 1}, {"L.1", 1}}, 2},
+  };
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    Dictionary d;
+    DictionaryWriter w(d);
+    w.WriteInt32("L.Count", 4);
+    for (const auto& [key, value] : cases[c].keys) w.WriteInt32(key, value);
+    Dictionary decoded;
+    ASSERT_TRUE(decoded.Decode(d.Encode()));
+    DictionaryReader r(decoded);
+    EXPECT_EQ(ReadCount(r, "L."), cases[c].expected) << "case " << c;
+  }
+  // Two interleaved prefixes counted by one key, as group names are stored.
+  for (const std::size_t n : {1u, 2u, 5u}) {
+    Dictionary d;
+    DictionaryWriter w(d);
+    w.WriteInt32("N.Count", static_cast<std::int32_t>(n + 1));
+    for (std::size_t i = 0; i < n; ++i) {
+      w.WriteString(IndexKey("N.Key", i), "k");
+      w.WriteString(IndexKey("N.Value", i), "v");
+    }
+    DictionaryReader r(d);
+    EXPECT_EQ(ReadCount(r, "N.", "Count", {"N.Key", "N.Value"}), n);
+  }
+}
+
 TEST(IndexedList, NestedCountsCannotMultiplyTheElements) {
   Dictionary d;
   DictionaryWriter w(d);
