@@ -1,4 +1,5 @@
 // Viewport: the paper-space record kept in step, the database events and the drawing hooks.
+#include <algorithm>
 #include <cmath>
 
 #include "plinth/host/databases/Database.h"
@@ -224,6 +225,8 @@ void Viewport::AddToDatabaseEvent(databases::DatabaseEventArg e) {
     // writes the shorter lists.
     const auto keepFound = [this, db](std::optional<tools::UInt32Collection>& list) {
       if (!list) return;
+      const auto found = [db](std::uint32_t id) { return db->FindEntity(id) != nullptr; };
+      if (std::all_of(list->begin(), list->end(), found)) return;
       tools::UInt32Collection kept;
       for (std::uint32_t id : *list)
         if (db->FindEntity(id)) kept.Add(id);

@@ -96,7 +96,9 @@ std::string FormatFloat(T value, int digits) {
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
   std::string text(buf, r.ptr);
-  if (ParseFloat<T>(text)) return text;
+  // Rounding to `digits` moves a value by far less than half of it, so only a value beyond
+  // half the largest finite one can round past that; the others read back as they are.
+  if (std::fabs(value) <= std::numeric_limits<T>::max() / 2 || ParseFloat<T>(text)) return text;
   // Rounding to `digits` went past the largest finite value (the type's maximum itself):
   // cut the digits instead of rounding them, so that the text reads back.
   r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, digits + 3);
