@@ -1,4 +1,7 @@
 // Viewport: fields, persistence and copies.
+#include <algorithm>
+#include <charconv>
+
 #include "plinth/frame/Change.h"
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/tools/DictionaryIO.h"
@@ -184,21 +187,29 @@ std::uint32_t PartsOfRow(const tools::Dictionary& row) {
   return parts;
 }
 
-// Keys of one list element's fields (prefix + i + "." + field), built in one buffer.
+// Keys of one list element's fields (prefix + i + "." + field) of the lists above, whose
+// prefixes and fields are short, built in one buffer on the stack.
 class ElementKeys {
  public:
   void Element(std::string_view prefix, std::size_t index) {
-    tools::SetIndexKey(key_, prefix, index, ".");
-    base_ = key_.size();
+    base_ = 0;
+    Append(prefix);
+    const auto digits = std::to_chars(key_ + base_, key_ + sizeof key_, index);
+    base_ = static_cast<std::size_t>(digits.ptr - key_);
+    Append(".");
   }
   std::string_view operator()(std::string_view field) {
-    key_.resize(base_);
-    key_.append(field);
-    return key_;
+    std::copy(field.begin(), field.end(), key_ + base_);
+    return std::string_view(key_, base_ + field.size());
   }
 
  private:
-  std::string key_;
+  void Append(std::string_view text) {
+    std::copy(text.begin(), text.end(), key_ + base_);
+    base_ += text.size();
+  }
+  // A prefix of 16 characters, 20 digits, the point and a field of 6 fit.
+  char key_[64];
   std::size_t base_ = 0;
 };
 
@@ -469,6 +480,10 @@ void Viewport::Read(tools::DictionaryReader& reader) {
     }
   }
   d.hollowRangeList = std::move(hollows);
+  // The paper-space record depends on the row alone: filled here, on the thread that reads
+  // the row, the add event of an open only has to check it and take it.
+  if (!readRecord_) readRecord_ = std::make_unique<Record>();
+  FillRecord(*readRecord_);
 }
 
 void Viewport::CopyBasicData(Viewport& s) {
