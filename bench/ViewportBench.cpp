@@ -214,7 +214,7 @@ void BM_ViewportRawSelectThreads(benchmark::State& state) {
     if (rows != f.rows.size()) state.SkipWithError("row count");
   }
   Counters(state, f);
-  state.counters["threads"] = threads;
+  state.counters["open_threads"] = threads;
 }
 
 BENCHMARK(BM_ViewportOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
