@@ -105,6 +105,24 @@ void ReadRecord(tools::DictionaryReader& r, const char* prefix, std::optional<Re
   if (record->Count() == 0) record.reset();
 }
 
+// The same, where a record stored empty (its count 0 or less, as the records pulled from the
+// host are saved) costs one look at its count.
+template <class Record>
+void ReadRecordOrNone(tools::DictionaryReader& r, const char* prefix, std::optional<Record>& record) {
+  const std::string_view p(prefix);
+  char key[32];
+  std::copy(p.begin(), p.end(), key);
+  std::copy_n("Count", 5, key + p.size());
+  std::int32_t count = 0;
+  std::size_t at = tools::Dictionary::npos;
+  if (r.PeekInt32(std::string_view(key, p.size() + 5), count, at) && count <= 0) {
+    r.MarkRead(at);
+    record.reset();
+    return;
+  }
+  ReadRecord(r, prefix, record);
+}
+
 // A list is written only while it holds IDs: an empty one (the add event leaves one when
 // every hidden entity is gone) reads back as none, and writing it as none keeps the row the
 // same over an open and a save.
@@ -386,7 +404,7 @@ void Viewport::Read(tools::DictionaryReader& reader) {
   }
   const auto readRecord = [&](std::uint32_t part, const char* prefix, auto& record) {
     if (has(part))
-      ReadRecord(reader, prefix, record);
+      ReadRecordOrNone(reader, prefix, record);
     else
       record.reset();
   };
