@@ -38,11 +38,7 @@ std::string FieldKey(std::string_view prefix, std::size_t index, std::string_vie
 
 void SetIndexKey(std::string& key, std::string_view prefix, std::size_t index,
                  std::string_view suffix) {
-  // A loop over a list's elements gives the same prefix each time: only the tail changes.
-  if (key.size() >= prefix.size() && std::string_view(key).starts_with(prefix))
-    key.resize(prefix.size());
-  else
-    key.assign(prefix);
+  key.assign(prefix);
   AppendIndex(key, index);
   key.append(suffix);
 }
