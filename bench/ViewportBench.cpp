@@ -7,20 +7,30 @@
 //                       (their records can change behind them) and none is written
 //   ViewportOpen        select + decode + create + Read + add: every viewport rebuilds its
 //                       paper-space record and joins its layout's list
+//   ViewportOpenOneThread ViewportOpen with every row read and made on the caller's thread
 //   ViewportRawSelect   select of the same rows, touching every column
+//   ViewportRawSelectThreads the same select over as many ranges of IDs, each on a connection
+//                       and thread of its own, as the open uses threads
+//
+// bench/ratios.py --viewports runs them and prints the open against the raw select.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/RawSqlite.h"
 #include "plinth/host/databases/Database.h"
+#include "plinth/host/store/CpuBudget.h"
 #include "plinth/host/store/DrawingFile.h"
+#include "plinth/host/store/RowReader.h"
 #include "plinth/host/tools/Dictionary.h"
 #include "plinth/host/tools/DictionaryIO.h"
 #include "plinth/library/Registration.h"
@@ -71,7 +81,11 @@ struct Fixture {
 Fixture& TheFixture() {
   static const std::unique_ptr<Fixture> f = [] {
     auto fx = std::make_unique<Fixture>();
-    for (std::uint32_t i = 1; i <= kViewports; ++i) fx->db.AddWhileOpening(MakeViewport(i), i);
+    // Added together, as an open adds them, so that the hide lists find the viewports they
+    // name.
+    std::vector<Database::OpenedEntity> made;
+    for (std::uint32_t i = 1; i <= kViewports; ++i) made.emplace_back(i, MakeViewport(i));
+    fx->db.AddAllWhileOpening(std::move(made));
     fx->rows = plinth::bench::EncodedRows(fx->db);
     fx->bytes = plinth::bench::DataBytes(fx->rows);
     fx->file = (WorkDir() / "viewports.plinth").string();
@@ -140,6 +154,12 @@ void BM_ViewportOpen(benchmark::State& state) {
   Counters(state, f);
 }
 
+void BM_ViewportOpenOneThread(benchmark::State& state) {
+  plinth::store::SetRowReaderThreads(1);
+  BM_ViewportOpen(state);
+  plinth::store::SetRowReaderThreads(0);
+}
+
 void BM_ViewportRawSelect(benchmark::State& state) {
   Fixture& f = TheFixture();
   for (auto _ : state)
@@ -150,7 +170,56 @@ void BM_ViewportRawSelect(benchmark::State& state) {
 BENCHMARK(BM_ViewportSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ViewportRawInsert)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ViewportSaveChanges)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The threads the open reads with when left to choose: the CPUs this process may use, at
+// most 8.
+unsigned OpenThreads() { return std::clamp(plinth::store::UsableCpus(), 1u, 8u); }
+
+// The rows of IDs first to last, touching every column, through a connection of its own.
+std::size_t RawSelectRange(const std::string& path, std::int64_t first, std::int64_t last) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* select = nullptr;
+  sqlite3_prepare_v2(db, "SELECT id, type, data FROM entities WHERE id BETWEEN ?1 AND ?2 ORDER BY id", -1,
+                     &select, nullptr);
+  sqlite3_bind_int64(select, 1, first);
+  sqlite3_bind_int64(select, 2, last);
+  std::size_t rows = 0, sum = 0;
+  while (sqlite3_step(select) == SQLITE_ROW) {
+    sum += static_cast<std::size_t>(sqlite3_column_int64(select, 0));
+    const unsigned char* type = sqlite3_column_text(select, 1);
+    sum += static_cast<std::size_t>(sqlite3_column_bytes(select, 1));
+    const void* data = sqlite3_column_blob(select, 2);
+    sum += static_cast<std::size_t>(sqlite3_column_bytes(select, 2));
+    benchmark::DoNotOptimize(type);
+    benchmark::DoNotOptimize(data);
+    ++rows;
+  }
+  sqlite3_finalize(select);
+  sqlite3_close(db);
+  benchmark::DoNotOptimize(sum);
+  return rows;
+}
+
+void BM_ViewportRawSelectThreads(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  const unsigned threads = OpenThreads();
+  const auto span = static_cast<std::int64_t>((f.rows.size() + threads - 1) / threads);
+  for (auto _ : state) {
+    std::atomic<std::size_t> rows{0};
+    std::vector<std::thread> workers;
+    for (unsigned t = 1; t < threads; ++t)
+      workers.emplace_back([&, t] { rows += RawSelectRange(f.file, t * span + 1, (t + 1) * span); });
+    rows += RawSelectRange(f.file, 1, span);
+    for (std::thread& w : workers) w.join();
+    if (rows != f.rows.size()) state.SkipWithError("row count");
+  }
+  Counters(state, f);
+  state.counters["open_threads"] = threads;
+}
+
 BENCHMARK(BM_ViewportOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ViewportOpenOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ViewportRawSelect)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ViewportRawSelectThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -3,9 +3,13 @@
 
     bench/ratios.py [BENCH_BINARY] [--repetitions N] [--filter REGEX]
     bench/ratios.py --tool [--build DIR] [--sizes N,...] [--cpu C] [--repetitions N]
+    bench/ratios.py --viewports [--build DIR] [--repetitions N]
 
 Every benchmark runs N times, interleaved at random with the others, and the fastest run
 counts: on a busy machine that is the figure least disturbed by other work.
+
+With --viewports, the open of 10,000 viewports (plinth_viewport_bench) is printed against
+raw SQLite selecting the same rows, on the threads the open uses and on one thread.
 
 With --tool, the command-line tool is timed on drawings of real layers (made in a
 temporary folder) against the sqlite3 shell doing the same reads, both pinned to one CPU:
@@ -94,18 +98,50 @@ def tool_ratios(args):
     return 0
 
 
+VIEWPORT_PAIRS = [
+    ("ViewportOpen", "ViewportRawSelectThreads", "open, same threads"),
+    ("ViewportOpenOneThread", "ViewportRawSelect", "open, one thread"),
+]
+
+
+def viewport_ratios(args):
+    binary = os.path.join(args.build, "bench", "plinth_viewport_bench")
+    out = subprocess.run(
+        [binary, "--benchmark_format=json", "--benchmark_filter=BM_Viewport(Open|RawSelect)",
+         "--benchmark_repetitions=%d" % args.repetitions,
+         "--benchmark_enable_random_interleaving=true"],
+        check=True, capture_output=True, text=True).stdout
+    best, threads = {}, None
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("run_type") != "iteration":
+            continue
+        name = b["run_name"].split("/")[0][3:]  # BM_ViewportOpen/real_time
+        best[name] = min(best.get(name, float("inf")), b["real_time"])
+        threads = b.get("open_threads", threads)
+    print("10000 viewports (fastest of %d; the open's threads: %s):"
+          % (args.repetitions, "?" if threads is None else "%d" % threads))
+    for ours, raw, label in VIEWPORT_PAIRS:
+        a, r = best.get(ours), best.get(raw)
+        if a is not None and r is not None:
+            print("  %-18s %8.1f ms  / %8.1f ms  = %.2fx" % (label, a, r, a / r))
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("binary", nargs="?", default="build/bench/plinth_bench")
     parser.add_argument("--repetitions", type=int, default=5)
     parser.add_argument("--filter", default="BM_(Save|Raw|Open|Close)")
     parser.add_argument("--tool", action="store_true", help="time the tool against the sqlite3 shell")
+    parser.add_argument("--viewports", action="store_true", help="the viewport open against raw SQLite")
     parser.add_argument("--build", default="build")
     parser.add_argument("--sizes", default="100000,1000000")
     parser.add_argument("--cpu", type=int, default=0, help="the CPU the --tool runs are pinned to")
     args = parser.parse_args()
     if args.tool:
         return tool_ratios(args)
+    if args.viewports:
+        return viewport_ratios(args)
     out = subprocess.run(
         [args.binary, "--benchmark_format=json", "--benchmark_filter=" + args.filter,
          "--benchmark_repetitions=%d" % args.repetitions,

@@ -414,8 +414,16 @@ class Viewport : public WithParameters<entities::SystemEntity, Viewport>, public
   bool IsSameHollowRangeList(const std::vector<math::RectangleF>* list) const;
   // The record's Layout, or the layout record of LayoutID.
   plinth::drawing::Layout* LayoutRecord() const;
+  // Copies every value the record mirrors from the fields into `record` (not its layout).
+  void FillRecord(Record& record) const;
+  // Whether `record` holds what FillRecord would copy into it now.
+  bool RecordHoldsFields(const Record& record) const;
 
   ViewportData d;
+  // The record filled by Read, on the thread that read the row, for the add event of an
+  // open to take instead of filling one on the database's thread; dropped by the first
+  // rebuild, and taken only while it still holds what the fields give.
+  std::unique_ptr<Record> readRecord_;
 };
 
 }  // namespace plinth::entities::drawing

@@ -1,4 +1,7 @@
 // Viewport: fields, persistence and copies.
+#include <algorithm>
+#include <charconv>
+
 #include "plinth/frame/Change.h"
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/tools/DictionaryIO.h"
@@ -102,6 +105,24 @@ void ReadRecord(tools::DictionaryReader& r, const char* prefix, std::optional<Re
   if (record->Count() == 0) record.reset();
 }
 
+// The same, where a record stored empty (its count 0 or less, as the records pulled from the
+// host are saved) costs one look at its count.
+template <class Record>
+void ReadRecordOrNone(tools::DictionaryReader& r, const char* prefix, std::optional<Record>& record) {
+  const std::string_view p(prefix);
+  char key[32];
+  std::copy(p.begin(), p.end(), key);
+  std::copy_n("Count", 5, key + p.size());
+  std::int32_t count = 0;
+  std::size_t at = tools::Dictionary::npos;
+  if (r.PeekInt32(std::string_view(key, p.size() + 5), count, at) && count <= 0) {
+    r.MarkRead(at);
+    record.reset();
+    return;
+  }
+  ReadRecord(r, prefix, record);
+}
+
 // A list is written only while it holds IDs: an empty one (the add event leaves one when
 // every hidden entity is gone) reads back as none, and writing it as none keeps the row the
 // same over an open and a save.
@@ -110,16 +131,105 @@ void WriteIDList(tools::DictionaryWriter& w, const char* prefix, const std::opti
   if (list && list->Count() != 0) list->Write(w, prefix);
 }
 
-// A list read under its prefix; none when its count is 0 or less.
+// A list read under its prefix; none when it holds no element (its count is 0 or less, or
+// no element backs it).
 template <class List>
 void ReadIDList(tools::DictionaryReader& r, const char* prefix, std::optional<List>& list) {
   List read;
   read.Read(r, prefix);
-  if (tools::ReadCount(r, prefix) > 0)
+  if (read.Count() > 0)
     list = std::move(read);
   else
     list.reset();
 }
+
+// The optional parts of a row, each stored under a key prefix of its own. A row holds only
+// some of them, and looking for an absent key costs a search of the whole row, so Read finds
+// out in one pass over the keys which prefixes the row uses and reads only those parts: a
+// part without any key reads as absent either way.
+constexpr std::uint32_t kPartPolygonClip = 1u << 0;
+constexpr std::uint32_t kPartLayerMask = 1u << 1;
+constexpr std::uint32_t kPartExternalLayerMask = 1u << 2;
+constexpr std::uint32_t kPartExternalGroupMask = 1u << 3;
+constexpr std::uint32_t kPartLayerPrintDesigns = 1u << 4;
+constexpr std::uint32_t kPartExternalLayerPrintDesigns = 1u << 5;
+constexpr std::uint32_t kPartFloorMask = 1u << 6;
+constexpr std::uint32_t kPartExternalFloorMask = 1u << 7;
+constexpr std::uint32_t kPartExternalGroupFloorMask = 1u << 8;
+constexpr std::uint32_t kPartExternalDoubleSingleStatus = 1u << 9;
+constexpr std::uint32_t kPartHideEntities = 1u << 10;
+constexpr std::uint32_t kPartShowEntities = 1u << 11;
+constexpr std::uint32_t kPartHideExternalEntities = 1u << 12;
+constexpr std::uint32_t kPartShowExternalEntities = 1u << 13;
+constexpr std::uint32_t kPartSectionViewMarks = 1u << 14;
+constexpr std::uint32_t kPartAutoHiddenLineSettings = 1u << 15;
+constexpr std::uint32_t kPartHollowRanges = 1u << 16;
+
+std::uint32_t PartOfKey(std::string_view key) {
+  const auto is = [key](const char* prefix) { return key.starts_with(prefix); };
+  if (key.empty()) return 0;
+  switch (key[0]) {
+    case 'A':
+      return is(kAutoHiddenLineSettings) ? kPartAutoHiddenLineSettings : 0;
+    case 'E':
+      if (is(kExternalLayerMask)) return kPartExternalLayerMask;
+      if (is(kExternalGroupMask)) return kPartExternalGroupMask;
+      if (is(kExternalLayerPrintDesigns)) return kPartExternalLayerPrintDesigns;
+      if (is(kExternalFloorMask)) return kPartExternalFloorMask;
+      if (is(kExternalGroupFloorMask)) return kPartExternalGroupFloorMask;
+      if (is(kExternalDoubleSingleStatus)) return kPartExternalDoubleSingleStatus;
+      return 0;
+    case 'F':
+      return is(kFloorMask) ? kPartFloorMask : 0;
+    case 'H':
+      if (is(kHideEntities)) return kPartHideEntities;
+      if (is(kHideExternalEntities)) return kPartHideExternalEntities;
+      return is(kHollowRanges) ? kPartHollowRanges : 0;
+    case 'L':
+      if (is(kLayerMask)) return kPartLayerMask;
+      return is(kLayerPrintDesigns) ? kPartLayerPrintDesigns : 0;
+    case 'P':
+      return is(kPolygonClip) ? kPartPolygonClip : 0;
+    case 'S':
+      if (is(kShowEntities)) return kPartShowEntities;
+      if (is(kShowExternalEntities)) return kPartShowExternalEntities;
+      return is(kSectionViewMarks) ? kPartSectionViewMarks : 0;
+    default:
+      return 0;
+  }
+}
+
+std::uint32_t PartsOfRow(const tools::Dictionary& row) {
+  std::uint32_t parts = 0;
+  for (std::size_t i = 0; i < row.Count(); ++i) parts |= PartOfKey(row.Key(i));
+  return parts;
+}
+
+// Keys of one list element's fields (prefix + i + "." + field) of the lists above, whose
+// prefixes and fields are short, built in one buffer on the stack.
+class ElementKeys {
+ public:
+  void Element(std::string_view prefix, std::size_t index) {
+    base_ = 0;
+    Append(prefix);
+    const auto digits = std::to_chars(key_ + base_, key_ + sizeof key_, index);
+    base_ = static_cast<std::size_t>(digits.ptr - key_);
+    Append(".");
+  }
+  std::string_view operator()(std::string_view field) {
+    std::copy(field.begin(), field.end(), key_ + base_);
+    return std::string_view(key_, base_ + field.size());
+  }
+
+ private:
+  void Append(std::string_view text) {
+    std::copy(text.begin(), text.end(), key_ + base_);
+    base_ += text.size();
+  }
+  // A prefix of 16 characters, 20 digits, the point and a field of 6 fit.
+  char key_[64];
+  std::size_t base_ = 0;
+};
 
 std::uint8_t Bit(bool on, int bit) { return on ? static_cast<std::uint8_t>(1u << bit) : std::uint8_t{0}; }
 
@@ -253,6 +363,9 @@ void Viewport::Write(tools::DictionaryWriter& writer) {
 
 void Viewport::Read(tools::DictionaryReader& reader) {
   SystemEntity::Read(reader);
+  const std::uint32_t parts = PartsOfRow(reader.Source());
+  const auto has = [parts](std::uint32_t part) { return (parts & part) != 0; };
+  ElementKeys keys;
   reader.ReadID(kLayoutID, d.layoutID);
   ReadOptionalString(reader, kName, d.name);
   reader.ReadBoolean(kDependOnLayout, d.dependOnLayout);
@@ -282,24 +395,34 @@ void Viewport::Read(tools::DictionaryReader& reader) {
   reader.ReadUInt32(kHiddenLineNo, d.hiddenLineNo);
   ReadOptionalString(reader, kViewportNames, d.viewportNames);
   ReadOptionalString(reader, kReferenceViewportNames, d.referenceViewportNames);
-  std::vector<math::PointF> polygon = tools::ReadList<math::PointF>(
-      reader, kPolygonClip, [](tools::DictionaryReader& r, const std::string& p, math::PointF& pt) {
-        r.ReadSingle(p + "X", pt.X);
-        r.ReadSingle(p + "Y", pt.Y);
-      });
-  if (polygon.empty())
-    d.polygonClip.reset();
-  else
-    d.polygonClip = std::move(polygon);
-  ReadRecord(reader, kLayerMask, d.layerMask);
-  ReadRecord(reader, kExternalLayerMask, d.externalLayerMask);
-  ReadRecord(reader, kExternalGroupMask, d.externalGroupMask);
-  ReadRecord(reader, kLayerPrintDesigns, d.layerPrintDesigns);
-  ReadRecord(reader, kExternalLayerPrintDesigns, d.externalLayerPrintDesigns);
-  ReadRecord(reader, kFloorMask, d.floorMask);
-  ReadRecord(reader, kExternalFloorMask, d.externalFloorMask);
-  ReadRecord(reader, kExternalGroupFloorMask, d.externalGroupFloorMask);
-  ReadRecord(reader, kExternalDoubleSingleStatus, d.externalDoubleSingleStatus);
+  d.polygonClip.reset();
+  if (has(kPartPolygonClip)) {
+    const std::size_t count = tools::ReadCount(reader, kPolygonClip);
+    if (count > 0) {
+      std::vector<math::PointF> polygon(count);
+      for (std::size_t i = 0; i < count; ++i) {
+        keys.Element(kPolygonClip, i);
+        reader.ReadSingle(keys("X"), polygon[i].X);
+        reader.ReadSingle(keys("Y"), polygon[i].Y);
+      }
+      d.polygonClip = std::move(polygon);
+    }
+  }
+  const auto readRecord = [&](std::uint32_t part, const char* prefix, auto& record) {
+    if (has(part))
+      ReadRecordOrNone(reader, prefix, record);
+    else
+      record.reset();
+  };
+  readRecord(kPartLayerMask, kLayerMask, d.layerMask);
+  readRecord(kPartExternalLayerMask, kExternalLayerMask, d.externalLayerMask);
+  readRecord(kPartExternalGroupMask, kExternalGroupMask, d.externalGroupMask);
+  readRecord(kPartLayerPrintDesigns, kLayerPrintDesigns, d.layerPrintDesigns);
+  readRecord(kPartExternalLayerPrintDesigns, kExternalLayerPrintDesigns, d.externalLayerPrintDesigns);
+  readRecord(kPartFloorMask, kFloorMask, d.floorMask);
+  readRecord(kPartExternalFloorMask, kExternalFloorMask, d.externalFloorMask);
+  readRecord(kPartExternalGroupFloorMask, kExternalGroupFloorMask, d.externalGroupFloorMask);
+  readRecord(kPartExternalDoubleSingleStatus, kExternalDoubleSingleStatus, d.externalDoubleSingleStatus);
   bool hasClip = false;
   reader.ReadBoolean(kClip, hasClip);
   if (hasClip) {
@@ -309,11 +432,17 @@ void Viewport::Read(tools::DictionaryReader& reader) {
   } else {
     d.clip.reset();
   }
-  ReadIDList(reader, kHideEntities, d.hideEntityIDs);
-  ReadIDList(reader, kShowEntities, d.showEntityIDs);
-  ReadIDList(reader, kHideExternalEntities, d.hideExternalEntityIDs);
-  ReadIDList(reader, kShowExternalEntities, d.showExternalEntityIDs);
-  ReadIDList(reader, kSectionViewMarks, d.sectionViewMarkIDs);
+  const auto readList = [&](std::uint32_t part, const char* prefix, auto& list) {
+    if (has(part))
+      ReadIDList(reader, prefix, list);
+    else
+      list.reset();
+  };
+  readList(kPartHideEntities, kHideEntities, d.hideEntityIDs);
+  readList(kPartShowEntities, kShowEntities, d.showEntityIDs);
+  readList(kPartHideExternalEntities, kHideExternalEntities, d.hideExternalEntityIDs);
+  readList(kPartShowExternalEntities, kShowExternalEntities, d.showExternalEntityIDs);
+  readList(kPartSectionViewMarks, kSectionViewMarks, d.sectionViewMarkIDs);
   reader.ReadDouble(kPointReviseBaseAngle, d.pointReviseBaseAngle);
   reader.ReadDouble(kLastLockScale, d.lastLockScale);
   reader.ReadDouble(kLastLockViewElevation, d.lastLockView.Elevation);
@@ -336,15 +465,18 @@ void Viewport::Read(tools::DictionaryReader& reader) {
   reader.ReadByte(kBits2, bits2);
   d.autoHiddenLine = bits2 & 0x01;
   if (!d.autoHiddenLineSettings) d.autoHiddenLineSettings.emplace();
-  d.autoHiddenLineSettings->Read(reader, kAutoHiddenLineSettings);
   // Saved again only when the row held them: a viewport that never had settings of its own
   // writes none, before and after a reopen.
-  d.autoHiddenLineSettingsStored = reader.ContainsPrefix(kAutoHiddenLineSettings);
+  d.autoHiddenLineSettingsStored = has(kPartAutoHiddenLineSettings);
+  if (d.autoHiddenLineSettingsStored)
+    d.autoHiddenLineSettings->Read(reader, kAutoHiddenLineSettings);
+  else
+    *d.autoHiddenLineSettings = tools::AutoHiddenLineSettings();
   reader.ReadBoolean(kFramePrint, d.enablePrint);
   reader.ReadInt16(kFramePenColor, d.framePenColor);
   reader.ReadInt16(kFramePenWidth, d.framePenWidth);
   reader.ReadInt16(kFramePenPattern, d.framePenPattern);
-  PrintViewportNameData label;
+  PrintViewportNameData& label = d.printViewportNameData.emplace();
   reader.ReadBoolean(kEnableViewportNamePrint, label.Enable);
   reader.ReadEnum(kViewportNamePrint, label.PrintType);
   reader.ReadEnum(kViewportNamePosition, label.Position);
@@ -356,16 +488,26 @@ void Viewport::Read(tools::DictionaryReader& reader) {
   reader.ReadBoolean(kViewportNameItalic, label.Italic);
   reader.ReadEnum(kViewportNameDecoration, label.Decoration);
   reader.ReadDouble(kViewportNameMargin, label.Margin);
-  d.printViewportNameData = std::move(label);
-  std::vector<math::RectangleF> hollows = tools::ReadList<math::RectangleF>(
-      reader, kHollowRanges, [](tools::DictionaryReader& r, const std::string& p, math::RectangleF& rect) {
-        r.ReadSingle(p + "X", rect.X);
-        r.ReadSingle(p + "Y", rect.Y);
-        r.ReadSingle(p + "Width", rect.Width);
-        r.ReadSingle(p + "Height", rect.Height);
-      });
-  std::erase_if(hollows, [](const math::RectangleF& r) { return !(r.Width > 0.0f) || !(r.Height > 0.0f); });
+  std::vector<math::RectangleF> hollows;
+  if (has(kPartHollowRanges)) {
+    const std::size_t count = tools::ReadCount(reader, kHollowRanges);
+    hollows.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      math::RectangleF rect;
+      keys.Element(kHollowRanges, i);
+      reader.ReadSingle(keys("X"), rect.X);
+      reader.ReadSingle(keys("Y"), rect.Y);
+      reader.ReadSingle(keys("Width"), rect.Width);
+      reader.ReadSingle(keys("Height"), rect.Height);
+      // A range without area cuts nothing out of the frame.
+      if (rect.Width > 0.0f && rect.Height > 0.0f) hollows.push_back(rect);
+    }
+  }
   d.hollowRangeList = std::move(hollows);
+  // The paper-space record depends on the row alone: filled here, on the thread that reads
+  // the row, the add event of an open only has to check it and take it.
+  if (!readRecord_) readRecord_ = std::make_unique<Record>();
+  FillRecord(*readRecord_);
 }
 
 void Viewport::CopyBasicData(Viewport& s) {

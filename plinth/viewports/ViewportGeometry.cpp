@@ -279,7 +279,10 @@ void Viewport::SetRotate(double value) {
 }
 
 std::string Viewport::ViewName() const {
-  const std::string key = math::StringConvert::ToString(std::vector<double>{d.view.Direction, d.view.Elevation});
+  // The text of the value list's entries: the two numbers joined by a comma.
+  std::string key = math::StringConvert::ToString(d.view.Direction);
+  key += ',';
+  key += math::StringConvert::ToString(d.view.Elevation);
   const application::ValueList* views = application::Application::Current().ValueLists.Find("View");
   const std::optional<std::string> name = views ? views->FindName(key) : std::nullopt;
   return name.value_or("Custom");

@@ -59,7 +59,17 @@ void Viewport::UpdateNameDependOnLayout() {
 }
 
 std::string Viewport::Title() const {
-  return Name() + " 1/" + math::StringConvert::ToString(ScaleDenominator()) + " [" + ViewName() + "]";
+  const std::string scale = math::StringConvert::ToString(ScaleDenominator());
+  const std::string view = ViewName();
+  std::string title;
+  title.reserve((d.name ? d.name->size() : 0) + scale.size() + view.size() + 6);
+  title += Name();
+  title += " 1/";
+  title += scale;
+  title += " [";
+  title += view;
+  title += ']';
+  return title;
 }
 
 std::string Viewport::ReferenceViewportNames() const {

@@ -1,4 +1,5 @@
 // Viewport: the paper-space record kept in step, the database events and the drawing hooks.
+#include <algorithm>
 #include <cmath>
 
 #include "plinth/host/databases/Database.h"
@@ -99,9 +100,15 @@ void Viewport::ResetDatabaseViewport() {
   databases::Database* db = Db();
   if (!db) return;
   bool scroll = false;
+  bool filled = false;
+  std::unique_ptr<Record> read = std::move(readRecord_);
   Record* r = db->Viewports()[ID()];
   if (!r) {
-    r = db->Viewports().Add(std::make_unique<Record>(ID()));
+    // The record that Read filled serves while the fields are still what it was filled from.
+    filled = read && RecordHoldsFields(*read);
+    if (!read) read = std::make_unique<Record>();
+    read->ID = ID();
+    r = db->Viewports().Add(std::move(read));
     db->SetUpdateShadingEntityByViewport(ID());
   } else {
     const std::string recordNames =
@@ -151,46 +158,7 @@ void Viewport::ResetDatabaseViewport() {
       r->UpdateDrawEntityByLayer = true;
   }
 
-  r->Name = Name();
-  r->Range = d.range;
-  r->MarginLeft = d.marginLeft;
-  r->MarginTop = d.marginTop;
-  r->MarginRight = d.marginRight;
-  r->MarginBottom = d.marginBottom;
-  r->View = d.view;
-  r->OriginOffset = d.offset;
-  r->ScrollOffset = {};
-  r->Scale = d.scale;
-  r->EnabledGrid = d.enabledGrid;
-  r->GridPitch = RecordGridPitch();
-  r->GridOrigin = d.gridOrigin;
-  r->EnabledPlanBasePoint = d.enabledPlanBasePoint;
-  r->EnabledFloorHeightLine = d.enabledFloorHeightLine;
-  r->PointReviseOnPaper = d.pointReviseOnPaper;
-  r->PointReviseBaseAngle = d.pointReviseBaseAngle;
-  r->Lock = d.lock;
-  r->NonBackground = d.nonBackground;
-  r->AutoHiddenLine = d.autoHiddenLine;
-  r->AutoHiddenLineSettings.Copy(AutoHiddenLineSettings());
-  r->HiddenLineNo = d.hiddenLineNo;
-  r->SortNo = d.sortNo;
-  r->Title = Title();
-  r->PolygonClip = d.polygonClip;
-  r->ViewportNames = SplitNames(ReferenceViewportNames());
-  CopyRecordInto(d.layerMask, r->LayerMask);
-  CopyRecordInto(d.externalLayerMask, r->ExternalLayerMask);
-  CopyRecordInto(d.externalGroupMask, r->ExternalGroupMask);
-  CopyRecordInto(d.floorMask, r->FloorMask);
-  CopyRecordInto(d.externalFloorMask, r->ExternalFloorMask);
-  CopyRecordInto(d.externalGroupFloorMask, r->ExternalGroupFloorMask);
-  CopyRecordInto(d.externalDoubleSingleStatus, r->ExternalDoubleSingleStatus);
-  CopyRecordInto(d.layerPrintDesigns, r->LayerPrintDesigns);
-  CopyRecordInto(d.externalLayerPrintDesigns, r->ExternalLayerPrintDesigns);
-  r->Clip = d.clip;
-  r->HideEntityIDs = d.hideEntityIDs;
-  r->ShowEntityIDs = d.showEntityIDs;
-  r->HideExternalEntityIDs = d.hideExternalEntityIDs;
-  r->ShowExternalEntityIDs = d.showExternalEntityIDs;
+  if (!filled) FillRecord(*r);
 
   if (d.layoutID != 0) {
     Layout* layout = db->Layouts()[d.layoutID];
@@ -216,6 +184,78 @@ void Viewport::ResetDatabaseViewport() {
   if (!r->UpdateDrawEntity && scroll) db->UpdateDrawEntityByScroll(*r);
 }
 
+void Viewport::FillRecord(Record& record) const {
+  record.Name = Name();
+  record.Range = d.range;
+  record.MarginLeft = d.marginLeft;
+  record.MarginTop = d.marginTop;
+  record.MarginRight = d.marginRight;
+  record.MarginBottom = d.marginBottom;
+  record.View = d.view;
+  record.OriginOffset = d.offset;
+  record.ScrollOffset = {};
+  record.Scale = d.scale;
+  record.EnabledGrid = d.enabledGrid;
+  record.GridPitch = RecordGridPitch();
+  record.GridOrigin = d.gridOrigin;
+  record.EnabledPlanBasePoint = d.enabledPlanBasePoint;
+  record.EnabledFloorHeightLine = d.enabledFloorHeightLine;
+  record.PointReviseOnPaper = d.pointReviseOnPaper;
+  record.PointReviseBaseAngle = d.pointReviseBaseAngle;
+  record.Lock = d.lock;
+  record.NonBackground = d.nonBackground;
+  record.AutoHiddenLine = d.autoHiddenLine;
+  record.AutoHiddenLineSettings.Copy(AutoHiddenLineSettings());
+  record.HiddenLineNo = d.hiddenLineNo;
+  record.SortNo = d.sortNo;
+  record.Title = Title();
+  record.PolygonClip = d.polygonClip;
+  record.ViewportNames = SplitNames(ReferenceViewportNames());
+  CopyRecordInto(d.layerMask, record.LayerMask);
+  CopyRecordInto(d.externalLayerMask, record.ExternalLayerMask);
+  CopyRecordInto(d.externalGroupMask, record.ExternalGroupMask);
+  CopyRecordInto(d.floorMask, record.FloorMask);
+  CopyRecordInto(d.externalFloorMask, record.ExternalFloorMask);
+  CopyRecordInto(d.externalGroupFloorMask, record.ExternalGroupFloorMask);
+  CopyRecordInto(d.externalDoubleSingleStatus, record.ExternalDoubleSingleStatus);
+  CopyRecordInto(d.layerPrintDesigns, record.LayerPrintDesigns);
+  CopyRecordInto(d.externalLayerPrintDesigns, record.ExternalLayerPrintDesigns);
+  record.Clip = d.clip;
+  record.HideEntityIDs = d.hideEntityIDs;
+  record.ShowEntityIDs = d.showEntityIDs;
+  record.HideExternalEntityIDs = d.hideExternalEntityIDs;
+  record.ShowExternalEntityIDs = d.showExternalEntityIDs;
+}
+
+bool Viewport::RecordHoldsFields(const Record& record) const {
+  const std::string recordNames =
+      record.ViewportNames ? math::StringConvert::GetCsvString(*record.ViewportNames) : std::string();
+  // The title follows from the name, the scale and the view, compared here.
+  return record.Name == Name() && record.Range == d.range && record.MarginLeft == d.marginLeft &&
+         record.MarginTop == d.marginTop && record.MarginRight == d.marginRight &&
+         record.MarginBottom == d.marginBottom && record.View == d.view && record.OriginOffset == d.offset &&
+         record.ScrollOffset == math::Point{} && record.Scale == d.scale && record.EnabledGrid == d.enabledGrid &&
+         record.GridPitch == RecordGridPitch() && record.GridOrigin == d.gridOrigin &&
+         record.EnabledPlanBasePoint == d.enabledPlanBasePoint &&
+         record.EnabledFloorHeightLine == d.enabledFloorHeightLine &&
+         record.PointReviseOnPaper == d.pointReviseOnPaper && record.PointReviseBaseAngle == d.pointReviseBaseAngle &&
+         record.Lock == d.lock && record.NonBackground == d.nonBackground && record.AutoHiddenLine == d.autoHiddenLine &&
+         record.AutoHiddenLineSettings.IsEqual(AutoHiddenLineSettings()) && record.HiddenLineNo == d.hiddenLineNo &&
+         record.SortNo == d.sortNo && record.PolygonClip == d.polygonClip &&
+         recordNames == ReferenceViewportNames() && SameRecord(d.layerMask, record.LayerMask) &&
+         SameRecord(d.externalLayerMask, record.ExternalLayerMask) &&
+         SameRecord(d.externalGroupMask, record.ExternalGroupMask) && SameRecord(d.floorMask, record.FloorMask) &&
+         SameRecord(d.externalFloorMask, record.ExternalFloorMask) &&
+         SameRecord(d.externalGroupFloorMask, record.ExternalGroupFloorMask) &&
+         SameRecord(d.externalDoubleSingleStatus, record.ExternalDoubleSingleStatus) &&
+         SameRecord(d.layerPrintDesigns, record.LayerPrintDesigns) &&
+         SameRecord(d.externalLayerPrintDesigns, record.ExternalLayerPrintDesigns) && record.Clip == d.clip &&
+         record.HideEntityIDs == d.hideEntityIDs && record.ShowEntityIDs == d.showEntityIDs &&
+         // Key sets compare without their order, which the record keeps: a set is filled again.
+         !d.hideExternalEntityIDs && !record.HideExternalEntityIDs && !d.showExternalEntityIDs &&
+         !record.ShowExternalEntityIDs;
+}
+
 void Viewport::AddToDatabaseEvent(databases::DatabaseEventArg e) {
   databases::Database* db = Db();
   if (!db) return;
@@ -224,6 +264,8 @@ void Viewport::AddToDatabaseEvent(databases::DatabaseEventArg e) {
     // writes the shorter lists.
     const auto keepFound = [this, db](std::optional<tools::UInt32Collection>& list) {
       if (!list) return;
+      const auto found = [db](std::uint32_t id) { return db->FindEntity(id) != nullptr; };
+      if (std::all_of(list->begin(), list->end(), found)) return;
       tools::UInt32Collection kept;
       for (std::uint32_t id : *list)
         if (db->FindEntity(id)) kept.Add(id);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/ContractSamples.h"
 #include "tests/viewports/ViewportFixture.h"
 
 namespace plinth::test {
@@ -166,6 +167,33 @@ TEST(ViewportData, EmptyOrAbsentMasksReadAsNone) {
   auto v = ReadBack(d);
   EXPECT_FALSE(v->Data().layerMask.has_value());
   EXPECT_FALSE(v->Data().floorMask.has_value());
+}
+
+// Read follows the written order and looks up a key elsewhere only when it is not where the
+// last one ended: a row of another writer, its keys in the opposite order, and the same row
+// without its optional parts read as they would in order.
+TEST(ViewportData, RowsInAnotherKeyOrderOrWithoutOptionalPartsReadTheSame) {
+  const ContractSample* sample = FindContractSample(ed::Viewport::TypeKey);
+  ASSERT_NE(sample, nullptr);
+  const std::unique_ptr<databases::DbEntity> filled = sample->Make();
+  ed::Viewport empty;
+  for (databases::DbEntity* source : {filled.get(), static_cast<databases::DbEntity*>(&empty)}) {
+    const Dict inOrder = Written(*source);
+    Dict reversed;
+    for (std::size_t i = inOrder.Count(); i-- > 0;) {
+      const Dict::Entry e = inOrder.At(i);
+      reversed.Put(e.Key, e.Type, e.Bytes);
+    }
+    ed::Viewport a, b;
+    tools::DictionaryReader ra(inOrder), rb(reversed);
+    a.Read(ra);
+    b.Read(rb);
+    EXPECT_TRUE(ra.ReadAll());
+    EXPECT_TRUE(rb.ReadAll());
+    EXPECT_TRUE(a.Data() == b.Data());
+    EXPECT_EQ(Written(a), inOrder);
+    EXPECT_EQ(Written(b), inOrder);
+  }
 }
 
 TEST(ViewportData, OlderCommaJoinedNamesReadAsCsv) {

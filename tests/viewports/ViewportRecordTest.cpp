@@ -51,6 +51,41 @@ TEST_F(ViewportFixture, OpeningDropsHiddenIDsOfVanishedEntitiesOnly) {
   }
 }
 
+// Read fills the record ahead of the add event; whatever changes in between (the open's own
+// dropping of vanished IDs, a setter) is what the record shows.
+TEST_F(ViewportFixture, TheRecordOfAReadViewportShowsWhatChangedBeforeItsAdd) {
+  const std::uint32_t box = db.Add(std::make_unique<entities::FacilityBox>("AHU", math::Box({0, 0, 0}, {1, 1, 1})));
+  auto source = Sample();
+  const tools::UInt32Collection hide{box, 9999};
+  source->SetHideEntityIDs(&hide);
+  drawing::Mask mask;
+  mask.SetDisplay(7, false);
+  source->SetLayerMask(mask);
+  const tools::Dictionary row = Written(*source);
+
+  auto asRead = ReadBack(row);
+  ed::Viewport& read = *asRead;
+  db.AddWhileOpening(std::move(asRead), 500);
+  EXPECT_EQ(RecordOf(read).Title, "Plan 1/100 [Plan]");
+  EXPECT_EQ(RecordOf(read).LayerMask, mask);
+  EXPECT_EQ(*RecordOf(read).HideEntityIDs, tools::UInt32Collection{box});
+
+  auto changed = ReadBack(row);
+  changed->SetName("Section");
+  changed->SetScale(0.02);
+  changed->SetLayerMask(drawing::Mask());
+  const tools::UInt32Collection none;
+  changed->SetHideEntityIDs(&none);
+  ed::Viewport& ref = *changed;
+  db.AddWhileOpening(std::move(changed), 501);
+  const drawing::Viewport& r = RecordOf(ref);
+  EXPECT_EQ(r.Name, "Section");
+  EXPECT_EQ(r.Scale, 0.02);
+  EXPECT_EQ(r.Title, "Section 1/50 [Plan]");
+  EXPECT_TRUE(r.LayerMask.IsEmpty());
+  EXPECT_FALSE(r.HideEntityIDs.has_value());
+}
+
 TEST_F(ViewportFixture, RebuildDecidesBetweenScrollAndRedraw) {
   struct Case {
     bool clipCreates;

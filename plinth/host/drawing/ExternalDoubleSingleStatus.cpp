@@ -15,12 +15,14 @@ void DoubleSingleTraits::WriteEntry(tools::DictionaryWriter& writer, const std::
 
 bool DoubleSingleTraits::ReadEntry(tools::DictionaryReader& reader, const std::string& prefix,
                                    Key& key, Value& value) {
+  // In the order WriteEntry writes them, so that each key is found where the last one ended.
+  std::uint64_t fullID = 0;
+  const bool hasKey = reader.ReadUInt64(prefix + "Key", fullID);
   std::uint8_t status = 0;
   reader.ReadByte(prefix + "Status", status);
   value = static_cast<Value>(status);
   if (!IsValid(value)) value = Default();
-  std::uint64_t fullID = 0;
-  if (!reader.ReadUInt64(prefix + "Key", fullID)) return false;
+  if (!hasKey) return false;
   key = tools::EntityKey::FromFullID(fullID);
   return true;
 }

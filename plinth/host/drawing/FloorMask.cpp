@@ -12,9 +12,11 @@ void FloorMaskTraits::WriteEntry(tools::DictionaryWriter& writer, const std::str
 
 bool FloorMaskTraits::ReadEntry(tools::DictionaryReader& reader, const std::string& prefix,
                                 Key& key, Value& value) {
+  // In the order WriteEntry writes them, so that each key is found where the last one ended.
+  const bool hasKey = reader.ReadID(prefix + "ID", key);
   value = tools::ReadValues<std::string>(reader, prefix + "Floors.",
                                          &tools::DictionaryReader::ReadString);
-  return reader.ReadID(prefix + "ID", key);
+  return hasKey;
 }
 
 template class KeyedTable<FloorMask, FloorMaskTraits>;

@@ -82,18 +82,18 @@ void KeyedTable<Derived, Traits>::Write(tools::DictionaryWriter& writer,
 
 template <class Derived, class Traits>
 void KeyedTable<Derived, Traits>::Read(tools::DictionaryReader& reader, std::string_view prefix) {
-  struct Stored {
-    bool hasKey = false;
+  // The list of WriteList read element by element straight into the table: each entry is
+  // set as it is read, so that of two entries of one key the later stays.
+  const std::size_t count = tools::ReadCount(reader, prefix);
+  entries_.clear();
+  if (count == 0) return;
+  entries_.reserve(count);
+  std::string elementPrefix;
+  for (std::size_t i = 0; i < count; ++i) {
+    tools::SetIndexKey(elementPrefix, prefix, i, ".");
     Key key{};
     Value value = Traits::Default();
-  };
-  std::vector<Stored> stored = tools::ReadList<Stored>(
-      reader, prefix, [](tools::DictionaryReader& r, const std::string& p, Stored& s) {
-        s.hasKey = Traits::ReadEntry(r, p, s.key, s.value);
-      });
-  entries_.clear();
-  for (Stored& s : stored) {
-    if (s.hasKey) Set(s.key, std::move(s.value));
+    if (Traits::ReadEntry(reader, elementPrefix, key, value)) Set(key, std::move(value));
   }
 }
 

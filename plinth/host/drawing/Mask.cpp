@@ -12,10 +12,12 @@ void MaskTraits::WriteEntry(tools::DictionaryWriter& writer, const std::string& 
 
 bool MaskTraits::ReadEntry(tools::DictionaryReader& reader, const std::string& prefix, Key& key,
                            Value& value) {
+  // In the order WriteEntry writes them, so that each key is found where the last one ended.
+  const bool hasKey = reader.ReadID(prefix + "ID", key);
   std::uint32_t flags = 0;
   reader.ReadUInt32(prefix + "Flags", flags);
   value = static_cast<Value>(flags);
-  return reader.ReadID(prefix + "ID", key);
+  return hasKey;
 }
 
 void Mask::SetFlag(std::uint32_t layerID, Flags flag, bool on) {

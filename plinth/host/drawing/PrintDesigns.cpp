@@ -15,11 +15,13 @@ void PrintDesignTraits::WriteEntry(tools::DictionaryWriter& writer, const std::s
 
 bool PrintDesignTraits::ReadEntry(tools::DictionaryReader& reader, const std::string& prefix,
                                   Key& key, Value& value) {
+  // In the order WriteEntry writes them, so that each key is found where the last one ended.
+  const bool hasKey = reader.ReadID(prefix + "ID", key);
   reader.ReadBoolean(prefix + "Print", value.Print);
   reader.ReadInt16(prefix + "PenColor", value.PenColor);
   reader.ReadInt16(prefix + "PenWidth", value.PenWidth);
   reader.ReadInt16(prefix + "PenPattern", value.PenPattern);
-  return reader.ReadID(prefix + "ID", key);
+  return hasKey;
 }
 
 template class KeyedTable<PrintDesigns, PrintDesignTraits>;

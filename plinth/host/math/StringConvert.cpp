@@ -94,9 +94,19 @@ std::string FormatFloat(T value, int digits) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   char buf[64];
+  // A whole number of at most `digits` digits (a scale denominator, an angle in degrees) is
+  // its digits in general notation as well; -0 keeps its sign below.
+  T limit = 1;
+  for (int i = 0; i < digits; ++i) limit *= 10;
+  if (std::fabs(value) < limit && value == std::trunc(value) && !(value == 0 && std::signbit(value))) {
+    const auto whole = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
+    return std::string(buf, whole.ptr);
+  }
   auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
   std::string text(buf, r.ptr);
-  if (ParseFloat<T>(text)) return text;
+  // Rounding to `digits` moves a value by far less than half of it, so only a value beyond
+  // half the largest finite one can round past that; the others read back as they are.
+  if (std::fabs(value) <= std::numeric_limits<T>::max() / 2 || ParseFloat<T>(text)) return text;
   // Rounding to `digits` went past the largest finite value (the type's maximum itself):
   // cut the digits instead of rounding them, so that the text reads back.
   r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, digits + 3);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
@@ -10,7 +11,10 @@
 namespace plinth::tools {
 
 // An ordered list of values that may repeat, with a constant-time membership test.
-// The shared core of the host's ID lists; use UInt32Collection or EntityKeys.
+// The shared core of the host's ID lists; use UInt32Collection or EntityKeys. A short list
+// (most of them: a viewport's hidden entities, a section's marks) is searched in place, and
+// only a longer one keeps a count of each value, so that a short list costs one block of
+// memory and copies as one.
 template <class T, class Hash = std::hash<T>>
 class OrderedList {
  public:
@@ -37,7 +41,10 @@ class OrderedList {
   bool RemoveAt(std::size_t index);
   void Clear();
 
-  bool Contains(const T& value) const { return counts_.find(value) != counts_.end(); }
+  bool Contains(const T& value) const {
+    if (!Counted()) return std::find(values_.begin(), values_.end(), value) != values_.end();
+    return counts_.find(value) != counts_.end();
+  }
   // Position of the first occurrence, or nullopt.
   std::optional<std::size_t> IndexOf(const T& value) const;
 
@@ -45,11 +52,16 @@ class OrderedList {
   bool operator==(const OrderedList& other) const { return values_ == other.values_; }
 
  private:
-  void CountIn(const T& value) { ++counts_[value]; }
+  // Lists longer than this keep counts_.
+  static constexpr std::size_t kSearchedInPlace = 16;
+  bool Counted() const { return values_.size() > kSearchedInPlace; }
+  // Keeps counts_ in step after `value` was added to values_.
+  void CountIn(const T& value);
+  // Keeps counts_ in step after `value` was taken out of values_.
   void CountOut(const T& value);
 
   std::vector<T> values_;
-  std::unordered_map<T, std::size_t, Hash> counts_;  // occurrences of each value
+  std::unordered_map<T, std::size_t, Hash> counts_;  // occurrences of each value, once Counted()
 };
 
 }  // namespace plinth::tools

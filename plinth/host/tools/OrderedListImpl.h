@@ -15,8 +15,9 @@ OrderedList<T, Hash>::OrderedList(std::initializer_list<T> values)
 
 template <class T, class Hash>
 OrderedList<T, Hash>::OrderedList(std::vector<T> values) : values_(std::move(values)) {
+  if (!Counted()) return;
   counts_.reserve(values_.size());
-  for (const T& value : values_) CountIn(value);
+  for (const T& value : values_) ++counts_[value];
 }
 
 template <class T, class Hash>
@@ -64,7 +65,23 @@ std::optional<std::size_t> OrderedList<T, Hash>::IndexOf(const T& value) const {
 }
 
 template <class T, class Hash>
+void OrderedList<T, Hash>::CountIn(const T& value) {
+  if (!Counted()) return;
+  if (counts_.empty()) {
+    // The list has just grown past the length searched in place.
+    counts_.reserve(values_.size());
+    for (const T& v : values_) ++counts_[v];
+    return;
+  }
+  ++counts_[value];
+}
+
+template <class T, class Hash>
 void OrderedList<T, Hash>::CountOut(const T& value) {
+  if (!Counted()) {
+    counts_.clear();
+    return;
+  }
   const auto it = counts_.find(value);
   if (--it->second == 0) counts_.erase(it);
 }

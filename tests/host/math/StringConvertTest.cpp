@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -97,6 +98,22 @@ TEST(StringConvertTest, IntegerTextRoundTrips) {
     EXPECT_EQ(SC::ToUInt32(SC::ToString(v)), v) << SC::ToString(v);
   EXPECT_EQ(SC::ToString(std::int32_t{-123}), "-123");
   EXPECT_EQ(SC::ToString(std::uint32_t{4294967295u}), "4294967295");
+}
+
+// Whole numbers take a shorter way to their text; it must be the text of the general form.
+TEST(StringConvertTest, WholeNumbersGiveTheGeneralFormsText) {
+  const auto general = [](auto value, int digits) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+    return std::string(buf, r.ptr);
+  };
+  std::vector<double> doubles = {0.0, -0.0, 1.0, -1.0, 90.0, 100.0, -270.0, 9007199254740992.0};
+  for (double p = 1; p <= 1e17; p *= 10) {
+    doubles.insert(doubles.end(), {p, p - 1, -p, -(p - 1), p + 1});
+  }
+  for (const double v : doubles) EXPECT_EQ(StringConvert::ToString(v), general(v, 15)) << v;
+  std::vector<float> floats = {0.0f, -0.0f, 1.0f, -5.0f, 9999999.0f, 10000000.0f, 16777216.0f, 123456.0f};
+  for (const float v : floats) EXPECT_EQ(StringConvert::ToString(v), general(v, 7)) << v;
 }
 
 TEST(StringConvertTest, DoubleParsesDecimalNotation) {

@@ -56,6 +56,30 @@ TEST(UInt32Collection, KeepsOrderAndDuplicatesWithMembership) {
   EXPECT_FALSE(c.Contains(20));
 }
 
+// Short lists are searched in place and long ones counted: membership stays right while a
+// list grows past the boundary and shrinks back, duplicates included.
+TEST(UInt32Collection, MembershipHoldsAcrossLongAndShortLists) {
+  UInt32Collection c;
+  for (std::uint32_t id = 1; id <= 40; ++id) c.Add(id % 20);  // 1..19, 0, 1..19, 0
+  for (std::uint32_t id = 0; id < 20; ++id) EXPECT_TRUE(c.Contains(id)) << id;
+  EXPECT_FALSE(c.Contains(20));
+  for (std::uint32_t id = 1; id <= 19; ++id) EXPECT_TRUE(c.Remove(id)) << id;  // the first ones
+  EXPECT_EQ(c.Count(), 21u);
+  for (std::uint32_t id = 1; id <= 19; ++id) EXPECT_TRUE(c.Contains(id)) << id;  // the second ones
+  while (c.Count() > 3) EXPECT_TRUE(c.RemoveAt(0));
+  EXPECT_EQ(ValuesOf(c), (std::vector<std::uint32_t>{18, 19, 0}));
+  EXPECT_FALSE(c.Contains(17));
+  EXPECT_EQ(c.IndexOf(0), 2u);
+  const UInt32Collection built(std::vector<std::uint32_t>(30, 7));
+  EXPECT_TRUE(built.Contains(7));
+  EXPECT_FALSE(built.Contains(8));
+  UInt32Collection copy = built;
+  for (int i = 0; i < 29; ++i) EXPECT_TRUE(copy.Remove(7));
+  EXPECT_TRUE(copy.Contains(7));
+  EXPECT_TRUE(copy.Remove(7));
+  EXPECT_FALSE(copy.Contains(7));
+}
+
 TEST(UInt32Collection, EqualsIsOrderedAndTakesAbsentAsEmpty) {
   const UInt32Collection empty;
   const UInt32Collection ab{1, 2};
