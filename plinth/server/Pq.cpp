@@ -75,6 +75,8 @@ bool Result::Ok() const {
 
 bool Result::Skipped() const { return r_ && PQresultStatus(r_) == PGRES_PIPELINE_ABORTED; }
 
+std::string_view Result::CommandTag() const { return r_ ? std::string_view(PQcmdStatus(r_)) : std::string_view(); }
+
 int Result::Rows() const { return r_ ? PQntuples(r_) : 0; }
 int Result::Columns() const { return r_ ? PQnfields(r_) : 0; }
 bool Result::IsNull(int row, int column) const { return !r_ || PQgetisnull(r_, row, column) != 0; }

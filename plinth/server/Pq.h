@@ -31,6 +31,8 @@ class Result {
   bool Ok() const;
   // Whether the server skipped the statement, after an earlier one of its batch failed.
   bool Skipped() const;
+  // The command's tag ("COMMIT", "UPDATE 3"); "" without a result.
+  std::string_view CommandTag() const;
   int Rows() const;
   int Columns() const;
   bool IsNull(int row, int column) const;

@@ -823,6 +823,9 @@ Result ServerStore::WriteChanges(Database& db) {
   if (results[lockAt].Ok() && results[lockAt].Rows() == 1) revisionText = std::string(results[lockAt].Value(0, 0));
   std::string recovered;
   const pq::Result& commit = results.back();
+  // A COMMIT of a failed transaction runs too, and answers ROLLBACK: that save went nowhere.
+  if (commit.Ok() && commit.CommandTag() != "COMMIT")
+    return Fail("cannot save: the server rolled the save back; nothing was saved");
   if (!commit.Ok()) {
     // Only the server's own answer says for sure that the save failed: a statement it
     // refused (the rest skipped, the transaction failed). An error of the client's side (a

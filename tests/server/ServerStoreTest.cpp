@@ -174,6 +174,20 @@ TEST_F(ServerStoreTest, TheSecondOfTwoSavesOfOneLayerIsRefusedNamingItAndTheFirs
             "alice,alice");
 }
 
+// Server rows are outside input: one taken away by hand is a conflict like any other.
+TEST_F(ServerStoreTest, ARowRemovedFromTheServerByHandIsRefusedAsAConflict) {
+  PutSample("byhand");
+  auto alice = OpenAs("alice", "byhand");
+  ASSERT_TRUE(alice);
+  Psql("DELETE FROM plinth.entities WHERE id = 11 AND drawing = (SELECT id FROM plinth.drawings WHERE name = "
+       "'byhand')",
+       "plinth", "postgres");
+  SetName(alice->db, kLayer, "M-Duct");
+  const store::Result r = alice->store->SaveChanges(alice->db);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.Message, "#11 Drawing.Layer.Layer \"M-Duct\" is no longer on the server; nothing was saved");
+}
+
 TEST_F(ServerStoreTest, ARefusedSaveWritesNothingAndNamesEveryConflictingEntity) {
   PutSample("partial");
   auto alice = OpenAs("alice", "partial"), bob = OpenAs("bob", "partial");
