@@ -38,14 +38,14 @@ void Database::Attach(DbEntity& entity, std::uint32_t id) {
   entity.id_ = id;
   if (!entity.EnableGUID()) return;
   // A copy brings its source's GUID: it gets a GUID of its own when the source is here too.
-  const auto held = entity.guid_.empty() ? guids_.end() : guids_.find(entity.guid_);
+  const auto held = entity.guid_.empty() ? guids_.end() : guids_.find(entity.guid_.str());
   if (entity.guid_.empty() || (held != guids_.end() && held->second != id)) {
     // A GUID given in place of none, or of one another entity holds, is a change the next
     // save must write: otherwise each open would give another one.
     OnChanged(id);
     entity.guid_ = NewGUID();
   }
-  guids_[entity.guid_] = id;
+  guids_[entity.guid_.str()] = id;
 }
 
 void Database::Insert(std::unique_ptr<DbEntity> entity, std::uint32_t id) {
@@ -75,7 +75,7 @@ std::unique_ptr<DbEntity> Database::Detach(std::uint32_t id) {
   }
   hostStateWriters_.erase(id);
   documentFileListeners_.erase(id);
-  if (auto g = guids_.find(entity->guid_); g != guids_.end() && g->second == id) guids_.erase(g);
+  if (auto g = guids_.find(entity->guid_.str()); g != guids_.end() && g->second == id) guids_.erase(g);
   entity->database_ = nullptr;
   return entity;
 }
