@@ -104,6 +104,7 @@ void Process(Batch& batch, tools::Dictionary& dictionary, const EntityFactory& f
     batch.made.emplace_back(static_cast<std::uint32_t>(r.id), std::move(entity));
   }
   std::string().swap(batch.bytes);
+  std::vector<Batch::Row>().swap(batch.rows);
   batch.done = true;
 }
 
@@ -113,8 +114,19 @@ class Workshop {
   Workshop(const EntityFactory& factory, unsigned threads) : factory_(factory), threads_(threads) {}
   ~Workshop() { Finish(); }
 
-  // Hands a batch to the threads; the first of more to come starts them.
+  // Hands a batch to the threads; the first of more to come starts them. Without other
+  // threads the batch is made at once, so that the rows of one batch are held at a time.
   void Hand(Batch batch, bool more) {
+    if (threads_ <= 1) {
+      batches_.push_back(std::move(batch));
+      ++ready_;
+      ++next_;
+      if (!stop_.load(std::memory_order_relaxed)) {
+        Process(batches_.back(), dictionary_, factory_);
+        if (batches_.back().failure) stop_ = true;
+      }
+      return;
+    }
     {
       std::lock_guard<std::mutex> lock(mutex_);
       batches_.push_back(std::move(batch));
@@ -170,6 +182,7 @@ class Workshop {
 
   const EntityFactory& factory_;
   const unsigned threads_;
+  tools::Dictionary dictionary_;  // of the caller's thread, when it makes the batches alone
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Batch> batches_;  // elements keep their addresses as batches are added
