@@ -28,8 +28,9 @@ class SharedText {
   SharedText& operator=(std::string_view text);
   ~SharedText() { Drop(block_); }
 
+  // The bytes; never a null pointer, as with std::string, for callers that copy them.
   std::string_view view() const noexcept {
-    return block_ ? std::string_view(Text(block_), block_->size) : std::string_view();
+    return block_ ? std::string_view(Text(block_), block_->size) : std::string_view("", 0);
   }
   operator std::string_view() const noexcept { return view(); }
   std::string str() const { return std::string(view()); }

@@ -20,6 +20,7 @@ TEST(SharedText, HoldsAnyBytesAndComparesByThem) {
     EXPECT_EQ(t.size(), text.size());
     EXPECT_EQ(t.empty(), text.empty());
     EXPECT_EQ(t.c_str()[t.size()], '\0');
+    EXPECT_NE(t.view().data(), nullptr);
     EXPECT_TRUE(t == text);
     EXPECT_TRUE(t == SharedText(text));
     EXPECT_FALSE(t == text + "!");
