@@ -114,19 +114,8 @@ class Workshop {
   Workshop(const EntityFactory& factory, unsigned threads) : factory_(factory), threads_(threads) {}
   ~Workshop() { Finish(); }
 
-  // Hands a batch to the threads; the first of more to come starts them. Without other
-  // threads the batch is made at once, so that the rows of one batch are held at a time.
+  // Hands a batch to the threads; the first of more to come starts them.
   void Hand(Batch batch, bool more) {
-    if (threads_ <= 1) {
-      batches_.push_back(std::move(batch));
-      ++ready_;
-      ++next_;
-      if (!stop_.load(std::memory_order_relaxed)) {
-        Process(batches_.back(), dictionary_, factory_);
-        if (batches_.back().failure) stop_ = true;
-      }
-      return;
-    }
     {
       std::lock_guard<std::mutex> lock(mutex_);
       batches_.push_back(std::move(batch));
@@ -182,7 +171,6 @@ class Workshop {
 
   const EntityFactory& factory_;
   const unsigned threads_;
-  tools::Dictionary dictionary_;  // of the caller's thread, when it makes the batches alone
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Batch> batches_;  // elements keep their addresses as batches are added
