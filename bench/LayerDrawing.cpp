@@ -3,11 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "plinth/host/tools/Dictionary.h"
+#include "plinth/host/tools/DictionaryIO.h"
 #include "plinth/layers/Layer.h"
 
 namespace plinth::bench {
 
-void AddLayers(databases::Database& db, std::size_t n) {
+void AddLayers(databases::Database& db, std::size_t n, std::size_t newerKeys) {
   using entities::drawing::Layer;
   std::uint64_t state = 0x9E3779B97F4A7C15ull;
   const auto next = [&state] {
@@ -34,6 +36,17 @@ void AddLayers(databases::Database& db, std::size_t n) {
     if (next() % 20 == 0) layer->SetOldName("Old " + std::to_string(i));
     layer->SetSearchPoint(next() % 2 == 0);
     layer->SetHideOfCreateLayout(next() % 5 == 0);
+    if (newerKeys > 0) {
+      tools::Dictionary newer;
+      tools::DictionaryWriter w(newer);
+      for (std::size_t k = 0; k < newerKeys; ++k) {
+        const std::string key = "Layer.Newer" + std::to_string(k);
+        if (k % 3 == 0) w.WriteString(key, "newer " + std::to_string(next() % 1000));
+        else if (k % 3 == 1) w.WriteInt32(key, static_cast<std::int32_t>(next()));
+        else w.WriteBoolean(key, next() % 2 == 0);
+      }
+      layer->KeepUnreadEntries(newer);
+    }
     db.Add(std::move(layer));
   }
   db.MarkSaved();

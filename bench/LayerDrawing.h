@@ -9,7 +9,9 @@
 
 namespace plinth::bench {
 
-// Adds n layers to the database (through Add, as a user's edits would).
-void AddLayers(databases::Database& db, std::size_t n);
+// Adds n layers to the database (through Add, as a user's edits would). With newerKeys,
+// each layer also keeps that many entries of a newer version (a text, a number and a flag
+// in turn), which its row is saved with and which this version keeps unread on opening.
+void AddLayers(databases::Database& db, std::size_t n, std::size_t newerKeys = 0);
 
 }  // namespace plinth::bench

@@ -16,7 +16,8 @@ temporary folder) against the sqlite3 shell doing the same reads, both pinned to
 get of one parameter against the select of its row, layers against the shell reading
 every row, info against the GROUP BY over the type keys. It also prints the memory per
 entity, at its peak during the open and after it, against the stored row
-(plinth_open_memory). Wall and CPU time are both printed: on a shared machine the CPU
+(plinth_open_memory), also on a drawing whose rows hold keys of a newer version, which
+the open keeps unread. Wall and CPU time are both printed: on a shared machine the CPU
 time is the steadier of the two.
 """
 import argparse
@@ -38,6 +39,8 @@ PAIRS = [
 ]
 ALONE = [("SaveOneRow", "one-row save"), ("CloseDrawing", "close")]
 KINDS = {"0": "bench entities", "1": "layers"}
+# Keys of a newer version in every row of the second drawing --tool measures memory on.
+NEWER_KEYS = 6
 
 
 def timed(command):
@@ -86,13 +89,18 @@ def tool_ratios(args):
                 (ow, oc), (rw, rc) = best[(label, "ours")], best[(label, "raw")]
                 print("  %-7s %8.1f / %8.1f ms  vs %-14s %8.1f / %8.1f ms  = %.2fx / %.2fx"
                       % (label, ow, oc, what, rw, rc, ow / rw, oc / rc))
-            out = subprocess.run(pin + [memory, path], check=True, capture_output=True, text=True).stdout
-            m = json.loads(out)
-            print("  memory per entity: peak %.0f B, after open %.0f B; stored row %.0f B "
-                  "(file %.0f B per row): %.2fx / %.2fx"
-                  % (m["peak_per_entity"], m["after_open_per_entity"], m["stored_row"],
-                     m["file_per_row"], m["peak_per_entity"] / m["stored_row"],
-                     m["after_open_per_entity"] / m["stored_row"]))
+            newer = os.path.join(folder, "layers-%d-newer.plinth" % n)
+            subprocess.run([make, newer, str(n), str(NEWER_KEYS)], check=True, stdout=subprocess.DEVNULL)
+            for label, drawing in (("", path), (", %d keys of a newer version kept" % NEWER_KEYS, newer)):
+                out = subprocess.run(pin + [memory, drawing], check=True, capture_output=True,
+                                     text=True).stdout
+                m = json.loads(out)
+                print("  memory per entity%s: peak %.0f B, after open %.0f B; stored row %.0f B "
+                      "(file %.0f B per row): %.2fx / %.2fx"
+                      % (label, m["peak_per_entity"], m["after_open_per_entity"], m["stored_row"],
+                         m["file_per_row"], m["peak_per_entity"] / m["stored_row"],
+                         m["after_open_per_entity"] / m["stored_row"]))
+            os.remove(newer)
     finally:
         shutil.rmtree(folder)
     return 0

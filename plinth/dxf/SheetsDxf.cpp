@@ -47,7 +47,7 @@ class Builder {
     // The drawing's own layers, by their names made valid and unique.
     std::set<std::string> used{"0"};
     for (const drawing::Layer* l : db.Layers().LayerCollection()) {
-      std::string name = LayerName(l->Name);
+      std::string name = LayerName(l->Name.str());
       if (!used.insert(Key(name)).second) name += "_" + std::to_string(l->ID);
       used.insert(Key(name));
       names_[l] = name;
@@ -58,7 +58,7 @@ class Builder {
       const databases::Database* external = db.ExternalDatabase(ext);
       if (!external) continue;
       for (const drawing::Layer* l : external->Layers().LayerCollection()) {
-        std::string name = "XREF" + std::to_string(ext) + "_" + LayerName(l->Name);
+        std::string name = "XREF" + std::to_string(ext) + "_" + LayerName(l->Name.str());
         if (!used.insert(Key(name)).second) name += "_" + std::to_string(l->ID);
         used.insert(Key(name));
         externalNames_[l] = {name, ext};

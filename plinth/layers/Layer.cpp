@@ -90,7 +90,7 @@ void Layer::Copy(const databases::DbEntity& source) {
 
 void Layer::Read(tools::DictionaryReader& reader) {
   SystemEntity::Read(reader);
-  reader.ReadString(kName, name);
+  reader.ReadText(kName, name);
   reader.ReadInt16(kPenColor, penColor);
   reader.ReadInt16(kPenWidth, penWidth);
   reader.ReadInt16(kPenPattern, penPattern);
@@ -116,9 +116,9 @@ void Layer::Read(tools::DictionaryReader& reader) {
   if (category == LayerCategory::Purpose && purposeID == 0 && partsSubSetID == 0)
     category = LayerCategory::General;
 
-  reader.ReadString(kFileName, filename);
-  std::string old;
-  if (reader.ReadString(kOldName, old)) oldName = std::move(old);
+  reader.ReadText(kFileName, filename);
+  tools::SharedText old;
+  if (reader.ReadText(kOldName, old)) oldName = std::move(old);
   reader.ReadBoolean(kSearchPoint, searchPoint);
   reader.ReadBoolean(kHideOfCreateLayout, hideOfCreateLayout);
   reader.ReadBoolean(kUseNotSearchColor, useNotSearchColor);
@@ -273,9 +273,19 @@ void Layer::SetName(const std::string& value) {
 
 void Layer::SetOldName(const std::string& value) {
   // No old name reads as the empty text, so assigning that is no change.
-  if (OldName() == value) return;
+  if ((oldName ? oldName->view() : std::string_view()) == value) return;
   Backup();
-  oldName = value;
+  oldName = tools::SharedText(value);
+}
+
+std::optional<std::string> Layer::OldName_NoBackup() const {
+  if (!oldName) return std::nullopt;
+  return oldName->str();
+}
+
+std::optional<std::string> Layer::Division() const {
+  if (!division) return std::nullopt;
+  return division->str();
 }
 
 void Layer::SetPenColor(std::int16_t value) {
@@ -421,7 +431,12 @@ std::string Layer::DivisionKey() const {
                                                               : GeneralDivision);
 }
 
-std::string Layer::KeyName() const { return filename + "\\" + name; }
+std::string Layer::KeyName() const {
+  std::string key;
+  key.reserve(filename.size() + 1 + name.size());
+  key.append(filename.view()).append("\\").append(name.view());
+  return key;
+}
 
 // --- operations ----------------------------------------------------------------------------
 
@@ -480,7 +495,7 @@ void Layer::CopyLayer(const Layer& layer) {
 
 tools::LayerInfo Layer::GetLayerInfo() const {
   tools::LayerInfo info;
-  info.Name = name;
+  info.Name = name.str();
   info.PenColor = penColor;
   info.PenWidth = penWidth;
   info.PenPattern = penPattern;
@@ -497,8 +512,8 @@ tools::LayerInfo Layer::GetLayerInfo() const {
   info.SinglePenPattern = singlePenPattern;
   info.Category = plinth::drawing::ToLayerInfoCategory(category).value_or(info.Category);
   info.GroupNames = groupNames;
-  info.Filename = filename;
-  info.Division = division;
+  info.Filename = filename.str();
+  info.Division = Division();
   info.SearchPoint = searchPoint;
   info.HideOfCreateLayout = hideOfCreateLayout;
   info.UseNotSearchColor = useNotSearchColor;
@@ -525,7 +540,8 @@ bool Layer::SetLayerInfo(std::uint32_t purposeIDValue, std::uint32_t subsetID,
   if (HostLayer* r = HostRecord()) r->GroupNames.Clear();
   for (const auto& [key, value] : info->GroupNames) SetGroupName(key, value);
   SetFilename(info->Filename);
-  division = info->Division;
+  division.reset();
+  if (info->Division) division = tools::SharedText(*info->Division);
   SetSearchPoint(info->SearchPoint);
   SetHideOfCreateLayout(info->HideOfCreateLayout);
   SetUseNotSearchColor(info->UseNotSearchColor);

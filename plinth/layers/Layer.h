@@ -14,6 +14,7 @@
 #include "plinth/host/entities/SystemEntity.h"
 #include "plinth/host/tools/LayerGroupNames.h"
 #include "plinth/host/tools/LayerInfo.h"
+#include "plinth/host/tools/SharedText.h"
 
 namespace plinth::entities::drawing {
 
@@ -63,14 +64,14 @@ class Layer : public WithParameters<entities::SystemEntity, Layer> {
 
   static const ParameterTable<Layer>& Parameters();
 
-  const std::string& Name() const { return name; }
+  std::string Name() const { return name.str(); }
   void SetName(const std::string& value);
   void SetName_NoBackup(const std::string& value) { name = value; MarkChanged(); }
   // The previous name; empty when none was kept.
-  std::string OldName() const { return oldName.value_or(std::string()); }
+  std::string OldName() const { return oldName ? oldName->str() : std::string(); }
   void SetOldName(const std::string& value);
-  const std::optional<std::string>& OldName_NoBackup() const { return oldName; }
-  void SetOldName_NoBackup(const std::string& value) { oldName = value; MarkChanged(); }
+  std::optional<std::string> OldName_NoBackup() const;
+  void SetOldName_NoBackup(const std::string& value) { oldName = tools::SharedText(value); MarkChanged(); }
 
   std::int16_t PenColor() const { return penColor; }
   void SetPenColor(std::int16_t value);
@@ -117,11 +118,11 @@ class Layer : public WithParameters<entities::SystemEntity, Layer> {
     MarkChanged();
   }
 
-  const std::string& Filename() const { return filename; }
+  std::string Filename() const { return filename.str(); }
   void SetFilename(const std::string& value);
   void SetFilename_NoBackup(const std::string& value) { filename = value; MarkChanged(); }
   // The division carried through the layer-information record; never stored.
-  const std::optional<std::string>& Division() const { return division; }
+  std::optional<std::string> Division() const;
 
   bool SearchPoint() const { return searchPoint; }
   void SetSearchPoint(bool value);
@@ -166,7 +167,8 @@ class Layer : public WithParameters<entities::SystemEntity, Layer> {
   void RequestPenRedraw() const;
   void RequestDrawByLayer() const;
 
-  std::string name;
+  // The texts and group names are shared with the layer record and the undo snapshots.
+  tools::SharedText name;
   std::int16_t penColor = 7;
   std::int16_t penWidth = 1;
   std::int16_t penPattern = 1;
@@ -177,9 +179,9 @@ class Layer : public WithParameters<entities::SystemEntity, Layer> {
   std::int16_t singlePenPattern = 0;
   LayerCategory category = LayerCategory::General;
   tools::GroupNameDictionary groupNames;
-  std::string filename;
-  std::optional<std::string> division;
-  std::optional<std::string> oldName;
+  tools::SharedText filename;
+  std::optional<tools::SharedText> division;
+  std::optional<tools::SharedText> oldName;
   bool searchPoint = false;
   bool hideOfCreateLayout = false;
   bool useNotSearchColor = false;

@@ -434,6 +434,41 @@ TEST_F(LayerTest, RecordLivesWithTheEntityThroughAddRemoveAndUndo) {
   ExpectRecordMatches(*back, *db.Layers().FindLayer(id));
 }
 
+// The record and the undo snapshots hold the layer's texts and group names without copying
+// them, yet each stays its own value: the host editing the record, or the layer changing
+// after a snapshot, leaves the other as it was.
+TEST_F(LayerTest, RecordAndSnapshotsStayApartFromTheLayer) {
+  auto fresh = std::make_unique<ed::Layer>();
+  fresh->SetName("Duct");
+  fresh->SetGroupName("Air");
+  fresh->SetFilename("a.plinth");
+  auto& l = Add(std::move(fresh));
+  drawing::Layer& record = *db.Layers().FindLayer(l.ID());
+  const tools::Dictionary stored = Written(l);
+
+  record.Name = "Edited by the host";
+  record.Filename = "";
+  record.GroupNames.Set("グループ", "Host group");
+  record.GroupNames.Set("Zone", "North");
+  EXPECT_TRUE(Written(l) == stored);
+  EXPECT_EQ(l.GroupNameKeys(), std::vector<std::string>{"グループ"});
+
+  const std::unique_ptr<databases::DbEntity> snapshot = l.Clone();
+  db.BeginStep("edit");
+  l.SetName("Renamed");
+  l.SetGroupName("Water");
+  l.SetFilename("b.plinth");
+  db.EndStep();
+  EXPECT_TRUE(Written(*snapshot) == stored);
+  EXPECT_EQ(record.Name, "Renamed");
+  EXPECT_EQ(*record.GroupNames.Find("グループ"), "Water");
+  EXPECT_EQ(*record.GroupNames.Find("Zone"), "North");  // the host's own entry stays
+  ASSERT_TRUE(db.Undo());
+  EXPECT_TRUE(Written(l) == stored);
+  EXPECT_EQ(record.Name, "Duct");
+  EXPECT_EQ(record.Filename, "a.plinth");
+}
+
 TEST_F(LayerTest, RestoreRecreatesAMissingRecord) {
   auto& l = Add<ed::Layer>();
   l.SetPenColor(3);

@@ -140,7 +140,7 @@ TEST(UnreadKeys, AreWrittenBackAfterTheEntitysOwnKeys) {
     EXPECT_EQ(stored.At(1).Key, "Note.Future");
     EXPECT_EQ(stored.At(2).Key, "Note.Future.Count");
     // A copy keeps them; undo snapshots do not lose them.
-    EXPECT_NE(e.Clone()->UnreadEntries(), nullptr);
+    EXPECT_TRUE(e.Clone()->HasUnreadEntries());
   }
 }
 

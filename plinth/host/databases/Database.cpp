@@ -31,7 +31,7 @@ Database::Database() : history_(*this) {
 
 Database::~Database() {
   history_.Clear();
-  entities_.clear();
+  entities_.Clear();
   ordered_.clear();
 }
 
@@ -40,20 +40,20 @@ void Database::Attach(DbEntity& entity, std::uint32_t id) {
   entity.id_ = id;
   if (!entity.EnableGUID()) return;
   // A copy brings its source's GUID: it gets a GUID of its own when the source is here too.
-  const auto held = entity.guid_.empty() ? guids_.end() : guids_.find(entity.guid_);
+  const auto held = entity.guid_.empty() ? guids_.end() : guids_.find(entity.guid_.str());
   if (entity.guid_.empty() || (held != guids_.end() && held->second != id)) {
     // A GUID given in place of none, or of one another entity holds, is a change the next
     // save must write: otherwise each open would give another one.
     OnChanged(id);
     entity.guid_ = NewGUID();
   }
-  guids_[entity.guid_] = id;
+  guids_[entity.guid_.str()] = id;
 }
 
 void Database::Insert(std::unique_ptr<DbEntity> entity, std::uint32_t id) {
   DbEntity& e = *entity;
   Attach(e, id);
-  entities_.emplace(id, std::move(entity));
+  entities_.Insert(id, std::move(entity));
   if (orderedValid_ && (ordered_.empty() || id > ordered_.back()->ID())) {
     ordered_.push_back(&e);
   } else {
@@ -66,10 +66,8 @@ void Database::Insert(std::unique_ptr<DbEntity> entity, std::uint32_t id) {
 }
 
 std::unique_ptr<DbEntity> Database::Detach(std::uint32_t id) {
-  auto it = entities_.find(id);
-  if (it == entities_.end()) return nullptr;
-  std::unique_ptr<DbEntity> entity = std::move(it->second);
-  entities_.erase(it);
+  std::unique_ptr<DbEntity> entity = entities_.Take(id);
+  if (!entity) return nullptr;
   if (orderedValid_ && !ordered_.empty() && ordered_.back() == entity.get()) {
     ordered_.pop_back();
   } else {
@@ -77,7 +75,7 @@ std::unique_ptr<DbEntity> Database::Detach(std::uint32_t id) {
   }
   hostStateWriters_.erase(id);
   documentFileListeners_.erase(id);
-  if (auto g = guids_.find(entity->guid_); g != guids_.end() && g->second == id) guids_.erase(g);
+  if (auto g = guids_.find(entity->guid_.str()); g != guids_.end() && g->second == id) guids_.erase(g);
   entity->database_ = nullptr;
   return entity;
 }
@@ -108,7 +106,7 @@ std::uint32_t Database::Add(std::unique_ptr<DbEntity> entity) {
 }
 
 bool Database::AddWhileOpening(std::unique_ptr<DbEntity> entity, std::uint32_t id) {
-  if (!entity || id == 0 || entities_.count(id) != 0) return false;
+  if (!entity || id == 0 || entities_.Contains(id)) return false;
   DbEntity& e = *entity;
   Insert(std::move(entity), id);
   e.AddToDatabaseEvent({DatabaseEventArg::AddOpening});
@@ -120,35 +118,53 @@ bool Database::AddAllWhileOpening(std::vector<OpenedEntity> entities, std::uint3
   // A file's rows come in ID order already.
   if (!std::is_sorted(entities.begin(), entities.end(), byID))
     std::sort(entities.begin(), entities.end(), byID);
-  const bool empty = entities_.empty();
+  const bool empty = entities_.IsEmpty();
   for (std::size_t i = 0; i < entities.size(); ++i) {
     const std::uint32_t id = entities[i].first;
     const bool twice = i > 0 && entities[i - 1].first == id;
-    if (!entities[i].second || id == 0 || twice || (!empty && entities_.count(id) != 0)) {
+    if (!entities[i].second || id == 0 || twice || (!empty && entities_.Contains(id))) {
       if (badID) *badID = id;
       return false;
     }
   }
-  entities_.reserve(entities_.size() + entities.size());
+  if (entities.empty()) return true;
+  const std::uint32_t first = entities.front().first, last = entities.back().first;
+  // Read into an empty database whose ID table takes every ID read, the entities are
+  // visited through the table below and need no list of their own.
+  const bool byTable = entities_.Reserve(last, entities.size()) && empty;
+  if (orderedValid_) ordered_.reserve(ordered_.size() + entities.size());
   std::vector<DbEntity*> added;
-  added.reserve(entities.size());
+  if (!byTable) added.reserve(entities.size());
   // The entities were made on other threads: fetching the next ones early hides the wait
   // for their memory.
   constexpr std::size_t kAhead = 8;
   for (std::size_t i = 0; i < entities.size(); ++i) {
     if (i + kAhead < entities.size()) Prefetch(entities[i + kAhead].second.get());
-    added.push_back(entities[i].second.get());
+    if (!byTable) added.push_back(entities[i].second.get());
     Insert(std::move(entities[i].second), entities[i].first);
   }
-  for (std::size_t i = 0; i < added.size(); ++i) {
-    if (i + kAhead < added.size()) Prefetch(added[i + kAhead]);
-    added[i]->AddToDatabaseEvent({DatabaseEventArg::AddOpening});
+  // The database owns what was read now: the list goes before the records are made.
+  std::vector<OpenedEntity>().swap(entities);
+  // In ascending ID order. An event may add entities (IDs above those read, which are not
+  // visited) or delete some (no longer found).
+  if (byTable) {
+    for (std::uint32_t id = first; id <= last && id != 0; ++id)
+      if (DbEntity* e = entities_.Find(id)) e->AddToDatabaseEvent({DatabaseEventArg::AddOpening});
+  } else {
+    for (std::size_t i = 0; i < added.size(); ++i) {
+      if (i + kAhead < added.size()) Prefetch(added[i + kAhead]);
+      added[i]->AddToDatabaseEvent({DatabaseEventArg::AddOpening});
+    }
   }
   // In ID order, as the events: look-ups of records kept by ID follow one another.
-  if (entities_.size() == added.size())
+  if (byTable) {
+    for (std::uint32_t id = first; id <= last && id != 0; ++id)
+      if (DbEntity* e = entities_.Find(id)) e->RefreshDerivedRecords();
+  } else if (empty) {
     for (DbEntity* e : added) e->RefreshDerivedRecords();
-  else
+  } else {
     RefreshDerivedRecords();
+  }
   return true;
 }
 
@@ -228,7 +244,7 @@ bool Database::Delete(std::uint32_t id) {
 void Database::Close() {
   history_.Clear();
   for (DbEntity* e : Entities()) e->RemoveToDatabaseEvent({DatabaseEventArg::RemoveClosing});
-  entities_.clear();
+  entities_.Clear();
   ordered_.clear();
   orderedValid_ = true;
   dependents_.clear();
@@ -239,8 +255,7 @@ void Database::Close() {
 }
 
 DbEntity* Database::FindEntity(std::uint32_t id) const {
-  auto it = entities_.find(id);
-  return it == entities_.end() ? nullptr : it->second.get();
+  return entities_.Find(id);
 }
 
 DbEntity* Database::FindEntity(std::uint32_t externalID, std::uint32_t id) const {
@@ -261,8 +276,8 @@ std::vector<DbEntity*> Database::Entities() const {
   if (!orderedValid_) {
     // Sorted by the IDs next to the pointers: no entity is touched to compare.
     std::vector<std::pair<std::uint32_t, DbEntity*>> byID;
-    byID.reserve(entities_.size());
-    for (const auto& [id, e] : entities_) byID.emplace_back(id, e.get());
+    byID.reserve(entities_.Count());
+    entities_.ForEach([&byID](std::uint32_t id, DbEntity* e) { byID.emplace_back(id, e); });
     std::sort(byID.begin(), byID.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     ordered_.clear();
@@ -276,7 +291,7 @@ std::vector<DbEntity*> Database::Entities() const {
 void Database::CopyViewportInfoOfEntity(std::uint32_t sourceViewportID,
                                         std::uint32_t copyViewportID) {
   std::vector<std::uint32_t> ids;
-  ids.reserve(entities_.size());
+  ids.reserve(entities_.Count());
   for (const DbEntity* e : Entities()) ids.push_back(e->ID());
   // Looked up again one by one: an entity may add or remove others while it copies.
   for (std::uint32_t id : ids)

@@ -13,6 +13,7 @@
 
 #include "plinth/host/databases/DbEntity.h"
 #include "plinth/host/databases/Document.h"
+#include "plinth/host/databases/EntityIndex.h"
 #include "plinth/host/databases/UndoHistory.h"
 #include "plinth/host/drawing/InterferencePanel.h"
 #include "plinth/host/drawing/MarkerPanel.h"
@@ -115,7 +116,7 @@ class Database {
   void RefreshDerivedRecords();
   // Every entity, in ascending ID order.
   std::vector<DbEntity*> Entities() const;
-  std::size_t Count() const { return entities_.size(); }
+  std::size_t Count() const { return entities_.Count(); }
   // Calls CopyViewportInfo(source, copy) on every entity, in ascending ID order: each copies
   // the per-viewport data it keeps for a copied viewport.
   void CopyViewportInfoOfEntity(std::uint32_t sourceViewportID, std::uint32_t copyViewportID);
@@ -165,7 +166,7 @@ class Database {
   void MarkSaved() { changes_ = {}; }
   // Records that the entity `id` changed without an undo snapshot (host code that edits a
   // record directly, or a class that changes state outside undo); the next save writes it.
-  void MarkChanged(std::uint32_t id) { if (entities_.count(id)) OnChanged(id); }
+  void MarkChanged(std::uint32_t id) { if (entities_.Contains(id)) OnChanged(id); }
   // IDs of the entities whose Write pulls state the host edits in place
   // (DbEntity::WritesHostState): the changed-rows save looks at them every time.
   const std::unordered_set<std::uint32_t>& HostStateWriters() const { return hostStateWriters_; }
@@ -334,7 +335,7 @@ class Database {
   void NotifyDependents(DbEntity& sender, bool deleted);
   std::string NewGUID();
 
-  std::unordered_map<std::uint32_t, std::unique_ptr<DbEntity>> entities_;
+  EntityIndex entities_;
   // The entities in ID order while `orderedValid_`: entities mostly come with rising IDs,
   // so the order is kept as they come and rebuilt only after one came out of turn.
   mutable std::vector<DbEntity*> ordered_;

@@ -20,27 +20,39 @@ DbEntity::~DbEntity() = default;
 void DbEntity::Copy(const DbEntity& source) {
   if (&source == this) return;
   guid_ = source.guid_;
-  linkageItems_ = source.linkageItems_;
+  if (source.linkageItems_)
+    linkageItems_ = std::make_unique<std::vector<LinkageItem>>(*source.linkageItems_);
+  else
+    linkageItems_.reset();
   // Keys of a newer version belong to the class that stored them.
-  unread_ = typeid(source) == typeid(*this) ? source.unread_ : nullptr;
+  unread_ = typeid(source) == typeid(*this) ? source.unread_ : tools::SharedText();
 }
 
 void DbEntity::Read(tools::DictionaryReader& reader) {
-  reader.ReadString(kGUIDKey, guid_);
-  linkageItems_ = tools::ReadList<LinkageItem>(
+  reader.ReadText(kGUIDKey, guid_);
+  std::vector<LinkageItem> items = tools::ReadList<LinkageItem>(
       reader, kLinkagePrefix, [](tools::DictionaryReader& r, const std::string& p, LinkageItem& item) {
         r.ReadString(p + "Name", item.Name);
         r.ReadID(p + "ID", item.ID);
         r.ReadString(p + "Parameter1", item.Parameter1);
         r.ReadString(p + "Parameter2", item.Parameter2);
       });
+  if (items.empty())
+    linkageItems_.reset();
+  else
+    linkageItems_ = std::make_unique<std::vector<LinkageItem>>(std::move(items));
+}
+
+const std::vector<LinkageItem>& DbEntity::GetLinkageItems() const {
+  static const std::vector<LinkageItem> none;
+  return linkageItems_ ? *linkageItems_ : none;
 }
 
 void DbEntity::Write(tools::DictionaryWriter& writer) {
   if (!guid_.empty()) writer.WriteString(kGUIDKey, guid_);
-  if (linkageItems_.empty()) return;
+  if (!linkageItems_ || linkageItems_->empty()) return;
   tools::WriteList<LinkageItem>(
-      writer, kLinkagePrefix, linkageItems_,
+      writer, kLinkagePrefix, *linkageItems_,
       [](tools::DictionaryWriter& w, const std::string& p, const LinkageItem& item) {
         w.WriteString(p + "Name", item.Name);
         w.WriteID(p + "ID", item.ID);
@@ -61,8 +73,9 @@ DbEntity::PropertyState DbEntity::GetPropertyState(const std::string&) {
 void DbEntity::ReplacedPatternNo(const tools::Int16Dictionary&) {}
 
 void DbEntity::ReplacedEntityID(const ReplacedInformation& info) {
+  if (!linkageItems_) return;
   bool changed = false;
-  for (LinkageItem& item : linkageItems_) {
+  for (LinkageItem& item : *linkageItems_) {
     const std::uint32_t id = info.GetNewID(item.ID);
     changed = changed || id != item.ID;
     item.ID = id;
@@ -74,7 +87,7 @@ void DbEntity::ReplacedEntityID(const ReplacedInformation& info) {
 
 void DbEntity::SetGUID(std::string guid) {
   if (guid_ == guid) return;
-  guid_ = std::move(guid);
+  guid_ = guid;
   MarkChanged();
 }
 
@@ -133,39 +146,42 @@ void DbEntity::AddLinkageItem(const std::string& name, const DbEntity* linked,
 void DbEntity::AddLinkageItem(const std::string& name, std::uint32_t linkedID,
                               const std::string& parameter1, const std::string& parameter2) {
   LinkageItem item{name, linkedID, parameter1, parameter2};
-  auto it = std::find_if(linkageItems_.begin(), linkageItems_.end(),
-                         [&](const LinkageItem& i) { return i.Name == name; });
-  if (it != linkageItems_.end()) {
+  if (!linkageItems_) linkageItems_ = std::make_unique<std::vector<LinkageItem>>();
+  std::vector<LinkageItem>& items = *linkageItems_;
+  auto it = std::find_if(items.begin(), items.end(), [&](const LinkageItem& i) { return i.Name == name; });
+  if (it != items.end()) {
     if (*it == item) {
       if (database_) database_->IndexLinks(*this);
       return;
     }
     *it = std::move(item);
   } else {
-    linkageItems_.push_back(std::move(item));
+    items.push_back(std::move(item));
   }
   MarkChanged();
   if (database_) database_->IndexLinks(*this);
 }
 
 const LinkageItem* DbEntity::GetLinkageItem(const std::string& name) const {
-  for (const LinkageItem& item : linkageItems_)
+  for (const LinkageItem& item : GetLinkageItems())
     if (item.Name == name) return &item;
   return nullptr;
 }
 
 bool DbEntity::RemoveLinkageItem(const std::string& name) {
-  auto it = std::find_if(linkageItems_.begin(), linkageItems_.end(),
-                         [&](const LinkageItem& i) { return i.Name == name; });
-  if (it == linkageItems_.end()) return false;
-  linkageItems_.erase(it);
+  if (!linkageItems_) return false;
+  std::vector<LinkageItem>& items = *linkageItems_;
+  auto it = std::find_if(items.begin(), items.end(), [&](const LinkageItem& i) { return i.Name == name; });
+  if (it == items.end()) return false;
+  items.erase(it);
+  if (items.empty()) linkageItems_.reset();
   MarkChanged();
   return true;
 }
 
 void DbEntity::ClearLinkageItem() {
-  if (linkageItems_.empty()) return;
-  linkageItems_.clear();
+  if (!linkageItems_) return;
+  linkageItems_.reset();
   MarkChanged();
 }
 
@@ -182,7 +198,7 @@ std::optional<std::vector<std::uint32_t>> DbEntity::GetLinkedList() const {
     if (id != 0 && id != id_ && std::find(ids.begin(), ids.end(), id) == ids.end())
       ids.push_back(id);
   };
-  for (const LinkageItem& item : linkageItems_) add(item.ID);
+  for (const LinkageItem& item : GetLinkageItems()) add(item.ID);
   if (database_) {
     for (std::uint32_t holder : database_->DependentsOf(id_)) add(holder);
   }
@@ -198,16 +214,23 @@ void DbEntity::MarkChanged() {
 
 namespace plinth::databases {
 
-void DbEntity::KeepUnreadEntries(tools::Dictionary entries) {
+void DbEntity::KeepUnreadEntries(const tools::Dictionary& entries) {
   if (entries.IsEmpty())
-    unread_.reset();
+    unread_ = tools::SharedText();
   else
-    unread_ = std::make_shared<const tools::Dictionary>(std::move(entries));
+    unread_ = tools::SharedText(entries.Encode());
+}
+
+tools::Dictionary DbEntity::UnreadEntries() const {
+  tools::Dictionary entries;
+  // Kept from a dictionary that decoded, so it decodes again.
+  if (!unread_.empty()) entries.Decode(unread_.view());
+  return entries;
 }
 
 void DbEntity::WriteStored(tools::DictionaryWriter& writer) {
   Write(writer);
-  if (unread_) writer.KeepUnwritten(*unread_);
+  if (!unread_.empty()) writer.KeepUnwritten(UnreadEntries());
 }
 
 }  // namespace plinth::databases

@@ -9,6 +9,7 @@
 #include "plinth/host/databases/DatabaseEventArg.h"
 #include "plinth/host/databases/LinkageItem.h"
 #include "plinth/host/databases/ReplacedInformation.h"
+#include "plinth/host/tools/SharedText.h"
 
 namespace plinth::tools {
 class Dictionary;
@@ -113,18 +114,21 @@ class DbEntity {
   // so that the next save writes it. Every change made without Backup() calls this.
   void MarkChanged();
 
-  // The stored entries that this version's Read never asked for (keys of a newer version),
-  // or nullptr when there were none. They are written back after the entity's own keys.
-  const tools::Dictionary* UnreadEntries() const { return unread_.get(); }
+  // Whether some stored entries were never asked for by this version's Read (keys of a
+  // newer version). They are written back after the entity's own keys.
+  bool HasUnreadEntries() const { return !unread_.empty(); }
+  // Those entries (empty when there are none).
+  tools::Dictionary UnreadEntries() const;
   // Keeps what the reader of this entity did not read; an empty dictionary keeps nothing.
-  void KeepUnreadEntries(tools::Dictionary entries);
+  // They are kept in their stored encoding, shared with the entity's snapshots and copies.
+  void KeepUnreadEntries(const tools::Dictionary& entries);
   // Write, followed by the kept unread entries whose keys Write did not write: the
   // dictionary that the drawing file holds for this entity.
   void WriteStored(tools::DictionaryWriter& writer);
 
   Database* GetDatabase() const { return database_; }
   std::uint32_t ID() const { return id_; }
-  const std::string& GUID() const { return guid_; }
+  std::string GUID() const { return guid_.str(); }
   // Stores the GUID (no snapshot; marks the entity changed).
   void SetGUID(std::string guid);
   bool IsExternal() const;
@@ -145,7 +149,7 @@ class DbEntity {
   void AddLinkageItem(const std::string& name, std::uint32_t linkedID,
                       const std::string& parameter1 = {}, const std::string& parameter2 = {});
   const LinkageItem* GetLinkageItem(const std::string& name) const;
-  const std::vector<LinkageItem>& GetLinkageItems() const { return linkageItems_; }
+  const std::vector<LinkageItem>& GetLinkageItems() const;
   bool RemoveLinkageItem(const std::string& name);
   void ClearLinkageItem();
   // One reference this entity keeps to another entity of its drawing: what refers (the
@@ -166,10 +170,11 @@ class DbEntity {
   friend class Database;
   Database* database_ = nullptr;
   std::uint32_t id_ = 0;
-  std::string guid_;
-  std::vector<LinkageItem> linkageItems_;
-  // Shared between an entity and its snapshots and copies; never changed once kept.
-  std::shared_ptr<const tools::Dictionary> unread_;
+  tools::SharedText guid_;
+  // Null while the entity has no linkage items, as most have none.
+  std::unique_ptr<std::vector<LinkageItem>> linkageItems_;
+  // The unread entries' encoding; shared between an entity and its snapshots and copies.
+  tools::SharedText unread_;
 };
 
 }  // namespace plinth::databases

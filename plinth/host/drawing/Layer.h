@@ -9,17 +9,19 @@
 
 #include "plinth/host/tools/LayerGroupNames.h"
 #include "plinth/host/tools/LayerInfo.h"
+#include "plinth/host/tools/SharedText.h"
 
 namespace plinth::drawing {
 
 // The run-time record of one layer that drawing and the layer panels work from; it sits in
-// the database's layer table under the ID of the layer entity that keeps it.
+// the database's layer table under the ID of the layer entity that keeps it. Its texts and
+// group names share their memory with the entity that publishes them.
 struct Layer {
   // General layers, architecture layers, and layers bound to an equipment purpose.
   enum class LayerCategory : std::int32_t { General = 0, Architecture = 1, Purpose = 2 };
 
   std::uint32_t ID = 0;
-  std::string Name;
+  tools::SharedText Name;
   std::int16_t PenColor = 7;
   std::int16_t PenWidth = 1;
   std::int16_t PenPattern = 1;
@@ -31,7 +33,7 @@ struct Layer {
   std::int16_t SinglePenPattern = 0;
   LayerCategory Category = LayerCategory::General;
   tools::GroupNameDictionary GroupNames;
-  std::string Filename;
+  tools::SharedText Filename;
   bool SearchPoint = false;
   bool HideOfCreateLayout = false;  // hidden in the masks of a new layout
   bool UseNotSearchColor = false;

@@ -78,6 +78,7 @@ void Process(Batch& batch, tools::Dictionary& dictionary, const EntityFactory& f
     batch.made.emplace_back(static_cast<std::uint32_t>(r.id), std::move(entity));
   }
   std::string().swap(batch.bytes);
+  std::vector<Batch::Row>().swap(batch.rows);
   batch.done = true;
 }
 
@@ -342,6 +343,9 @@ std::optional<std::string> MakeEntitiesOfFile(sqlite::Connection& connection, co
         sqlite::Connection own;
         if (!own.OpenReadOnly(path)) return;
         own.SetBusyTimeout(0);
+        // Its ranges are read once, in key order: a small page cache does, where the default
+        // one of every such connection would stay in the process after the open.
+        own.Exec("PRAGMA cache_size = -256");
         // The file at the path must still be the drawing checked through `connection`.
         if (reading.AllHandedOut()) return;
         if (!sameFile(own)) {

@@ -136,7 +136,7 @@ bool DictionaryReader::ReadBoolean(std::string_view key, bool& value) {
   return true;
 }
 
-bool DictionaryReader::ReadString(std::string_view key, std::string& value) {
+bool DictionaryReader::LookupText(std::string_view key, std::string_view& text) {
   std::size_t length = 0;
   const char* p = Lookup(key, ValueType::String, ValueType::String, &length);
   if (!p) return false;
@@ -148,7 +148,21 @@ bool DictionaryReader::ReadString(std::string_view key, std::string& value) {
     std::uint64_t n = 0;
     encoding::ReadVarUInt(bytes, pos, n);
   }
-  value.assign(bytes.substr(pos));
+  text = bytes.substr(pos);
+  return true;
+}
+
+bool DictionaryReader::ReadString(std::string_view key, std::string& value) {
+  std::string_view text;
+  if (!LookupText(key, text)) return false;
+  value.assign(text);
+  return true;
+}
+
+bool DictionaryReader::ReadText(std::string_view key, SharedText& value) {
+  std::string_view text;
+  if (!LookupText(key, text)) return false;
+  value = text;
   return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "plinth/host/math/Point.h"
 #include "plinth/host/tools/Dictionary.h"
+#include "plinth/host/tools/SharedText.h"
 
 namespace plinth::tools {
 
@@ -29,6 +30,8 @@ class DictionaryReader {
   bool ReadSingle(std::string_view key, float& value);
   bool ReadDouble(std::string_view key, double& value);
   bool ReadString(std::string_view key, std::string& value);
+  // A String value into a shared text.
+  bool ReadText(std::string_view key, SharedText& value);
   bool ReadID(std::string_view key, std::uint32_t& value);
   bool ReadPoint(std::string_view key, math::Point& value);
   template <class E>
@@ -80,6 +83,8 @@ class DictionaryReader {
   // The stored bytes of the key when present with one of the two types.
   const char* Lookup(std::string_view key, ValueType type, ValueType alternative,
                      std::size_t* length = nullptr);
+  // The text of a String entry, valid while the dictionary is unchanged.
+  bool LookupText(std::string_view key, std::string_view& text);
   void MarkAsked(std::size_t index);
   bool WasAsked(std::size_t index) const;
   void MarkAskedBeyond(std::size_t index);

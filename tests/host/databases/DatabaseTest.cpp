@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "plinth/host/databases/Database.h"
 #include "plinth/host/tools/DictionaryIO.h"
 #include "tests/support/ProbeEntity.h"
@@ -65,6 +67,51 @@ TEST(Database, ListsEntitiesInIDOrderAfterAddsDeletesAndUndo) {
   EXPECT_TRUE(ids().empty());
   ASSERT_TRUE(db.AddWhileOpening(std::make_unique<ProbeEntity>(), 7));
   EXPECT_EQ(ids(), (std::vector<std::uint32_t>{7}));
+}
+
+// Entities are found by ID wherever their IDs lie: opened densely or far apart, then with
+// the gap between filled in one by one, deleted and brought back; each hears the opening
+// event once.
+TEST(Database, FindsEntitiesByIDWhereverTheIDsLie) {
+  for (const std::vector<std::uint32_t>& opened :
+       {std::vector<std::uint32_t>{1, 2, 3, 5}, std::vector<std::uint32_t>{1, 2, 3, 1000, 4000000000u}}) {
+    Database db;
+    std::vector<Database::OpenedEntity> read;
+    std::vector<ProbeEntity*> probes;
+    for (const std::uint32_t id : opened) {
+      auto probe = std::make_unique<ProbeEntity>();
+      probes.push_back(probe.get());
+      read.emplace_back(id, std::move(probe));
+    }
+    ASSERT_TRUE(db.AddAllWhileOpening(std::move(read)));
+    for (std::size_t i = 0; i < opened.size(); ++i) {
+      EXPECT_EQ(db.FindEntity(opened[i]), probes[i]) << opened[i];
+      EXPECT_EQ(probes[i]->log, std::vector<std::string>{"add:4"}) << opened[i];
+    }
+    EXPECT_EQ(db.FindEntity(4), nullptr);
+    EXPECT_EQ(db.FindEntity(999), nullptr);
+    // Filling the gap up to the far ID, and past it.
+    for (std::uint32_t id = 6; id <= 1200; ++id) {
+      if (id == 1000) continue;
+      ASSERT_TRUE(db.AddWhileOpening(std::make_unique<ProbeEntity>(), id));
+      ASSERT_NE(db.FindEntity(id), nullptr);
+      for (std::size_t i = 0; i < opened.size(); ++i) ASSERT_EQ(db.FindEntity(opened[i]), probes[i]) << id;
+    }
+    EXPECT_FALSE(db.AddWhileOpening(std::make_unique<ProbeEntity>(), opened.back()));
+    const std::size_t count = db.Count();
+    EXPECT_EQ(count, opened.size() + 1194);  // 6 to 1200 but 1000
+    const std::vector<databases::DbEntity*> all = db.Entities();
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end(), [](auto* a, auto* b) { return a->ID() < b->ID(); }));
+    const std::uint32_t far = opened.back();
+    db.BeginStep("delete");
+    ASSERT_TRUE(db.Delete(far));
+    db.EndStep();
+    EXPECT_EQ(db.FindEntity(far), nullptr);
+    EXPECT_EQ(db.Count(), count - 1);
+    ASSERT_TRUE(db.Undo());
+    EXPECT_EQ(db.FindEntity(far), probes.back());
+    EXPECT_EQ(db.Count(), count);
+  }
 }
 
 TEST(Database, RefusesNewEntitiesOnceEveryIDIsGiven) {
