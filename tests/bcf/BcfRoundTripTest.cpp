@@ -1,6 +1,7 @@
 // The official samples through an empty drawing and back, compared fact by fact.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -186,12 +187,26 @@ const Sample kAll[] = {
     {"3.0/Minimum information.bcf", BcfVersion::V3_0}, {"3.0/User assignment.bcf", BcfVersion::V3_0},
 };
 
+// A folder of this process's own (tests run side by side), removed when the process ends.
+const fs::path& Scratch() {
+  struct Folder {
+    fs::path path = fs::temp_directory_path() / ("plinth-roundtrip-" + std::to_string(::getpid()));
+    Folder() { fs::create_directories(path); }
+    ~Folder() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  };
+  static const Folder folder;
+  return folder.path;
+}
+
 std::string Export(databases::Database& db, BcfVersion version, const std::string& name) {
   ExportOptions options;
   options.Version = version;
   options.ProjectName = "roundtrip";
   options.Now = {2024, 1, 2, 3, 4, 5};
-  const std::string path = (fs::temp_directory_path() / ("plinth-roundtrip-" + name + ".bcf")).string();
+  const std::string path = (Scratch() / (name + ".bcf")).string();
   std::string error;
   EXPECT_TRUE(ExportBcf(db, path, options, error)) << error;
   return path;
@@ -261,7 +276,7 @@ TEST(BcfRoundTrip, DocumentsAreKeptInBothVersions) {
                         "<Document Guid=\"1b4e28ba-2fa1-11d2-883f-0016d3cca427\"><Filename>other.pdf</Filename></Document>"
                         "</Documents></DocumentInfo>";
   in["documents/" + doc] = bytes;
-  const std::string source = (fs::temp_directory_path() / "plinth-roundtrip-documents.bcf").string();
+  const std::string source = (Scratch() / "documents.bcf").string();
   std::string error;
   ASSERT_TRUE(WriteContainer(source, in, error)) << error;
   const fs::path schemas = fs::path(__FILE__).parent_path() / "data";

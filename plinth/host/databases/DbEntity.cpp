@@ -187,7 +187,7 @@ void DbEntity::ClearLinkageItem() {
 
 std::vector<DbEntity::Reference> DbEntity::References() const {
   std::vector<Reference> out;
-  for (const LinkageItem& item : linkageItems_)
+  for (const LinkageItem& item : GetLinkageItems())
     if (item.ID != 0) out.push_back({"linkage " + tools::QuoteText(item.Name), item.ID});
   return out;
 }
