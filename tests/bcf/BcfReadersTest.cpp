@@ -4,6 +4,7 @@
 // names their folder in PLINTH_BCF_READERS; skipped without it.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -79,7 +80,8 @@ TEST(BcfReaders, EveryTopicCommentAndViewpointIsRead) {
   const char* readers = std::getenv("PLINTH_BCF_READERS");
   if (!readers || !*readers) GTEST_SKIP() << "PLINTH_BCF_READERS is not set (ctest -R bcf_readers sets it)";
   const fs::path samples = fs::path(__FILE__).parent_path() / "data" / "testcases";
-  const fs::path dir = fs::temp_directory_path() / "plinth-bcf-readers";
+  // A folder of this process's own: two test runs side by side never share one.
+  const fs::path dir = fs::temp_directory_path() / ("plinth-bcf-readers-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
 
