@@ -3,6 +3,7 @@
 // finds on them, and a re-import that updates in place.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -378,7 +379,7 @@ TEST_F(IfcImport, ReimportUpdatesInPlaceAddsAndDeletesInOneUndoStep) {
   next.replace(next.find(from), from.size(), "IFCCARTESIANPOINT((-2000.0000,3000.0000,3000.0000))");
   const std::string column = "IFCCOLUMN('1Column";
   next.replace(next.find(column), column.size(), "IFCBUILDINGELEMENTPROXY('1Proxy_");
-  const auto path = std::filesystem::temp_directory_path() / "plinth-ifc-reimport.ifc";
+  const auto path = std::filesystem::temp_directory_path() / ("plinth-ifc-reimport-" + std::to_string(::getpid()) + ".ifc");
   std::ofstream(path) << next;
   const IfcModelData model = Read(path.string());
   std::filesystem::remove(path);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -12,7 +13,7 @@ namespace plinth::test {
 // next changed-rows save, although no setter ran.
 TEST(ViewportFile, HostEditsOfTheRecordReachTheFile) {
   namespace fs = std::filesystem;
-  const fs::path path = fs::temp_directory_path() / "plinth-viewport-file-test.plinth";
+  const fs::path path = fs::temp_directory_path() / ("plinth-viewport-file-test-" + std::to_string(::getpid()) + ".plinth");
   fs::remove(path);
   std::uint32_t id = 0;
   {
