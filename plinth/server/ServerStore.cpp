@@ -310,7 +310,9 @@ Result InitServer(std::string_view text, std::string& done) {
   const int from = state.kind == SchemaState::Ours ? state.version : 0;
   for (int v = from; v < kSchemaVersion; ++v) {
     pq::Result r = c.ExecScript(kMigrations[v]);
-    if (!r.Ok()) return abandon("cannot bring the schema to version " + std::to_string(v + 1) + ": " + r.Message());
+    if (!r.Ok())
+      return abandon("cannot bring the schema to version " + std::to_string(v + 1) + ": " + r.Message() +
+                     (r.SqlState() == "42501" ? " (run server-init as the database owner)" : ""));
   }
   if (!c.Exec("UPDATE plinth.schema_info SET version = $1", {Param::Text(std::to_string(kSchemaVersion))}).Ok())
     return abandon("cannot write the schema version: " + c.Error());
@@ -508,13 +510,18 @@ Result ServerStore::Open(Database& db, const databases::EntityFactory& factory) 
   return Result::Success();
 }
 
+std::string ServerStore::Reconnected() {
+  if (!connection_.IsBroken()) return {};
+  std::string error;
+  if (!connection_.Connect(address_.ConnectionURI, error)) return "cannot connect: " + error;
+  if (!SetTimeouts(connection_)) return "cannot set up the connection: " + connection_.Error();
+  return {};
+}
+
 std::optional<Database::IDRange> ServerStore::ReserveIDs(std::string& why) {
-  if (connection_.IsBroken()) {
-    std::string error;
-    if (!connection_.Connect(address_.ConnectionURI, error) || !SetTimeouts(connection_)) {
-      why = Fail("cannot connect: " + error).Message;
-      return std::nullopt;
-    }
+  if (const std::string lost = Reconnected(); !lost.empty()) {
+    why = Fail(lost).Message;
+    return std::nullopt;
   }
   // One statement: a transaction of its own, over as soon as the block is taken.
   const std::string count = std::to_string(idBlock_);
@@ -628,11 +635,7 @@ Result ServerStore::WriteChanges(Database& db) {
     return Result::Success();
   }
   // A connection lost since the last save is made again; what this client read stays its base.
-  if (connection_.IsBroken()) {
-    std::string error;
-    if (!connection_.Connect(address_.ConnectionURI, error) || !SetTimeouts(connection_))
-      return Fail("cannot connect: " + error + "; nothing was saved");
-  }
+  if (const std::string lost = Reconnected(); !lost.empty()) return Fail(lost + "; nothing was saved");
   const std::string saveID = NewSaveID();
   const std::string drawing = Decimal(drawingID_);
   // What the server checks under the drawing row's lock, and what it writes.
@@ -891,6 +894,7 @@ Result ServerStore::CatchUp(Database& db, const databases::EntityFactory& factor
       mine[id] = std::nullopt;
     }
   }
+  if (const std::string lost = Reconnected(); !lost.empty()) return Fail(lost);
   if (!connection_.Exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY").Ok())
     return Fail("cannot read: " + connection_.Error());
   const auto abandon = [&](Result r) {
@@ -907,7 +911,6 @@ Result ServerStore::CatchUp(Database& db, const databases::EntityFactory& factor
          return list + "}";
        }())});
   if (!who.Ok() || who.Rows() < 1) return abandon(Fail("cannot read: " + who.Message()));
-  const std::int64_t nextID = std::atoll(std::string(who.Value(0, 0)).c_str());
   std::unordered_map<std::uint32_t, std::string> changedBy;
   for (int i = 0; i < who.Rows(); ++i)
     if (!who.IsNull(i, 1))
@@ -959,7 +962,8 @@ Result ServerStore::CatchUp(Database& db, const databases::EntityFactory& factor
   std::uint32_t badID = 0;
   if (!db.TakeInFromElsewhere(std::move(made), removed, &badID))
     return Fail("entity row " + std::to_string(badID) + " is damaged: ID given twice");
-  db.RaiseNextID(static_cast<std::uint64_t>(std::max<std::int64_t>(1, nextID)));
+  // The next ID stays as it is: new IDs come from this client's reserved blocks, which no
+  // other client's rows reach, so the rest of the current block stays in use.
   for (auto& [id, b] : now) base_[id] = std::move(b);
   seen_ = revision_;
   taken = elsewhere.size() - kept.size();
@@ -969,6 +973,7 @@ Result ServerStore::CatchUp(Database& db, const databases::EntityFactory& factor
 }
 
 Result ServerStore::ReadRows(store::DrawingRows& rows) {
+  if (const std::string lost = Reconnected(); !lost.empty()) return Fail(lost);
   if (!connection_.Exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY").Ok())
     return Fail("cannot read: " + connection_.Error());
   const auto abandon = [&](Result r) {

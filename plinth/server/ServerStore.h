@@ -106,6 +106,9 @@ class ServerStore final : public store::RowStore {
   store::Result FindDrawing(bool mustExist);
   // Reserves the next block of IDs for new entities, in a transaction of its own.
   std::optional<databases::Database::IDRange> ReserveIDs(std::string& why);
+  // Connects again when the connection was lost (a restart, the network); "" when it is
+  // usable, else why not.
+  std::string Reconnected();
 
   // What this client read of a row: its version and bytes (a tombstone has no bytes).
   struct Base {

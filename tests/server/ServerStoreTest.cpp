@@ -634,6 +634,12 @@ TEST_F(ServerStoreTest, AServerRestartLosesNoSaveAndTheClientGoesOn) {
   r = bob->store->SaveChanges(bob->db);
   ASSERT_TRUE(r) << r.Message;
   EXPECT_EQ(LayerNameOnServer("restart", kLayer), "bob 3");
+  // With nothing of his own to save, a catch-up after a restart connects again too.
+  ASSERT_EQ(std::system(restart), 0);
+  std::size_t taken = 0;
+  r = bob->store->CatchUp(bob->db, entities::drawing::Registry().Factory(),
+                          [](const ServerStore::BothChanged&) { return false; }, taken);
+  EXPECT_TRUE(r) << r.Message;
 }
 
 TEST_F(ServerStoreTest, InitMakesTheReadWriteAndReadOnlyRolesWhereTheCallerMay) {
@@ -688,6 +694,14 @@ TEST_F(ServerStoreTest, ClientsAddingMoreThanABlockReserveMoreAndNeverShareOrReu
   EXPECT_EQ(Psql("SELECT count(DISTINCT e.id) FROM plinth.entities e JOIN plinth.drawings d ON d.id = e.drawing "
                  "WHERE d.name = 'ids' AND e.type = 'Test.Added.Row'"),
             "13");
+  // Catching up keeps what is left of alice's block: her next add reserves nothing.
+  const std::string counter = Psql("SELECT next_id FROM plinth.drawings WHERE name = 'ids'");
+  std::size_t taken = 0;
+  ASSERT_TRUE(alice->store->CatchUp(
+      alice->db, entities::drawing::Registry().Factory(), [](const ServerStore::BothChanged&) { return false; }, taken));
+  EXPECT_EQ(taken, 5u);
+  add(*alice, 1);
+  EXPECT_EQ(Psql("SELECT next_id FROM plinth.drawings WHERE name = 'ids'"), counter);
   // An entity deleted again leaves its ID used: a later client gives a new one, above all.
   alice->db.BeginStep("delete");
   ASSERT_TRUE(alice->db.Delete(given[0]));
