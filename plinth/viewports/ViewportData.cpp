@@ -111,6 +111,11 @@ template <class Record>
 void ReadRecordOrNone(tools::DictionaryReader& r, const char* prefix, std::optional<Record>& record) {
   const std::string_view p(prefix);
   char key[32];
+  if (p.size() + 5 > sizeof key) {
+    // A prefix too long for the buffer reads the ordinary way.
+    ReadRecord(r, prefix, record);
+    return;
+  }
   std::copy(p.begin(), p.end(), key);
   std::copy_n("Count", 5, key + p.size());
   std::int32_t count = 0;
