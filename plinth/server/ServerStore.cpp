@@ -1074,7 +1074,16 @@ Result ServerStore::Watch(std::int64_t after, int pollMilliseconds,
   };
   if (auto why = catchUp()) return Fail("cannot read: " + *why);
   while (keepGoing()) {
-    if (!connection_.WaitForNotices(pollMilliseconds)) return Fail("the connection was lost: " + connection_.Error());
+    if (!connection_.WaitForNotices(pollMilliseconds)) {
+      // A connection the server ended (a restart, an administrator) or the network lost is
+      // made again: listen again, then read what was saved meanwhile.
+      const std::string error = connection_.Error();
+      if (!connection_.IsBroken()) return Fail("the connection was lost: " + error);
+      if (const std::string lost = Reconnected(); !lost.empty()) return Fail("the connection was lost: " + lost);
+      if (!connection_.Exec(("LISTEN " + channel).c_str()).Ok()) return Fail("cannot listen: " + connection_.Error());
+      if (auto why = catchUp()) return Fail("cannot read: " + *why);
+      continue;
+    }
     bool any = false;
     while (connection_.NextNotice()) any = true;
     if (any)

@@ -993,6 +993,43 @@ TEST_F(ServerStoreTest, AListenerHearsEverySaveOnceInOrderAndCatchesUpAfterBeing
   EXPECT_EQ(caught.size(), 2u);
 }
 
+// A listener whose connection the server ends comes back by itself and misses nothing.
+TEST_F(ServerStoreTest, AListenerWhoseConnectionDropsComesBackAndMissesNothing) {
+  PutSample("dropped");
+  store::Result failure;
+  auto listener = ServerStore::Connect(AddressOf("bob", "dropped"), failure);
+  ASSERT_TRUE(listener) << failure.Message;
+  auto alice = OpenAs("alice", "dropped");
+  ASSERT_TRUE(alice);
+  std::vector<std::string> heard;
+  std::atomic<int> rounds{0};
+  std::mutex mutex;
+  std::thread watch([&] {
+    const store::Result r = listener->Watch(-1, 20,
+        [&](std::int64_t, const std::string& line) {
+          std::lock_guard<std::mutex> lock(mutex);
+          heard.push_back(line);
+        },
+        [&] {
+          ++rounds;
+          std::lock_guard<std::mutex> lock(mutex);
+          return heard.size() < 2 && rounds < 2000;
+        });
+    EXPECT_TRUE(r) << r.Message;
+  });
+  while (rounds == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // The listener's connection ends, and a save comes while it is away.
+  Psql("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE usename = 'bob'", "plinth", "postgres");
+  SetName(alice->db, kLayer, "M-Duct");
+  ASSERT_TRUE(alice->store->SaveChanges(alice->db));
+  SetName(alice->db, kOtherLayer, "A-Wall");
+  ASSERT_TRUE(alice->store->SaveChanges(alice->db));
+  watch.join();
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_TRUE(heard[0].starts_with("#11 Drawing.Layer.Layer \"M-Duct\" changed by alice")) << heard[0];
+  EXPECT_TRUE(heard[1].starts_with("#10 Drawing.Layer.Layer \"A-Wall\" changed by alice")) << heard[1];
+}
+
 struct AddressCase {
   const char* text;
   bool ok;
