@@ -202,7 +202,7 @@ bool Connection::Connect(const std::string& uri, std::string& error) {
   const char* values[] = {"10", "30", "10", "3", "60000", "plinth-drawing", uri.c_str(), nullptr};
   conn_ = PQconnectdbParams(keywords, values, 1);
   if (!conn_) {
-    error = "out of memory";
+    error = LibpqProblem().empty() ? "out of memory" : LibpqProblem();
     return false;
   }
   if (PQstatus(conn_) != CONNECTION_OK) {

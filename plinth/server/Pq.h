@@ -152,6 +152,9 @@ std::string OneLine(std::string_view message);
 // statement is sent, every statement sent before it (in a batch, too) having gone out
 // (BeforeSending), or once the server's answer has begun to arrive but before it is read
 // (AnswerArrived). One setting for the process; an empty `what` clears it.
+// Why libpq could not be loaded (it is loaded at the first connection); "" once it is.
+const std::string& LibpqProblem();
+
 enum class HookAt { BeforeSending, AnswerArrived };
 void SetStatementHookForTests(std::string sql, HookAt when, std::function<void(Connection&)> what);
 
