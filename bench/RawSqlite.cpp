@@ -73,11 +73,10 @@ std::string RawInsert(const std::string& path, const std::vector<RawRow>& rows) 
   return error;
 }
 
-std::size_t RawSelect(const std::string& path) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* select = nullptr;
-  sqlite3_prepare_v2(db, "SELECT id, type, data FROM entities ORDER BY id", -1, &select, nullptr);
+namespace {
+
+// Steps through the rows of `select`, touching every column; closes both.
+std::size_t StepRows(sqlite3* db, sqlite3_stmt* select) {
   std::size_t rows = 0, sum = 0;
   while (sqlite3_step(select) == SQLITE_ROW) {
     sum += static_cast<std::size_t>(sqlite3_column_int64(select, 0));
@@ -93,6 +92,27 @@ std::size_t RawSelect(const std::string& path) {
   sqlite3_close(db);
   benchmark::DoNotOptimize(sum);
   return rows;
+}
+
+}  // namespace
+
+std::size_t RawSelect(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* select = nullptr;
+  sqlite3_prepare_v2(db, "SELECT id, type, data FROM entities ORDER BY id", -1, &select, nullptr);
+  return StepRows(db, select);
+}
+
+std::size_t RawSelectRange(const std::string& path, std::int64_t first, std::int64_t last) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* select = nullptr;
+  sqlite3_prepare_v2(db, "SELECT id, type, data FROM entities WHERE id BETWEEN ?1 AND ?2 ORDER BY id", -1,
+                     &select, nullptr);
+  sqlite3_bind_int64(select, 1, first);
+  sqlite3_bind_int64(select, 2, last);
+  return StepRows(db, select);
 }
 
 }  // namespace plinth::bench

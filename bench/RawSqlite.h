@@ -34,5 +34,7 @@ std::size_t DataBytes(const std::vector<RawRow>& rows);
 std::string RawInsert(const std::string& path, const std::vector<RawRow>& rows);
 // Reads every row in ID order, touching each column; answers the number of rows.
 std::size_t RawSelect(const std::string& path);
+// The same for the rows of IDs first to last, through a connection of its own.
+std::size_t RawSelectRange(const std::string& path, std::int64_t first, std::int64_t last);
 
 }  // namespace plinth::bench

@@ -174,32 +174,6 @@ BENCHMARK(BM_ViewportSaveChanges)->Unit(benchmark::kMillisecond)->UseRealTime();
 // most 8.
 unsigned OpenThreads() { return std::clamp(plinth::store::UsableCpus(), 1u, 8u); }
 
-// The rows of IDs first to last, touching every column, through a connection of its own.
-std::size_t RawSelectRange(const std::string& path, std::int64_t first, std::int64_t last) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* select = nullptr;
-  sqlite3_prepare_v2(db, "SELECT id, type, data FROM entities WHERE id BETWEEN ?1 AND ?2 ORDER BY id", -1,
-                     &select, nullptr);
-  sqlite3_bind_int64(select, 1, first);
-  sqlite3_bind_int64(select, 2, last);
-  std::size_t rows = 0, sum = 0;
-  while (sqlite3_step(select) == SQLITE_ROW) {
-    sum += static_cast<std::size_t>(sqlite3_column_int64(select, 0));
-    const unsigned char* type = sqlite3_column_text(select, 1);
-    sum += static_cast<std::size_t>(sqlite3_column_bytes(select, 1));
-    const void* data = sqlite3_column_blob(select, 2);
-    sum += static_cast<std::size_t>(sqlite3_column_bytes(select, 2));
-    benchmark::DoNotOptimize(type);
-    benchmark::DoNotOptimize(data);
-    ++rows;
-  }
-  sqlite3_finalize(select);
-  sqlite3_close(db);
-  benchmark::DoNotOptimize(sum);
-  return rows;
-}
-
 void BM_ViewportRawSelectThreads(benchmark::State& state) {
   Fixture& f = TheFixture();
   const unsigned threads = OpenThreads();
@@ -208,8 +182,8 @@ void BM_ViewportRawSelectThreads(benchmark::State& state) {
     std::atomic<std::size_t> rows{0};
     std::vector<std::thread> workers;
     for (unsigned t = 1; t < threads; ++t)
-      workers.emplace_back([&, t] { rows += RawSelectRange(f.file, t * span + 1, (t + 1) * span); });
-    rows += RawSelectRange(f.file, 1, span);
+      workers.emplace_back([&, t] { rows += plinth::bench::RawSelectRange(f.file, t * span + 1, (t + 1) * span); });
+    rows += plinth::bench::RawSelectRange(f.file, 1, span);
     for (std::thread& w : workers) w.join();
     if (rows != f.rows.size()) state.SkipWithError("row count");
   }
