@@ -750,8 +750,8 @@ TEST_F(ServerStoreTest, WritersCannotClaimWhoChangedARowAndTheServerSetsIt) {
   const char* claims[] = {
       "UPDATE plinth.entities SET changed_by = 'mallory' WHERE id = 11",
       "UPDATE plinth.entities SET changed_at = now() - interval '1 day' WHERE id = 11",
-      "INSERT INTO plinth.entities(drawing, id, type, data, revision, changed_by)"
-      " SELECT id, 99999, 'x', decode('00', 'hex'), 1, 'mallory' FROM plinth.drawings WHERE name = 'stamped'",
+      ("INSERT INTO plinth.entities(drawing, id, type, data, revision, changed_by)"
+       " SELECT id, 99999, 'x', decode('00', 'hex'), 1, 'mallory' FROM plinth.drawings WHERE name = 'stamped'"),
       "UPDATE plinth.revisions SET saved_by = 'mallory'",
       "UPDATE plinth.revisions SET saved_at = now() - interval '1 day'",
       "UPDATE plinth.drawings SET created_by = 'mallory'",
