@@ -73,7 +73,10 @@ void Copy(Session& s, const Invocation& inv, std::ostream& out) {
   store::DrawingRows rows;
   if (const store::Result r = from->ReadRows(rows); !r) throw Failure(r.Message);
   std::unique_ptr<store::RowStore> to = StoreAt(target, true);
-  if (const store::Result r = to->WriteNewDrawing(rows); !r) throw Failure(r.Message);
+  const store::Result written = to->WriteNewDrawing(rows);
+  if (!written) throw Failure(written.Message);
+  // A write whose connection was lost and that went in after all says so.
+  if (!written.Message.empty()) out << written.Message << "\n";
   out << "copied " << rows.Rows.size() << (rows.Rows.size() == 1 ? " entity" : " entities") << " from "
       << Shown(s.path) << " to " << Shown(target) << "\n";
 }

@@ -265,6 +265,10 @@ Result Connection::Exec(const char* sql, const std::vector<Param>& params, bool 
   HookAt when = HookAt::BeforeSending;
   const std::function<void(Connection&)> hooked = TakeHook(sql, when);
   if (hooked && when == HookAt::BeforeSending) hooked(*this);
+  if (hooked && when == HookAt::NotSent) {
+    hooked(*this);
+    return Result();
+  }
   if (!hooked || when == HookAt::BeforeSending || !conn_)
     return Result(PQexecParams(conn_, sql, static_cast<int>(params.size()), nullptr, values.data(),
                                lengths.data(), formats.data(), binaryResult ? 1 : 0));
@@ -315,6 +319,7 @@ struct Values {
 
 std::vector<Result> Connection::ExecTogether(const std::vector<Statement>& statements) {
   std::vector<Result> results(statements.size());
+  lastSent_ = 0;
   if (!conn_ || statements.empty()) return results;
   if (PQenterPipelineMode(conn_) != 1) return results;
   // What was sent, in order: a statement's index, or (for a statement prepared first) its
@@ -336,6 +341,9 @@ std::vector<Result> Connection::ExecTogether(const std::vector<Statement>& state
     if (std::function<void(Connection&)> hooked = TakeHook(st.Sql, when)) {
       if (when == HookAt::AnswerArrived) {
         onAnswer = std::move(hooked);
+      } else if (when == HookAt::NotSent) {
+        hooked(*this);
+        break;
       } else {
         PQflush(conn_);
         hooked(*this);
@@ -355,7 +363,10 @@ std::vector<Result> Connection::ExecTogether(const std::vector<Statement>& state
     const char* use = name ? name->c_str() : known->second.c_str();
     sending = PQsendQueryPrepared(conn_, use, static_cast<int>(st.Params.size()), v.values.data(), v.lengths.data(),
                                   v.formats.data(), 0) == 1;
-    if (sending) sent.push_back({i, nullptr});
+    if (sending) {
+      sent.push_back({i, nullptr});
+      lastSent_ = i + 1;
+    }
   }
   ++roundTrips_;
   const bool synced = PQpipelineSync(conn_) == 1;

@@ -117,6 +117,9 @@ class Connection {
   // Ok); inside a transaction begun in the batch, the transaction is then failed and must be
   // rolled back. A lost connection leaves the results from that point not Ok.
   std::vector<Result> ExecTogether(const std::vector<Statement>& statements);
+  // How many statements of the last ExecTogether went out to the server, from the first:
+  // fewer than all when pipeline mode was refused or sending stopped early.
+  std::size_t SentOfLastBatch() const { return lastSent_; }
   // Runs a fixed COPY ... FROM STDIN and sends it `count` rows, row `i` written by
   // `rowOf(i, row)`: lines of text, or with `binary` rows of the binary COPY format (this
   // adds its header and trailer); answers the failure's message, or nullopt. Inside a
@@ -140,6 +143,7 @@ class Connection {
  private:
   pg_conn* conn_ = nullptr;
   std::uint64_t roundTrips_ = 0;
+  std::size_t lastSent_ = 0;
   // The statements prepared on this connection, by the address of their text.
   std::unordered_map<const char*, std::string> prepared_;
 };
@@ -147,15 +151,17 @@ class Connection {
 // The first line of a libpq message, without its "ERROR:  " prefix and trailing blanks.
 std::string OneLine(std::string_view message);
 
+// Why libpq could not be loaded (it is loaded at the first connection); "" once it is.
+const std::string& LibpqProblem();
+
 // For tests of faults only; off unless a test sets it. The next time a fixed statement of
 // exactly the text `sql` is run, `what` is called once with the connection: just before the
 // statement is sent, every statement sent before it (in a batch, too) having gone out
 // (BeforeSending), or once the server's answer has begun to arrive but before it is read
-// (AnswerArrived). One setting for the process; an empty `what` clears it.
-// Why libpq could not be loaded (it is loaded at the first connection); "" once it is.
-const std::string& LibpqProblem();
-
-enum class HookAt { BeforeSending, AnswerArrived };
+// (AnswerArrived), or in place of sending it, as when libpq refuses to send a statement on a
+// healthy connection (NotSent: neither it nor the rest of its batch goes out). One setting
+// for the process; an empty `what` clears it.
+enum class HookAt { BeforeSending, AnswerArrived, NotSent };
 void SetStatementHookForTests(std::string sql, HookAt when, std::function<void(Connection&)> what);
 
 }  // namespace plinth::server::pq

@@ -156,6 +156,14 @@ constexpr const char* kMigrations[] = {
     "    'the rows changed while they were written (%s of %s written)', p_written, p_expected);"
     "  END IF;"
     " END $$;",
+    // 3: who changed a row and when is the server's to say, never a name a client claims:
+    // the writers' role may not write those columns (a new row takes their defaults) and an
+    // entity row's are set anew whenever it changes. A trigger on every row would set them
+    // on a new drawing's rows too, but takes its COPY far beyond the time of a plain one.
+    "CREATE FUNCTION plinth.entities_stamp() RETURNS trigger LANGUAGE plpgsql AS $$"
+    " BEGIN NEW.changed_by := session_user; NEW.changed_at := now(); RETURN NEW; END $$;"
+    "CREATE TRIGGER entities_stamp BEFORE UPDATE ON plinth.entities FOR EACH ROW"
+    " EXECUTE FUNCTION plinth.entities_stamp();",
 };
 static_assert(std::size(kMigrations) == kSchemaVersion, "one migration step per schema version");
 
@@ -210,12 +218,18 @@ std::optional<std::string> TypeKeyProblem(const store::StoredRow& row) {
 }
 
 // Sets the time limits of every connection: a lock waited for, a statement, and a
-// transaction left open while the client does nothing.
-bool SetTimeouts(pq::Connection& c) {
-  return c.Exec("SELECT set_config('lock_timeout', '10s', false),"
-                " set_config('statement_timeout', '120s', false),"
-                " set_config('idle_in_transaction_session_timeout', '60s', false)")
-      .Ok();
+// transaction left open while the client does nothing. `started` gets when the connection's
+// server process started, in microseconds since 1970: with its process ID that names the
+// process alone (the ID is given again to a later process once it has ended).
+bool SetTimeouts(pq::Connection& c, std::string* started = nullptr) {
+  pq::Result r = c.Exec("SELECT set_config('lock_timeout', '10s', false),"
+                        " set_config('statement_timeout', '120s', false),"
+                        " set_config('idle_in_transaction_session_timeout', '60s', false),"
+                        " (SELECT (extract(epoch FROM backend_start) * 1000000)::bigint"
+                        "  FROM pg_stat_activity WHERE pid = pg_backend_pid())");
+  if (!r.Ok() || r.Rows() != 1 || r.IsNull(0, 3)) return false;
+  if (started) *started = std::string(r.Value(0, 3));
+  return true;
 }
 
 // The state of the database's schema as far as we are concerned.
@@ -316,8 +330,9 @@ Result InitServer(std::string_view text, std::string& done) {
   }
   if (!c.Exec("UPDATE plinth.schema_info SET version = $1", {Param::Text(std::to_string(kSchemaVersion))}).Ok())
     return abandon("cannot write the schema version: " + c.Error());
-  // The roles for read-write and read-only use, where this role may make them; granted on
-  // every table each time, so that tables of later steps are covered too.
+  // The roles for read-write and read-only use, where this role may make them, granted
+  // again each time: readers on every table, so that tables of later steps are covered too;
+  // writers table by table (a table of a later step adds its grant here).
   std::string roles;
   if (!c.Exec("SAVEPOINT roles").Ok()) return abandon("cannot make the roles: " + c.Error());
   pq::Result made = c.ExecScript(
@@ -327,7 +342,17 @@ Result InitServer(std::string_view text, std::string& done) {
       " END $$;"
       "GRANT USAGE ON SCHEMA plinth TO plinth_writer, plinth_reader;"
       "GRANT SELECT ON ALL TABLES IN SCHEMA plinth TO plinth_reader;"
-      "GRANT SELECT, INSERT, UPDATE ON ALL TABLES IN SCHEMA plinth TO plinth_writer;");
+      // Writers write every column but those the server fills in (who, when, the schema's
+      // version); what an older version granted on whole tables goes first.
+      "REVOKE INSERT, UPDATE ON ALL TABLES IN SCHEMA plinth FROM plinth_writer;"
+      "GRANT SELECT ON ALL TABLES IN SCHEMA plinth TO plinth_writer;"
+      "GRANT INSERT, UPDATE ON plinth.meta TO plinth_writer;"
+      "GRANT INSERT (name, revision, next_id), UPDATE (name, revision, next_id)"
+      " ON plinth.drawings TO plinth_writer;"
+      "GRANT INSERT (drawing, id, type, data, deleted, version, revision, refs),"
+      " UPDATE (drawing, id, type, data, deleted, version, revision, refs) ON plinth.entities TO plinth_writer;"
+      "GRANT INSERT (drawing, revision, save_id, rows), UPDATE (drawing, revision, save_id, rows)"
+      " ON plinth.revisions TO plinth_writer;");
   if (made.Ok()) {
     c.Exec("RELEASE SAVEPOINT roles");
     roles = "; roles plinth_writer and plinth_reader granted";
@@ -360,10 +385,11 @@ std::unique_ptr<ServerStore> ServerStore::Connect(std::string_view text, Result&
     failure = store->Fail("cannot connect: " + error);
     return nullptr;
   }
-  if (!SetTimeouts(store->connection_)) {
+  if (!SetTimeouts(store->connection_, &store->backend_.Started)) {
     failure = store->Fail("cannot set up the connection: " + store->connection_.Error());
     return nullptr;
   }
+  store->backend_.PID = store->connection_.BackendPID();
   const SchemaState found = ReadSchemaState(store->connection_);
   if (makeSchema && (found.kind == SchemaState::Missing ||
                      (found.kind == SchemaState::Ours && found.version < kSchemaVersion))) {
@@ -514,7 +540,8 @@ std::string ServerStore::Reconnected() {
   if (!connection_.IsBroken()) return {};
   std::string error;
   if (!connection_.Connect(address_.ConnectionURI, error)) return "cannot connect: " + error;
-  if (!SetTimeouts(connection_)) return "cannot set up the connection: " + connection_.Error();
+  if (!SetTimeouts(connection_, &backend_.Started)) return "cannot set up the connection: " + connection_.Error();
+  backend_.PID = connection_.BackendPID();
   return {};
 }
 
@@ -556,7 +583,7 @@ Result ServerStore::SaveChanges(Database& db) {
 Result ServerStore::SettleLostSave(std::string& earlier) {
   if (!lost_) return Result::Success();
   std::string why;
-  const std::optional<std::int64_t> outcome = OutcomeOfLostSave(lost_->Backend, lost_->SaveID, why);
+  const std::optional<std::int64_t> outcome = OutcomeOfLostSave(lost_->Server, lost_->SaveID, why);
   if (!outcome)
     return Fail("whether the save whose connection was lost went in is still unknown (" + why + ")");
   // The rows of a save that went in are this client's base now.
@@ -571,21 +598,35 @@ Result ServerStore::SettleLostSave(std::string& earlier) {
   return Result::Success();
 }
 
-std::optional<std::int64_t> ServerStore::OutcomeOfLostSave(int backend, const std::string& saveID, std::string& why) {
+std::optional<std::int64_t> ServerStore::OutcomeOfLostSave(const Backend& backend, const std::string& saveID,
+                                                           std::string& why) {
   pq::Connection again;
   if (!again.Connect(address_.ConnectionURI, why)) return std::nullopt;
-  SetTimeouts(again);
-  const std::string pid = std::to_string(backend);
+  Backend now;
+  if (!SetTimeouts(again, &now.Started)) {
+    why = again.Error();
+    return std::nullopt;
+  }
+  now.PID = again.BackendPID();
+  // The lost connection's own process, known by its start as well as its ID: a process of
+  // someone else's that was given the same ID meanwhile is neither waited for nor ended.
+  const std::string pid = std::to_string(backend.PID);
+  const std::vector<Param> which = {Param::Text(pid), Param::Text(backend.Started)};
   bool ended = false;
   for (int attempt = 0; attempt < 100 && !ended; ++attempt) {
-    pq::Result alive = again.Exec("SELECT 1 FROM pg_stat_activity WHERE pid = $1", {Param::Text(pid)});
+    pq::Result alive = again.Exec("SELECT 1 FROM pg_stat_activity WHERE pid = $1"
+                                  " AND (extract(epoch FROM backend_start) * 1000000)::bigint = $2::bigint",
+                                  which);
     if (!alive.Ok()) {
       why = alive.Message();
       return std::nullopt;
     }
     ended = alive.Rows() == 0;
     if (!ended) {
-      if (attempt == 50) again.Exec("SELECT pg_terminate_backend($1)", {Param::Text(pid)});
+      if (attempt == 50)
+        again.Exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid = $1"
+                   " AND (extract(epoch FROM backend_start) * 1000000)::bigint = $2::bigint",
+                   which);
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
   }
@@ -599,6 +640,7 @@ std::optional<std::int64_t> ServerStore::OutcomeOfLostSave(int backend, const st
     return std::nullopt;
   }
   connection_.Swap(again);
+  backend_ = now;
   if (found.Rows() == 0) return 0;
   return std::max<std::int64_t>(1, std::atoll(std::string(found.Value(0, 0)).c_str()));
 }
@@ -739,7 +781,7 @@ Result ServerStore::WriteChanges(Database& db) {
   if (!removedIDs.empty())
     statements.push_back(
         {"WITH w AS (UPDATE plinth.entities e SET data = NULL, deleted = true, refs = NULL, version = e.version + 1,"
-         " revision = d.revision, changed_by = session_user, changed_at = now()"
+         " revision = d.revision"
          " FROM plinth.drawings d, unnest($2::bigint[], $3::bigint[]) AS u(id, base)"
          " WHERE d.id = $1 AND e.drawing = $1 AND e.id = u.id AND e.version = u.base RETURNING 1)"
          " SELECT plinth.check_written($4::bigint, count(*)) FROM w",
@@ -747,8 +789,7 @@ Result ServerStore::WriteChanges(Database& db) {
   if (!updatedIDs.empty())
     statements.push_back(
         {"WITH w AS (UPDATE plinth.entities e SET type = u.type, data = u.data, refs = u.refs::bigint[],"
-         " deleted = false, version = e.version + 1, revision = d.revision, changed_by = session_user,"
-         " changed_at = now() FROM plinth.drawings d,"
+         " deleted = false, version = e.version + 1, revision = d.revision FROM plinth.drawings d,"
          " unnest($2::bigint[], $3::bigint[], $4::text[], $5::bytea[], $6::text[]) AS u(id, base, type, data, refs)"
          " WHERE d.id = $1 AND e.drawing = $1 AND e.id = u.id AND e.version = u.base RETURNING 1)"
          " SELECT plinth.check_written($7::bigint, count(*)) FROM w",
@@ -820,7 +861,7 @@ Result ServerStore::WriteChanges(Database& db) {
       return Fail("cannot save: a conflict was reported without its entities; nothing was saved").Message;
     return message;
   };
-  const int backend = connection_.BackendPID();
+  const Backend backend = backend_;
   std::vector<pq::Result> results = connection_.ExecTogether(statements);
   std::string revisionText;
   if (results[lockAt].Ok() && results[lockAt].Rows() == 1) revisionText = std::string(results[lockAt].Value(0, 0));
@@ -840,6 +881,17 @@ Result ServerStore::WriteChanges(Database& db) {
         connection_.Exec("ROLLBACK");
         if (failed->SqlState() == "PLN01") return Result::Failure(conflictLines(failed->Detail()));
         return Fail("cannot save: " + failed->Message() + "; nothing was saved");
+      }
+      // The COMMIT never left this client (pipeline mode refused, or sending stopped early)
+      // on a connection that is still sound: the save cannot have gone in, and the server
+      // process is this client's own, to be kept rather than waited for and ended.
+      if (connection_.SentOfLastBatch() < statements.size()) {
+        const std::string error = connection_.Error();
+        // A connection that cannot end the transaction is closed (the server then ends it)
+        // and made again by the next save.
+        if (!connection_.Exec("ROLLBACK").Ok()) connection_.Close();
+        return Fail("cannot save: the save could not be sent to the server" +
+                    (error.empty() ? std::string() : " (" + error + ")") + "; not saved");
       }
     }
     // The COMMIT may or may not have reached the server: once the server process of the
@@ -1028,14 +1080,32 @@ Result ServerStore::WriteNewDrawing(const store::DrawingRows& rows) {
       },
       true);
   if (failed) return abandon("cannot write: " + *failed);
+  const std::string saveID = NewSaveID();
   if (!connection_.Exec("INSERT INTO plinth.revisions(drawing, revision, save_id, rows) VALUES ($1, 1, $2, $3)",
-                        {Param::Text(drawing), Param::Text(NewSaveID()), Param::Text(std::to_string(rows.Rows.size()))})
+                        {Param::Text(drawing), Param::Text(saveID), Param::Text(std::to_string(rows.Rows.size()))})
            .Ok())
     return abandon("cannot write: " + connection_.Error());
-  if (!connection_.Exec("COMMIT").Ok()) return Fail("cannot write: " + connection_.Error());
+  const Backend backend = backend_;
+  const pq::Result commit = connection_.Exec("COMMIT");
+  if (commit.Ok() && commit.CommandTag() != "COMMIT")
+    return Fail("cannot write: the server rolled the drawing back; nothing was written");
+  std::string recovered;
+  if (!commit.Ok()) {
+    // The server's own refusal says for sure; a connection lost on the way leaves it to be
+    // looked up by the write's save ID, as a save's is.
+    if (!connection_.IsBroken() && !commit.SqlState().empty())
+      return Fail("cannot write: " + commit.Message() + "; nothing was written");
+    std::string why;
+    const std::optional<std::int64_t> outcome = OutcomeOfLostSave(backend, saveID, why);
+    if (!outcome)
+      return Fail("the connection was lost while writing the drawing (" + why +
+                  "); whether it went in is unknown: look for it on the server with plinth-drawing info");
+    if (*outcome == 0) return Fail("the connection was lost while writing the drawing; not saved");
+    recovered = "the connection was lost while writing the drawing; saved as revision " + std::to_string(*outcome);
+  }
   drawingID_ = std::atoll(drawing.c_str());
   revision_ = 1;
-  return Result::Success();
+  return Result{true, recovered};
 }
 
 Result ServerStore::Watch(std::int64_t after, int pollMilliseconds,

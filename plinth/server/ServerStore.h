@@ -30,7 +30,7 @@
 namespace plinth::server {
 
 // The newest schema this program knows and makes.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 // How many entity IDs a client reserves for itself at a time (unless SetIDBlock says).
 inline constexpr std::uint64_t kIDBlock = 4096;
 
@@ -97,11 +97,17 @@ class ServerStore final : public store::RowStore {
   // Finds out what became of a save whose outcome was left unknown, if any, and takes its
   // rows as this client's base when it went in; `earlier` then says which it was.
   store::Result SettleLostSave(std::string& earlier);
-  // What became of the save `saveID`, whose connection (served by the server process
-  // `backend`) was lost after COMMIT was sent, asked on a new connection once that process
-  // has ended: its revision, 0 when it did not go in, or nullopt with `why` when that cannot
-  // be known now. The new connection takes the place of the lost one.
-  std::optional<std::int64_t> OutcomeOfLostSave(int backend, const std::string& saveID, std::string& why);
+  // The server process serving a connection: its process ID, and when it started (which
+  // tells it from a later process given the same ID).
+  struct Backend {
+    int PID = 0;
+    std::string Started;  // microseconds since 1970, as the server gives them
+  };
+  // What became of the save `saveID`, whose connection (served by `backend`) was lost after
+  // COMMIT was sent, asked on a new connection once that process has ended: its revision, 0
+  // when it did not go in, or nullopt with `why` when that cannot be known now. The new
+  // connection takes the place of the lost one.
+  std::optional<std::int64_t> OutcomeOfLostSave(const Backend& backend, const std::string& saveID, std::string& why);
   store::Result CheckSchema();
   store::Result FindDrawing(bool mustExist);
   // Reserves the next block of IDs for new entities, in a transaction of its own.
@@ -119,6 +125,8 @@ class ServerStore final : public store::RowStore {
 
   Address address_;
   pq::Connection connection_;
+  // The server process of connection_, as found when it connected.
+  Backend backend_;
   std::int64_t drawingID_ = 0;
   std::int64_t revision_ = 0;
   // The revision up to which this client has read every row (when it opened the drawing or
@@ -128,7 +136,7 @@ class ServerStore final : public store::RowStore {
   // A save whose outcome is not known yet, with the rows it wrote at their new versions.
   struct LostSave {
     std::string SaveID;
-    int Backend = 0;
+    Backend Server;
     std::vector<std::pair<std::uint32_t, Base>> Rows;
   };
   std::optional<LostSave> lost_;

@@ -568,6 +568,74 @@ TEST_F(ServerStoreTest, ALostCommitIsLookedUpAndReportedAsSavedOrNotSaved) {
   EXPECT_EQ(LayerNameOnServer("lost", kLayer), "bob 5");
 }
 
+// A save that never went out whole on a sound connection (libpq refused to send a statement
+// of it) cannot have gone in: it says so at once, the client keeps its own server process,
+// and its changes go in with the next save.
+TEST_F(ServerStoreTest, ASaveNotSentWholeOnASoundConnectionIsNotSavedAndTheClientGoesOn) {
+  PutSample("unsent");
+  auto bob = OpenAs("bob", "unsent");
+  ASSERT_TRUE(bob);
+  const HookCleared cleared;
+  const std::string session = "SELECT pid FROM pg_stat_activity WHERE usename = 'bob'";
+  const std::string before = Psql(session);
+  for (const char* statement : {"BEGIN", "COMMIT"}) {
+    SCOPED_TRACE(statement);
+    SetName(bob->db, kLayer, statement);
+    pq::SetStatementHookForTests(statement, pq::HookAt::NotSent, [](pq::Connection&) {});
+    const store::Result r = bob->store->SaveChanges(bob->db);
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(r.Message.starts_with(AddressOf("bob", "unsent") +
+                                      ": cannot save: the save could not be sent to the server"))
+        << r.Message;
+    EXPECT_TRUE(r.Message.ends_with("; not saved")) << r.Message;
+    EXPECT_EQ(LayerNameOnServer("unsent", kLayer), "alice 1");
+    EXPECT_EQ(SavesOnServer("unsent"), "1 1");
+    EXPECT_FALSE(bob->db.Changes().IsEmpty());
+  }
+  EXPECT_EQ(Psql(session), before);
+  const store::Result saved = bob->store->SaveChanges(bob->db);
+  ASSERT_TRUE(saved) << saved.Message;
+  EXPECT_EQ(LayerNameOnServer("unsent", kLayer), "bob 2");
+}
+
+// The connection is lost while the COMMIT of a new drawing's rows is on its way: the
+// write's save ID is looked up as a save's is, and the copy says which it was.
+TEST_F(ServerStoreTest, ALostCommitOfANewDrawingIsLookedUpAndReportedAsSavedOrNotSaved) {
+  Database db;
+  app::BuildSampleDrawing(db);
+  const std::string file = (dir_ / "new.plinth").string();
+  ASSERT_TRUE(store::SaveNewDrawing(db, file, false));
+  store::DrawingRows rows;
+  ASSERT_TRUE(StoreAt(file)->ReadRows(rows));
+  const HookCleared cleared;
+  struct Case {
+    pq::HookAt at;
+    std::string drawing, message;
+    bool saved;
+  };
+  const Case cases[] = {
+      {pq::HookAt::BeforeSending, "newlost1",
+       AddressOf("alice", "newlost1") + ": the connection was lost while writing the drawing; not saved", false},
+      {pq::HookAt::AnswerArrived, "newlost2", "the connection was lost while writing the drawing; saved as revision 1",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drawing);
+    const std::unique_ptr<store::RowStore> target = StoreAt(AddressOf("alice", c.drawing));
+    ASSERT_TRUE(target);
+    pq::SetStatementHookForTests("COMMIT", c.at, [&c](pq::Connection& connection) {
+      if (c.saved) WaitForRevision(c.drawing, 1);
+      connection.DropForTests();
+    });
+    const store::Result r = target->WriteNewDrawing(rows);
+    EXPECT_EQ(static_cast<bool>(r), c.saved);
+    EXPECT_EQ(r.Message, c.message);
+    EXPECT_EQ(Psql("SELECT count(e.*) FROM plinth.drawings d JOIN plinth.entities e ON e.drawing = d.id "
+                   "WHERE d.name = '" + c.drawing + "'"),
+              c.saved ? std::to_string(rows.Rows.size()) : "0");
+  }
+}
+
 // A client killed (SIGKILL) while its large save is on the server, every row sent and the
 // COMMIT not yet: the server keeps nothing of it, and the next client saves as usual.
 TEST_F(ServerStoreTest, AClientKilledInTheMiddleOfALargeSaveLeavesNothing) {
@@ -650,9 +718,81 @@ TEST_F(ServerStoreTest, InitMakesTheReadWriteAndReadOnlyRolesWhereTheCallerMay) 
   EXPECT_NE(done.find("roles plinth_writer and plinth_reader granted"), std::string::npos) << done;
   EXPECT_EQ(Psql("SELECT has_table_privilege('plinth_reader', 'plinth.entities', 'SELECT'),"
                  " has_table_privilege('plinth_reader', 'plinth.entities', 'UPDATE'),"
-                 " has_table_privilege('plinth_writer', 'plinth.entities', 'UPDATE'),"
+                 " has_any_column_privilege('plinth_writer', 'plinth.entities', 'UPDATE'),"
                  " has_table_privilege('plinth_writer', 'plinth.entities', 'DELETE')"),
             "t|f|t|f");
+}
+
+// Who changed a row and when are the server's to say: a writer may neither claim them nor
+// change the schema's version, an entity row's are set anew whenever it changes, and the
+// writers' grants are all a save and a copy need.
+TEST_F(ServerStoreTest, WritersCannotClaimWhoChangedARowAndTheServerSetsIt) {
+  std::string done;
+  ASSERT_TRUE(InitServer(AddressOf("postgres", ""), done)) << done;
+  Psql("CREATE ROLE carol LOGIN IN ROLE plinth_writer", "plinth", "postgres");
+  Database db;
+  app::BuildSampleDrawing(db);
+  const std::string file = (dir_ / "stamped.plinth").string();
+  ASSERT_TRUE(store::SaveNewDrawing(db, file, false));
+  Copy(file, AddressOf("carol", "stamped"));
+  auto carol = OpenAs("carol", "stamped");
+  ASSERT_TRUE(carol);
+  SetName(carol->db, kLayer, "Carol's duct");
+  carol->db.BeginStep("add a layer");
+  carol->db.Add(carol->db.FindEntity(kLayer)->Clone());
+  carol->db.EndStep();
+  const store::Result saved = carol->store->SaveChanges(carol->db);
+  ASSERT_TRUE(saved) << saved.Message;
+  const std::string drawing = "(SELECT id FROM plinth.drawings WHERE name = 'stamped')";
+  EXPECT_EQ(Psql("SELECT string_agg(changed_by || ' ' || version, ',' ORDER BY id) FROM plinth.entities"
+                 " WHERE revision = 2 AND drawing = " + drawing),
+            "carol 2,carol 1");
+  const char* claims[] = {
+      "UPDATE plinth.entities SET changed_by = 'mallory' WHERE id = 11",
+      "UPDATE plinth.entities SET changed_at = now() - interval '1 day' WHERE id = 11",
+      ("INSERT INTO plinth.entities(drawing, id, type, data, revision, changed_by)"
+       " SELECT id, 99999, 'x', decode('00', 'hex'), 1, 'mallory' FROM plinth.drawings WHERE name = 'stamped'"),
+      "UPDATE plinth.revisions SET saved_by = 'mallory'",
+      "UPDATE plinth.revisions SET saved_at = now() - interval '1 day'",
+      "UPDATE plinth.drawings SET created_by = 'mallory'",
+      "UPDATE plinth.schema_info SET version = 9",
+  };
+  for (const char* claim : claims)
+    EXPECT_NE(Psql(claim, "plinth", "carol").find("permission denied"), std::string::npos) << claim;
+  EXPECT_EQ(Psql("SELECT version FROM plinth.schema_info", "plinth", "carol"), "3");
+  EXPECT_EQ(Psql("SELECT string_agg(saved_by, ',' ORDER BY revision) FROM plinth.revisions WHERE drawing = " + drawing),
+            "carol,carol");
+  // A role that may write the column (the owner) still cannot make a row say someone else changed it.
+  Psql("UPDATE plinth.entities SET changed_by = 'mallory', version = version + 1 WHERE id = 11 AND drawing = " +
+       drawing);
+  EXPECT_EQ(LayerNameOnServer("stamped", kLayer), "alice 3");
+}
+
+// A database of the schema before is refused until server-init brings it up to date, and
+// the writers' whole-table grants of before with it.
+TEST_F(ServerStoreTest, ADatabaseOfTheSchemaBeforeIsBroughtUpToDateByInit) {
+  Psql("CREATE DATABASE upgraded OWNER alice", "plinth", "postgres");
+  for (const char* role : {"plinth_writer", "plinth_reader"})
+    Psql(std::string("CREATE ROLE ") + role + " NOLOGIN", "plinth", "postgres");
+  std::string done;
+  ASSERT_TRUE(InitServer(AddressOf("alice", "", "upgraded"), done)) << done;
+  // As the schema before left it.
+  Psql("DROP TRIGGER entities_stamp ON plinth.entities; DROP FUNCTION plinth.entities_stamp();"
+       " GRANT INSERT, UPDATE ON ALL TABLES IN SCHEMA plinth TO plinth_writer;"
+       " UPDATE plinth.schema_info SET version = 2",
+       "upgraded");
+  store::Result failure;
+  EXPECT_FALSE(ServerStore::Connect(AddressOf("alice", "x", "upgraded"), failure));
+  EXPECT_NE(failure.Message.find("older schema (version 2, this program needs 3)"), std::string::npos)
+      << failure.Message;
+  ASSERT_TRUE(InitServer(AddressOf("alice", "", "upgraded"), done)) << done;
+  EXPECT_EQ(done, "brought the schema from version 2 to 3; roles plinth_writer and plinth_reader granted");
+  EXPECT_EQ(Psql("SELECT has_column_privilege('plinth_writer', 'plinth.entities', 'changed_by', 'UPDATE'),"
+                 " has_column_privilege('plinth_writer', 'plinth.entities', 'data', 'UPDATE'),"
+                 " has_table_privilege('plinth_writer', 'plinth.schema_info', 'UPDATE'),"
+                 " (SELECT count(*) FROM pg_trigger WHERE tgname = 'entities_stamp')",
+                 "upgraded"),
+            "f|t|f|1");
 }
 
 TEST_F(ServerStoreTest, ClientsAddingMoreThanABlockReserveMoreAndNeverShareOrReuseAnID) {
@@ -832,7 +972,7 @@ TEST_F(ServerStoreTest, ADatabaseThatIsNotOursOrOfANewerSchemaIsRefused) {
   // One of an older schema is not used as it is: it is brought up to date by server-init.
   Psql("UPDATE plinth.schema_info SET version = 1", "other");
   EXPECT_FALSE(ServerStore::Connect(AddressOf("alice", "d", "other"), failure));
-  EXPECT_NE(failure.Message.find("older schema (version 1, this program needs 2): run plinth-drawing server-init"),
+  EXPECT_NE(failure.Message.find("older schema (version 1, this program needs 3): run plinth-drawing server-init"),
             std::string::npos)
       << failure.Message;
   Psql("DROP SCHEMA plinth CASCADE", "other");
