@@ -241,8 +241,13 @@ TEST(FileSafety, NewEndedWhileWritingLeavesNoTemporaryFile) {
     if (signal != SIGKILL) {
       EXPECT_EQ(SavingFiles(dir.Path()), std::vector<std::string>{});
     }
-    // `info` counts rows without opening the drawing; `list` opens it.
+    // `info` counts rows without opening the drawing; `list` opens it. A late signal may
+    // have come while the frame beside it was written: its next open clears what is left.
     ASSERT_EQ(RunTool({"list", path}).exitCode, 0);
+    const std::string frame = dir.PathOf("sample-frame.plinth");
+    if (fs::exists(frame)) {
+      ASSERT_EQ(RunTool({"list", frame}).exitCode, 0);
+    }
     // The old drawing, or the whole new one when the signal came after the rename.
     EXPECT_EQ(StoredRows(path).size(), rows.size());
     EXPECT_EQ(SavingFiles(dir.Path()), std::vector<std::string>{});
