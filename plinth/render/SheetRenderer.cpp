@@ -145,6 +145,10 @@ std::optional<std::string> RenderLayoutPng(databases::Database& db, std::uint32_
     error = *why;
     return std::nullopt;
   }
+  if (!CairoProblem().empty()) {
+    error = CairoProblem();
+    return std::nullopt;
+  }
   application::ColorTable colors;
   const SheetStyle style = StyleOf(db, *layout, options, colors);
   PngSheet png(layout->Size.Width, layout->Size.Height, dpi, style);
@@ -165,6 +169,10 @@ std::optional<std::string> PlotLayouts(databases::Database& db, const std::vecto
       error = "layout #" + std::to_string(id) + " has no paper size";
       return std::nullopt;
     }
+  if (!CairoProblem().empty()) {
+    error = CairoProblem();
+    return std::nullopt;
+  }
   PdfPlot pdf(metadata);
   for (std::size_t i = 0; i < layoutIDs.size(); ++i) {
     if (progress) progress(i, layoutIDs.size());

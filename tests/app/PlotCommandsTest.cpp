@@ -2,10 +2,13 @@
 // and pdftotext, and qpdf. A test whose reader is not installed is skipped.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -344,6 +347,36 @@ TEST_F(PlotCommands, AFrameThatCannotBeReadIsAWarningAndFramesFollowTheSetting) 
   ASSERT_EQ(RunTool({"frame", file_, "--detach"}).code, 0);
   ASSERT_EQ(RunTool({"plot", file_, "-o", set_}).code, 0);
   EXPECT_EQ(Text(2, set_).find("Harbour Estates"), std::string::npos);
+}
+
+// cairo and Pango are loaded only when a PDF or PNG is drawn: where they cannot be loaded (an
+// empty libcairo.so.2 found first here), the tool still starts, SVG sheets are drawn, and a
+// plot or PNG fails with one line naming the library, writing nothing.
+TEST_F(PlotCommands, WithoutCairoPdfAndPngFailWithOneLineAndSvgIsDrawn) {
+  const fs::path lib = dir_ / "nolib";
+  fs::create_directories(lib);
+  std::ofstream(lib / "libcairo.so.2").close();
+  auto run = [&](const std::string& args) {
+    const std::string cmd = "LD_LIBRARY_PATH=" + Shell(lib.string()) + " " + PLINTH_TOOL_PATH + " " + args + " 2>" +
+                            Shell((dir_ / "err.txt").string()) + " >/dev/null";
+    const int status = std::system(cmd.c_str());
+    return std::make_pair(status, Bytes(dir_ / "err.txt"));
+  };
+  const std::string png = (dir_ / "s.png").string();
+  for (const std::string& args : {"plot " + Shell(file_) + " -o " + Shell(set_),
+                                  "render " + Shell(file_) + " --layout Sections -o " + Shell(png)}) {
+    const auto [status, err] = run(args);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << args << ": " << status << " " << err;
+    EXPECT_EQ(err.rfind("plinth-drawing: ", 0), 0u) << err;
+    EXPECT_NE(err.find("(libcairo.so.2) could not be loaded"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
+  EXPECT_FALSE(fs::exists(set_));
+  EXPECT_FALSE(fs::exists(png));
+  const std::string svg = (dir_ / "s.svg").string();
+  const auto [status, err] = run("render " + Shell(file_) + " --layout Sections -o " + Shell(svg));
+  EXPECT_EQ(status, 0) << err;
+  EXPECT_NE(Bytes(svg).find("<svg"), std::string::npos);
 }
 
 }  // namespace

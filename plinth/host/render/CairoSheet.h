@@ -8,6 +8,10 @@
 
 namespace plinth::render {
 
+// Why PDF and PNG sheets cannot be drawn: cairo, Pango or GLib, loaded at the first use,
+// could not be loaded (one line naming the library); "" when they are there.
+const std::string& CairoProblem();
+
 // The document information of a PDF plot set. CreateDate is ISO 8601
 // ("2024-03-05T14:07:09Z"); empty: cairo's own clock, which makes every plot differ.
 struct PdfMetadata {
