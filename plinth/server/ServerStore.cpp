@@ -485,17 +485,13 @@ std::optional<std::string> ReadEntityRows(pq::Connection& c, std::int64_t drawin
 Result ServerStore::Open(Database& db, const databases::EntityFactory& factory) {
   if (db.Count() != 0) return Fail("cannot open: the database already holds entities");
   // One snapshot: the drawing's revision and every row agree.
-  if (!connection_.Exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY").Ok())
-    return Fail("cannot read: " + connection_.Error());
+  std::int64_t nextID = 0;
+  if (Result r = BeginSnapshot(nextID); !r) return r;
   const auto abandon = [&](Result r) {
     connection_.Exec("ROLLBACK");
     return r;
   };
-  if (Result r = FindDrawing(true); !r) return abandon(r);
-  pq::Result next = connection_.Exec("SELECT next_id FROM plinth.drawings WHERE id = $1",
-                                     {Param::Text(Decimal(drawingID_))});
-  if (!next.Ok() || next.Rows() != 1) return abandon(Fail("cannot read: " + connection_.Error()));
-  const std::int64_t nextID = std::atoll(std::string(next.Value(0, 0)).c_str());
+
   std::vector<store::StoredRow> rows;
   std::unordered_map<std::uint32_t, Base> base;
   const auto seen = [&base](std::uint32_t id, std::int64_t version, bool deleted, const store::StoredRow& row) {
@@ -1024,8 +1020,9 @@ Result ServerStore::CatchUp(Database& db, const databases::EntityFactory& factor
   return Result{true, earlier};
 }
 
-Result ServerStore::ReadRows(store::DrawingRows& rows) {
-  if (const std::string lost = Reconnected(); !lost.empty()) return Fail(lost);
+// Starts one read-only snapshot in which the drawing's revision and rows agree, and reads
+// the drawing's next ID in it; on a failure no transaction stays open.
+Result ServerStore::BeginSnapshot(std::int64_t& nextID) {
   if (!connection_.Exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY").Ok())
     return Fail("cannot read: " + connection_.Error());
   const auto abandon = [&](Result r) {
@@ -1036,7 +1033,19 @@ Result ServerStore::ReadRows(store::DrawingRows& rows) {
   pq::Result next = connection_.Exec("SELECT next_id FROM plinth.drawings WHERE id = $1",
                                      {Param::Text(Decimal(drawingID_))});
   if (!next.Ok() || next.Rows() != 1) return abandon(Fail("cannot read: " + connection_.Error()));
-  rows.NextID = static_cast<std::uint64_t>(std::max<long long>(1, std::atoll(std::string(next.Value(0, 0)).c_str())));
+  nextID = std::atoll(std::string(next.Value(0, 0)).c_str());
+  return Result::Success();
+}
+
+Result ServerStore::ReadRows(store::DrawingRows& rows) {
+  if (const std::string lost = Reconnected(); !lost.empty()) return Fail(lost);
+  std::int64_t nextID = 0;
+  if (Result r = BeginSnapshot(nextID); !r) return r;
+  const auto abandon = [&](Result r) {
+    connection_.Exec("ROLLBACK");
+    return r;
+  };
+  rows.NextID = static_cast<std::uint64_t>(std::max<std::int64_t>(1, nextID));
   const auto seen = [](std::uint32_t, std::int64_t, bool, const store::StoredRow&) {};
   if (auto why = ReadEntityRows(connection_, drawingID_, rows.Rows, seen)) return abandon(Fail(*why));
   connection_.Exec("COMMIT");

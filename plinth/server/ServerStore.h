@@ -115,6 +115,7 @@ class ServerStore final : public store::RowStore {
   // Connects again when the connection was lost (a restart, the network); "" when it is
   // usable, else why not.
   std::string Reconnected();
+  store::Result BeginSnapshot(std::int64_t& nextID);
 
   // What this client read of a row: its version and bytes (a tombstone has no bytes).
   struct Base {
